@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Shinestroke needs for a purpose, only those that are missing.
+# Usage: scripts/setup.sh run|test|bench
+set -euo pipefail
+
+purpose=${1:-run}
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic
+          libgtest-dev libgmock-dev libbenchmark-dev)
+case "$purpose" in
+  run) ;;
+  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev) ;;
+  bench) packages+=(libopencv-core-dev) ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,32 @@
+// History data: one entry per drawn primitive, and the pen copies the entries point at.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "pens/pen_state.h"
+
+namespace shinestroke {
+
+enum PrimKind : std::uint8_t { pkLine = 0, pkCircle = 1, pkClosed = 2 };
+
+// One primitive. pkLine: segment (X0, Y0)-(X1, Y1). pkCircle: centre (X0, Y0), radius in X1
+// and Y1. pkClosed: the closing segment from the curve's last point (X0, Y0) to the point where
+// it was closed (X1, Y1).
+struct PrimData {
+  std::uint8_t Kind = pkLine;
+  std::int32_t X0 = 0;
+  std::int32_t Y0 = 0;
+  std::int32_t X1 = 0;
+  std::int32_t Y1 = 0;
+  const PenState* Pen = nullptr;
+};
+
+// Oldest first. An empty position (a failed append) draws nothing and is no segment.
+using PrimList = std::vector<std::optional<PrimData>>;
+// Owns the pen copies entries refer to; a deque keeps their addresses while it grows.
+using PenStateList = std::deque<PenState>;
+
+}  // namespace shinestroke

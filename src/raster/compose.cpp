@@ -1,0 +1,112 @@
+#include "raster/compose.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "raster/row_ops.h"
+
+namespace shinestroke {
+
+PixelRect ClampToLayers(PixelRect rect, const Layer& a, const Layer& b) {
+  rect.Left = std::max(rect.Left, 0);
+  rect.Top = std::max(rect.Top, 0);
+  rect.Right = std::min({rect.Right, a.Width() - 1, b.Width() - 1});
+  rect.Bottom = std::min({rect.Bottom, a.Height() - 1, b.Height() - 1});
+  return rect;
+}
+
+namespace {
+
+template <void (*RowOp)(std::uint8_t*, const std::uint8_t*, std::size_t)>
+void ForEachRow(Layer& target, const Layer& second, PixelRect rect) {
+  const PixelRect r = ClampToLayers(rect, target, second);
+  if (r.Right < r.Left || r.Bottom < r.Top) return;
+  const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
+  const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    RowOp(target.Row(y) + offset, second.Row(y) + offset, bytes);
+  }
+}
+
+}  // namespace
+
+void AddLayer(Layer& target, const Layer& added, PixelRect rect) {
+  ForEachRow<AddBytesSaturated>(target, added, rect);
+}
+
+void AverageLayer(Layer& target, const Layer& blended, PixelRect rect) {
+  ForEachRow<AverageBytesFloor>(target, blended, rect);
+}
+
+void SmoothLayer(Layer& layer) {
+  const int w = layer.Width();
+  const int h = layer.Height();
+  if (w - 2 < 1 || h - 2 < 1) return;
+  // Everything but the left neighbour is known before the row is written: the row above is
+  // final, the row itself and the row below are still unfiltered. So the rest of the sum is
+  // computed for the whole row first (vectorisable), then a short serial pass adds the
+  // just-written left neighbour. Up to 3*255 + 510 + 510 fits in 16 bits.
+  const std::size_t first = 3;
+  const std::size_t end = 3 * static_cast<std::size_t>(w - 1);
+  std::vector<std::uint16_t> partial(end);
+  for (int y = 1; y <= h - 2; ++y) {
+    const std::uint8_t* up = layer.Row(y - 1);
+    std::uint8_t* cur = layer.Row(y);
+    const std::uint8_t* dn = layer.Row(y + 1);
+    std::uint16_t* p = partial.data();
+    for (std::size_t i = first; i < end; ++i) {
+      const unsigned corners = unsigned{up[i - 3]} + up[i + 3] + dn[i - 3] + dn[i + 3];
+      p[i] = static_cast<std::uint16_t>(up[i] + cur[i + 3] + dn[i] + (corners >> 1) +
+                                        2 * unsigned{cur[i]});
+    }
+    for (std::size_t i = first; i < end; ++i) {
+      cur[i] = static_cast<std::uint8_t>((p[i] + cur[i - 3]) >> 3);
+    }
+  }
+}
+
+void AddLayerReference(Layer& target, const Layer& added, PixelRect rect) {
+  const PixelRect r = ClampToLayers(rect, target, added);
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    for (int x = r.Left; x <= r.Right; ++x) {
+      const BgrTriple a = target.Pixel(x, y);
+      const BgrTriple b = added.Pixel(x, y);
+      auto sat = [](int v) { return static_cast<std::uint8_t>(std::min(v, 255)); };
+      target.SetPixel(x, y, BgrTriple{sat(a.b + b.b), sat(a.g + b.g), sat(a.r + b.r)});
+    }
+  }
+}
+
+void AverageLayerReference(Layer& target, const Layer& blended, PixelRect rect) {
+  const PixelRect r = ClampToLayers(rect, target, blended);
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    for (int x = r.Left; x <= r.Right; ++x) {
+      const BgrTriple a = target.Pixel(x, y);
+      const BgrTriple b = blended.Pixel(x, y);
+      auto avg = [](int p, int q) { return static_cast<std::uint8_t>((p + q) / 2); };
+      target.SetPixel(x, y, BgrTriple{avg(a.b, b.b), avg(a.g, b.g), avg(a.r, b.r)});
+    }
+  }
+}
+
+void SmoothLayerReference(Layer& layer) {
+  const int w = layer.Width();
+  const int h = layer.Height();
+  if (w - 2 < 1 || h - 2 < 1) return;
+  for (int y = 1; y <= h - 2; ++y) {
+    for (int x = 1; x <= w - 2; ++x) {
+      std::uint8_t out[3];
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int px, int py) { return int{layer.Row(py)[3 * px + c]}; };
+        const int e = at(x, y - 1) + at(x - 1, y) + at(x + 1, y) + at(x, y + 1);
+        const int corners = at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) +
+                            at(x + 1, y + 1);
+        out[c] = static_cast<std::uint8_t>((e + corners / 2 + 2 * at(x, y)) / 8);
+      }
+      PlotPixel(layer, x, y, BgrTriple{out[0], out[1], out[2]}, false);
+    }
+  }
+}
+
+}  // namespace shinestroke

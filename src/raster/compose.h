@@ -1,0 +1,25 @@
+// Compositing and smoothing over whole layers.
+#pragma once
+
+#include "raster/layer.h"
+
+namespace shinestroke {
+
+// target := min(255, target + added) per channel over the rectangle, clamped to both layers.
+void AddLayer(Layer& target, const Layer& added, PixelRect rect);
+// target := (target + blended) div 2 per channel over the rectangle, clamped to both layers.
+void AverageLayer(Layer& target, const Layer& blended, PixelRect rect);
+// 3 x 3 smoothing in place, row-major: each pixel sees the already-smoothed row above and left
+// neighbour. Weights: centre 2, edges 1, corners 1/2 (halved sum), total 8. Borders untouched.
+void SmoothLayer(Layer& layer);
+
+// The slow, obvious versions: one pixel and one channel at a time through the pixel accessors.
+// Kept to check the fast ones pixel for pixel and to measure them against.
+void AddLayerReference(Layer& target, const Layer& added, PixelRect rect);
+void AverageLayerReference(Layer& target, const Layer& blended, PixelRect rect);
+void SmoothLayerReference(Layer& layer);
+
+// The rectangle clamped to both layers; Right < Left or Bottom < Top when nothing remains.
+PixelRect ClampToLayers(PixelRect rect, const Layer& a, const Layer& b);
+
+}  // namespace shinestroke

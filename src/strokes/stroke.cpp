@@ -1,0 +1,98 @@
+#include "strokes/stroke.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "raster/row_ops.h"
+
+namespace shinestroke {
+
+namespace {
+
+// The deposit test and dirty growth shared by both stamp versions. False when nothing lands.
+bool GrowDirty(const Layer& layer, int w, PixelRect& dirty, int x, int y) {
+  const int d = w / 2;
+  const int lw = layer.Width();
+  const int lh = layer.Height();
+  if (x < 0 || x - d >= lw || y < 0 || y - d >= lh) return false;
+  dirty.Left = std::min(dirty.Left, std::max(x - d, 0));
+  dirty.Top = std::min(dirty.Top, std::max(y - d, 0));
+  dirty.Right = std::max(dirty.Right, std::min(x + d, lw - 1));
+  dirty.Bottom = std::max(dirty.Bottom, std::min(y + d, lh - 1));
+  return true;
+}
+
+}  // namespace
+
+void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, int y) {
+  const int w = stamp.Width();
+  if (!GrowDirty(layer, w, dirty, x, y)) return;
+  const int d = w / 2;
+  const int left = x - d;
+  const int top = y - d;
+  // Clip once: stamp rows and columns that fall on the layer.
+  const int syFirst = std::max(0, -top);
+  const int syLast = std::min(w - 1, layer.Height() - 1 - top);
+  const int sxFirst = std::max(0, -left);
+  const int sxLast = std::min(w - 1, layer.Width() - 1 - left);
+  for (int sy = syFirst; sy <= syLast; ++sy) {
+    const int a = std::max(sxFirst, stamp.SpanFirst(sy));
+    const int b = std::min(sxLast, stamp.SpanLast(sy));
+    if (a > b) continue;
+    AddBytesSaturated(layer.Row(top + sy) + 3 * static_cast<std::size_t>(left + a),
+                      stamp.QuarterRow(sy) + 3 * static_cast<std::size_t>(a),
+                      3 * static_cast<std::size_t>(b - a + 1));
+  }
+}
+
+void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y) {
+  const int w = stamp.Width();
+  if (!GrowDirty(layer, w, dirty, x, y)) return;
+  const int d = w / 2;
+  for (int sy = 0; sy < w; ++sy) {
+    for (int sx = 0; sx < w; ++sx) {
+      const int lx = x - d + sx;
+      const int ly = y - d + sy;
+      if (lx < 0 || lx >= layer.Width() || ly < 0 || ly >= layer.Height()) continue;
+      const BgrTriple s = stamp.Pixel(sx, sy);
+      const BgrTriple t = layer.Pixel(lx, ly);
+      auto dep = [](int v, int add) { return static_cast<std::uint8_t>(std::min(255, v + (add >> 2))); };
+      layer.SetPixel(lx, ly, BgrTriple{dep(t.b, s.b), dep(t.g, s.g), dep(t.r, s.r)});
+    }
+  }
+}
+
+namespace {
+
+void Stamp(DrawContext& ctx, Layer& layer, int x, int y) {
+  if (ctx.stampTrace != nullptr) ctx.stampTrace->emplace_back(x, y);
+  if (ctx.referenceDeposit) {
+    StampAtReference(layer, ctx.pen.StampImage(), ctx.dirty, x, y);
+  } else {
+    StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
+  }
+}
+
+}  // namespace
+
+void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
+  // 64-bit differences and sums: far-away pointer positions must not overflow.
+  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
+      std::llabs(static_cast<long long>(y0) - y1) < 2) {
+    return;
+  }
+  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
+  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
+  Stamp(ctx, layer, mx, my);
+  SubdivideSegment(ctx, layer, x0, y0, mx, my);
+  SubdivideSegment(ctx, layer, mx, my, x1, y1);
+}
+
+void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
+  ctx.dirty = PixelRect{x0, y0, x0, y0};
+  Stamp(ctx, layer, x0, y0);
+  SubdivideSegment(ctx, layer, x0, y0, x1, y1);
+  ctx.RefreshDirty();
+}
+
+}  // namespace shinestroke

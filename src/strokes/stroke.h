@@ -1,0 +1,48 @@
+// Depositing pen stamps: single stamps, straight segments, and the dirty rectangle they grow.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "pens/pen.h"
+#include "raster/layer.h"
+
+namespace shinestroke {
+
+// What a drawing operation works with besides its target layer: the pen, the rectangle it has
+// touched (bounds inclusive; it may reach past the layer and readers clip it), and the repaint
+// to run over that rectangle when the operation is done.
+struct DrawContext {
+  explicit DrawContext(Pen& p) : pen(p) {}
+  Pen& pen;
+  PixelRect dirty{};
+  std::function<void(const PixelRect&)> refreshDirty;
+  // Stamp renderer used for temporary stamps (circles); tests and benchmarks swap in the
+  // reference renderer.
+  StampRenderer render = MakePenStamp;
+  bool referenceDeposit = false;
+  // When set, every stamp centre is appended here, in order (tests read the stamp order).
+  std::vector<std::pair<int, int>>* stampTrace = nullptr;
+
+  void RefreshDirty() const {
+    if (refreshDirty) refreshDirty(dirty);
+  }
+};
+
+// Adds a quarter of the stamp centred on (x, y): stamp pixel (d, d), d = W div 2, lands on
+// (x, y). A centre left of column 0 or above row 0, or a stamp starting right of or below the
+// layer, deposits nothing; otherwise the stamp is clipped. Grows `dirty` by (x - d, y - d) to
+// (x + d, y + d), clipped to the layer (for an even W one past the stamp's last column and row).
+void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, int y);
+// The same, pixel by pixel from the plain stamp image with a bounds test per pixel.
+void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y);
+
+// Stamps the points strictly between the two ends by recursive halving (midpoints truncate
+// towards zero).
+void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1);
+// Resets the dirty rectangle to the start, stamps the start and the points between (never the
+// end point: the next segment stamps it), then repaints.
+void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1);
+
+}  // namespace shinestroke

@@ -1,0 +1,191 @@
+#include "strokes/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include "core/layer_compare.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::SolidLayer;
+
+PrimData Line(int x0, int y0, int x1, int y1, PrimKind kind = pkLine) {
+  PrimData p;
+  p.Kind = kind;
+  p.X0 = x0;
+  p.Y0 = y0;
+  p.X1 = x1;
+  p.Y1 = y1;
+  return p;
+}
+
+TEST(CrossingX, FixedPointArithmetic) {
+  struct Case {
+    PrimData edge;
+    int y, want;
+  };
+  const Case cases[] = {
+      {Line(0, 0, 3, 10), 5, 1},   // exact 1.5
+      {Line(0, 0, 3, 10), 10, 2},  // exact 3
+      {Line(3, 0, 0, 10), 10, 1},  // S = -307: 3 + (-3070 div 1024) = 1, exact 0
+      {Line(20, 10, 15, 20), 12, 19},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CrossingX(c.edge, c.y), c.want) << c.y;
+}
+
+TEST(AddSpan, ClipsSaturatesAndGrowsTheDirtyRectangle) {
+  Layer layer = SolidLayer(10, 4, BgrTriple{250, 100, 3});
+  PixelRect dirty{5, 1, 5, 1};
+  AddSpan(layer, dirty, -3, 2, 2, BgrTriple{10, 200, 255});
+  EXPECT_EQ(layer.Pixel(0, 2), kWhite);
+  EXPECT_EQ(layer.Pixel(2, 2), kWhite);
+  EXPECT_EQ(layer.Pixel(3, 2), (BgrTriple{250, 100, 3}));
+  EXPECT_EQ(dirty, (PixelRect{0, 1, 5, 2}));
+  for (auto [xa, xb, y] : {std::tuple{0, 9, -1}, {0, 9, 4}, {10, 12, 0}, {-5, -1, 0}}) {
+    PixelRect untouched{5, 1, 5, 1};
+    AddSpan(layer, untouched, xa, xb, y, kWhite);
+    EXPECT_EQ(untouched, (PixelRect{5, 1, 5, 1}));
+  }
+}
+
+class ShapeFixture : public ::testing::Test {
+ protected:
+  ShapeFixture() {
+    pen.controls.fgColor = 0x00000064;  // red 100 fills
+    pen.SetStampSize(0);               // strokes add nothing: only the fill shows
+    ctx.refreshDirty = [this](const PixelRect& r) { repaints.push_back(r); };
+  }
+  // Filled columns of a row, as first and last, or {-1, -1}.
+  std::pair<int, int> FilledSpan(int y) const {
+    int first = -1, last = -1;
+    for (int x = 0; x < layer.Width(); ++x) {
+      if (layer.Pixel(x, y).r == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return {first, last};
+  }
+  void Close(int index) {
+    const PrimData& e = *prims[static_cast<std::size_t>(index)];
+    FillClosedCurve(ctx, layer, prims, e.X0, e.Y0, e.X1, e.Y1, index);
+  }
+
+  Pen pen;
+  DrawContext ctx{pen};
+  Layer layer = SolidLayer(40, 30, kBlack);
+  PrimList prims;
+  std::vector<PixelRect> repaints;
+};
+
+TEST_F(ShapeFixture, TriangleFillsRowByRow) {
+  prims = {Line(10, 10, 20, 10), Line(20, 10, 15, 20), Line(15, 20, 15, 20, pkClosed)};
+  Close(2);
+  const std::pair<int, int> want[] = {{-1, -1}, {10, 20}, {11, 19}, {11, 19}, {12, 18}};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(FilledSpan(10 + i), want[i]) << "row " << 10 + i;
+  EXPECT_EQ(FilledSpan(20), (std::pair{15, 15}));
+  EXPECT_EQ(FilledSpan(21), (std::pair{-1, -1}));
+  EXPECT_EQ(layer.Pixel(12, 12), (BgrTriple{0, 0, 100}));
+  ASSERT_FALSE(repaints.empty());
+  EXPECT_EQ(repaints.back(), (PixelRect{10, 11, 20, 20}));
+}
+
+TEST_F(ShapeFixture, ChainsThatDoNotConnectFillNothing) {
+  struct Case {
+    const char* name;
+    PrimList prims;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {"closing entry first", {Line(1, 1, 20, 20, pkClosed)}, 0},
+      {"unconnected predecessor", {Line(0, 0, 5, 5), Line(10, 10, 20, 20, pkClosed)}, 1},
+      {"circle before", {Line(9, 9, 3, 3, pkCircle), Line(9, 9, 20, 20, pkClosed)}, 1},
+      {"empty before", {std::nullopt, Line(10, 10, 20, 20, pkClosed)}, 1},
+      {"empty closing entry", {Line(0, 0, 10, 10), std::nullopt}, 1},
+  };
+  for (const Case& c : cases) {
+    prims = c.prims;
+    layer = SolidLayer(40, 30, kBlack);
+    const PrimData e = prims[c.index] ? *prims[c.index] : Line(0, 0, 0, 0);
+    FillClosedCurve(ctx, layer, prims, e.X0, e.Y0, e.X1, e.Y1, c.index);
+    EXPECT_TRUE(testing::LayersEqual(SolidLayer(40, 30, kBlack), layer)) << c.name;
+    EXPECT_LE(CollectClosedChain(prims, c.index).size(), 2u) << c.name;
+  }
+}
+
+TEST_F(ShapeFixture, ChainRunsNewestFirstAndStopsAtAGap) {
+  prims = {Line(0, 0, 1, 1), Line(5, 5, 6, 6), Line(6, 6, 7, 7), Line(7, 7, 8, 8, pkClosed)};
+  const std::vector<PrimData> chain = CollectClosedChain(prims, 3);
+  ASSERT_EQ(chain.size(), 4u);
+  EXPECT_EQ(chain[1].X0, 6);
+  EXPECT_EQ(chain[2].X0, 5);
+  EXPECT_EQ(chain[3].Kind, pkClosed);
+  EXPECT_EQ((std::tuple{chain[3].X0, chain[3].Y0, chain[3].X1, chain[3].Y1}),
+            (std::tuple{5, 5, 8, 8}));
+}
+
+TEST_F(ShapeFixture, ConcaveOutlinePairsCrossingsInOrder) {
+  // An "M"-like outline closed back along (30, 10)-(0, 0): row 9 is crossed at 9, 11, 27 and 29.
+  prims = {Line(0, 0, 10, 10), Line(10, 10, 20, 0), Line(20, 0, 30, 10),
+           Line(30, 10, 30, 10, pkClosed)};
+  Close(3);
+  EXPECT_EQ(layer.Pixel(9, 9).r, 100);
+  EXPECT_EQ(layer.Pixel(11, 9).r, 100);
+  EXPECT_EQ(layer.Pixel(12, 9).r, 0);
+  EXPECT_EQ(layer.Pixel(27, 9).r, 100);
+  // Row 5 meets 5, 15, 15 and 25: two spans sharing column 15, which gets the colour twice.
+  EXPECT_EQ(FilledSpan(5), (std::pair{5, 25}));
+  EXPECT_EQ(layer.Pixel(15, 5).r, 200);
+}
+
+class CircleFixture : public ::testing::Test {
+ protected:
+  Pen pen;
+  DrawContext ctx{pen};
+  Layer layer = SolidLayer(40, 40, kBlack);
+};
+
+TEST_F(CircleFixture, UsesATemporaryStampAndRestoresTheControls) {
+  pen.controls.coreSize.SetPosition(20);
+  pen.controls.thickness = "014";  // typed but not committed
+  const PenState before = pen.Current();
+  std::vector<std::pair<int, int>> trace;
+  ctx.stampTrace = &trace;  // circles stamp directly, not through strokes
+  DrawCircle(ctx, layer, 20, 20, 3);
+  // Four quarter deposits of the 12 x 12 stamp with core size 50: the core is white minus 3.
+  EXPECT_EQ(layer.Pixel(20, 20), (BgrTriple{252, 252, 252}));
+  EXPECT_EQ(layer.Pixel(23, 20), (BgrTriple{252, 252, 252}));
+  EXPECT_EQ(layer.Pixel(13, 20), kBlack);
+  EXPECT_EQ(pen.StampImage().Width(), 14);
+  EXPECT_EQ(pen.controls.thickness, "14");
+  EXPECT_EQ(pen.controls.coreSize.Position(), 20);
+  EXPECT_EQ(pen.Current(), before);
+  EXPECT_EQ(ctx.dirty, (PixelRect{14, 14, 26, 26}));
+}
+
+TEST_F(CircleFixture, ThicknessTextEdgeCases) {
+  struct Case {
+    const char* text;
+    const char* after;
+    int width;
+  };
+  for (const Case& c : {Case{"abc", "0", 0}, Case{"-4", "1", 1}, Case{" 8", "8", 8}}) {
+    pen.controls.thickness = c.text;
+    DrawCircle(ctx, layer, 10, 10, 2);
+    EXPECT_EQ(pen.controls.thickness, c.after) << c.text;
+    EXPECT_EQ(pen.StampImage().Width(), c.width) << c.text;
+  }
+}
+
+TEST_F(CircleFixture, AnImpossibleCircleLeavesThePenAsItWas) {
+  pen.controls.thickness = "30";
+  pen.controls.coreSize.SetPosition(7);
+  const Layer stamp = pen.StampImage();
+  EXPECT_THROW(DrawCircle(ctx, layer, 10, 10, 100000), LayerSizeError);
+  EXPECT_EQ(pen.controls.thickness, "30");
+  EXPECT_EQ(pen.controls.coreSize.Position(), 7);
+  EXPECT_TRUE(testing::LayersEqual(stamp, pen.StampImage()));
+  EXPECT_EQ(pen.Stamp().Width(), 30);
+}
+
+}  // namespace
+}  // namespace shinestroke
