@@ -1,0 +1,31 @@
+// How the core reaches picture files: the Qt shell implements this with Qt's image reader and
+// writer; tests use a fake or the real one on a temporary folder.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "raster/layer.h"
+
+namespace shinestroke {
+
+// A picture that could not be read or written. The message names the file.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PictureStore {
+ public:
+  virtual ~PictureStore() = default;
+  // Whether a file exists at the path.
+  virtual bool Exists(const std::string& path) const = 0;
+  // Replaces `layer` with the picture, converted to 24 bits. Throws PictureError and leaves the
+  // layer untouched when the file cannot be read.
+  virtual void Load(const std::string& path, Layer& layer) = 0;
+  // Writes the layer as an uncompressed 24-bit BMP through a temporary file in the same folder
+  // that replaces the target only when complete. Throws PictureError (old file intact) on failure.
+  virtual void Save(const std::string& path, const Layer& layer) = 0;
+};
+
+}  // namespace shinestroke
