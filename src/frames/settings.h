@@ -1,0 +1,43 @@
+// The settings file: four file names kept between runs in section "Shinestroke" of an INI file
+// beside the executable.
+//
+// Each call opens the file, does its one read or write and lets it go; nothing is cached, so a
+// file edited by hand between two calls is seen as it now stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pens/text_file.h"
+
+namespace shinestroke {
+
+inline constexpr std::string_view kSettingsSection = "Shinestroke";
+inline constexpr std::string_view kInputPictureKey = "InputPictureName";
+inline constexpr std::string_view kOutputPictureKey = "OutputPictureName";
+inline constexpr std::string_view kRefPictureKey = "RefPictureName";
+inline constexpr std::string_view kLeadsKey = "Leads";
+
+// Longest value a read returns; the rest of a longer value is dropped.
+inline constexpr std::size_t kMaxSettingLength = 1023;
+
+// The settings file of an executable: its path less a short extension, plus ".INI"
+// (/usr/bin/shinestroke gives /usr/bin/shinestroke.INI).
+std::string IniPath(const std::string& executablePath);
+
+// The value of `key` in section "Shinestroke" of the file at iniPath; empty when the file, the
+// section or the key is missing. Section and key names are matched regardless of letter case.
+std::string ReadSetting(const std::string& iniPath, std::string_view key);
+
+// Sets `key` in section "Shinestroke", creating the file and the section when missing and
+// leaving every other line byte for byte. The file is replaced only once the new text is
+// complete; throws FileError naming the file when it cannot be written (the old file stays).
+void WriteSetting(const std::string& iniPath, std::string_view key, std::string_view value);
+
+// The text-level halves of the two calls above, on a file's bytes.
+std::string ReadSettingFromText(std::string_view text, std::string_view section,
+                                std::string_view key);
+std::string WriteSettingToText(std::string_view text, std::string_view section,
+                               std::string_view key, std::string_view value);
+
+}  // namespace shinestroke

@@ -1,0 +1,26 @@
+// Whole-file reads and all-or-nothing replacement of small text files (pen lists, settings).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace shinestroke {
+
+// A file that could not be read or written; the message names the file.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The file's bytes; nullopt when no file exists at the path. Throws FileError when it exists but
+// cannot be read (a folder, no permission, an I/O error).
+std::optional<std::string> ReadFileIfExists(const std::string& path);
+
+// Writes `bytes` to a new file in the target's folder and renames it over the target only once
+// every byte is on disk, so a failure leaves the old file as it was. An existing target keeps its
+// permission bits. Throws FileError ("Cannot create file \"<path>\": <reason>") on failure.
+void ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace shinestroke
