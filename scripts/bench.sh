@@ -4,8 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
-if [ -f build/CMakeCache.txt ] && grep -q 'OpenCV_DIR:PATH=OpenCV_DIR-NOTFOUND' build/CMakeCache.txt; then
+if [ -f build/CMakeCache.txt ] && grep -q 'OPENCV_CORE_LIBRARY:FILEPATH=.*NOTFOUND' build/CMakeCache.txt; then
   rm -f build/CMakeCache.txt build/build.ninja  # OpenCV arrived after the first configure
 fi
 bash scripts/build.sh shinestroke_bench
+if [ $# -eq 0 ]; then
+  set -- --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
 exec build/bench/shinestroke_bench "$@"

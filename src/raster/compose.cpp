@@ -60,8 +60,16 @@ void SmoothLayer(Layer& layer) {
       p[i] = static_cast<std::uint16_t>(up[i] + cur[i + 3] + dn[i] + (corners >> 1) +
                                         2 * unsigned{cur[i]});
     }
-    for (std::size_t i = first; i < end; ++i) {
-      cur[i] = static_cast<std::uint8_t>((p[i] + cur[i - 3]) >> 3);
+    // The left neighbours ride in registers: reading them back from the row would put a
+    // store-to-load round trip into every step of the chain.
+    unsigned b = cur[0], g = cur[1], r = cur[2];
+    for (std::size_t i = first; i < end; i += 3) {
+      b = (p[i] + b) >> 3;
+      g = (p[i + 1] + g) >> 3;
+      r = (p[i + 2] + r) >> 3;
+      cur[i] = static_cast<std::uint8_t>(b);
+      cur[i + 1] = static_cast<std::uint8_t>(g);
+      cur[i + 2] = static_cast<std::uint8_t>(r);
     }
   }
 }

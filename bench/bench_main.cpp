@@ -1,0 +1,96 @@
+// Runs every case, prints Google Benchmark's table, then a table of the speed goals: each fast
+// routine against its reference twin or its peer, with the measured ratio. Medians are used when
+// the run has repetitions (scripts/bench.sh asks for them).
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+
+namespace {
+
+struct Goal {
+  const char* subject;
+  const char* base;
+  double limit;
+  bool atMost;  // subject <= limit x base; otherwise base >= limit x subject (a speed-up)
+};
+
+const Goal kGoals[] = {
+    {"AddLayer/1080p", "OpenCvAdd/1080p", 1.25, true},
+    {"AddLayer/4K", "OpenCvAdd/4K", 1.25, true},
+    {"AverageLayer/1080p", "OpenCvAdd/1080p", 1.4, true},
+    {"AverageLayer/4K", "OpenCvAdd/4K", 1.4, true},
+    {"SmoothLayer/1080p", "SmoothLayerReference/1080p", 4, false},
+    {"SmoothLayer/4K", "SmoothLayerReference/4K", 4, false},
+    {"StampAt/30", "StampAtReference/30", 8, false},
+    {"StampAt/200", "StampAtReference/200", 40, false},
+    {"MakePenStamp/200", "MakePenStampReference/200", 20, false},
+    {"MakePenStamp/2000", "MakePenStampReference/2000", 20, false},
+    {"DrawCircle/500", "DrawCircleReference/500", 20, false},
+};
+
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") median_[name] = seconds;
+      } else {
+        single_[name].push_back(seconds);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double Seconds(const std::string& name) const {
+    if (auto it = median_.find(name); it != median_.end()) return it->second;
+    auto it = single_.find(name);
+    if (it == single_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+
+ private:
+  std::map<std::string, double> median_;
+  std::map<std::string, std::vector<double>> single_;
+};
+
+void PrintGoals(const GoalReporter& reporter) {
+  std::printf("\n%-22s %-28s %12s %12s %8s %10s\n", "case", "against", "case ms", "against ms",
+              "ratio", "goal");
+  for (const Goal& g : kGoals) {
+    const double a = reporter.Seconds(g.subject);
+    const double b = reporter.Seconds(g.base);
+    if (a <= 0 || b <= 0) continue;
+    const double ratio = g.atMost ? a / b : b / a;
+    const bool met = g.atMost ? ratio <= g.limit : ratio >= g.limit;
+    std::printf("%-22s %-28s %12.3f %12.3f %8.2f %4s%4.2f %s\n", g.subject, g.base, a * 1e3,
+                b * 1e3, ratio, g.atMost ? "<=" : ">=", g.limit, met ? "met" : "MISSED");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace shinestroke::bench;
+  RegisterRasterBenchmarks();
+  RegisterPenBenchmarks();
+  RegisterStrokeBenchmarks();
+#ifdef SHINESTROKE_HAVE_OPENCV
+  RegisterOpenCvBenchmarks();
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintGoals(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
