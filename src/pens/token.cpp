@@ -1,5 +1,7 @@
 #include "pens/token.h"
 
+#include <charconv>
+
 namespace shinestroke {
 
 std::optional<std::int32_t> ParseStrictInt(std::string_view text) {
@@ -47,5 +49,73 @@ std::optional<std::int32_t> ParseStrictInt(std::string_view text) {
 }
 
 std::int32_t ParseIntOr0(std::string_view text) { return ParseStrictInt(text).value_or(0); }
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanksAndControls(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::optional<long double> ParseStrictFloat(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  std::string_view number = text.substr(begin, end - begin);
+
+  // Check the whole syntax here: from_chars alone would also take "inf", "nan" and hexadecimal
+  // forms, and stop quietly before trailing garbage.
+  bool negative = false;
+  if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
+    negative = number[0] == '-';
+    number.remove_prefix(1);
+  }
+  std::size_t i = 0;
+  std::size_t mantissaDigits = 0;
+  while (i < number.size() && IsDigit(number[i])) ++i, ++mantissaDigits;
+  if (i < number.size() && number[i] == '.') {
+    ++i;
+    while (i < number.size() && IsDigit(number[i])) ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < number.size() && IsDigit(number[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (i != number.size()) return std::nullopt;
+
+  // from_chars is locale-independent and reads into the full 64-bit significand.
+  long double value = 0;
+  const auto [ptr, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+long double ParseFloatOr0(std::string_view text) { return ParseStrictFloat(text).value_or(0.0L); }
+
+bool IsSeparator(char c, std::string_view separators) {
+  return static_cast<unsigned char>(c) <= 32 || separators.find(c) != std::string_view::npos;
+}
+
+std::string_view Tokenizer::NextToken(std::string_view text, std::string_view separators) {
+  rest_ = TrimBlanksAndControls(text);
+  if (rest_.empty()) return {};
+  std::size_t p = 0;
+  while (p < rest_.size() && !IsSeparator(rest_[p], separators)) ++p;
+  const std::string_view token = TrimBlanksAndControls(rest_.substr(0, p));
+  rest_ = p < rest_.size() ? TrimBlanksAndControls(rest_.substr(p + 1)) : std::string_view();
+  return token;
+}
 
 }  // namespace shinestroke
