@@ -1,0 +1,80 @@
+#include "app/app.h"
+
+#include "frames/settings.h"
+
+namespace shinestroke {
+
+App::App(const Services& services, const std::string& executablePath)
+    : iniPath(IniPath(executablePath)),
+      draw(pen),
+      view(layers, services.screen, services.dialogs),
+      pens(pen, services.screen, services.dialogs),
+      gestures(layers.effect, draw, history, view, services.screen, services.dialogs),
+      frames(layers, history, view, services.pictures, services.dialogs, iniPath),
+      undo(history, layers.view, services.screen),
+      penList(pens, services.screen, services.dialogs, iniPath),
+      screen_(services.screen),
+      dialogs_(services.dialogs) {
+  draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
+}
+
+void App::CreateWindows() {
+  FormCreate();
+  undo.FormCreate();
+  penList.FormCreate();
+}
+
+void App::FormCreate() {
+  ReportErrors(dialogs_, [&] {
+    const int w = view.geometry.drawableWidth;
+    const int h = view.geometry.drawableHeight;
+    layers.view = Layer(w, h);
+    FillLayer(layers.view, ColorToTriple(0));
+    // The pen controls hold their designed values; the pen builds its swatch and stamp from them
+    // (white core, black rim, thickness from the thickness text) and captures them.
+    pen = Pen();
+    layers.source = Layer(w, h);
+    FillLayer(layers.source, ColorToTriple(0));
+    layers.ref = Layer(w, h);
+    FillLayer(layers.ref, ColorToTriple(0));
+    layers.effect = Layer(w, h);
+    FillLayer(layers.effect, ColorToTriple(0));
+    caption = std::string(kCaption);
+  });
+}
+
+void App::FormShow() {
+  gestures.anchorPoint = Point{kNoPoint, kNoPoint};
+  frames.FormShow();
+}
+
+void App::FormClose() {
+  history.ClearHistory();
+  history.FreePenStates();
+  layers = PictureLayers{};
+}
+
+void App::ReplayHistory() {
+  shinestroke::ReplayHistory(history.prims, layers.effect, draw, pens,
+                             [this] { view.ComposeView(); });
+}
+
+void App::UndoClick() {
+  ReportErrors(dialogs_, [&] {
+    undo.FormShow();
+    if (!dialogs_.RunUndoWindow()) return;
+    history.TruncateHistory(undo.primBar.position);
+    ReplayHistory();
+  });
+}
+
+void App::ClearClick() {
+  ReportErrors(dialogs_, [&] {
+    if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::OkCancel)) return;
+    FillLayer(layers.effect, ColorToTriple(0));
+    view.ComposeView();
+    history.ClearHistory();
+  });
+}
+
+}  // namespace shinestroke

@@ -1,0 +1,89 @@
+// The whole program's state and behaviour, without a display: the one header the Qt shell
+// includes. An App holds every layer, the history, the pen and its controls, the gesture state,
+// the zoom, the frame names and options, the undo window's slider and the pen list, and every
+// control state that behaviour reads. Its parts expose the event handlers, each a method taking
+// plain event data; the shell forwards widget events to them and redraws its widgets from the
+// state after each handler returns. Handlers never throw: an error that ends one is shown through
+// UserDialogs::ShowError.
+//
+// Start-up, in order: construct (the main unit's initialization), CreateWindows() (main window,
+// undo window, pen list window), then FormShow() when the main window is first shown. FormClose()
+// when the main window closes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "canvas/gestures.h"
+#include "canvas/view.h"
+#include "frames/frame_workflow.h"
+#include "frames/picture_store.h"
+#include "history/history.h"
+#include "history/undo_window.h"
+#include "pens/pen.h"
+#include "pens/pen_controls.h"
+#include "pens/pen_list_window.h"
+#include "strokes/stroke.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// What the program reaches the outside world through.
+struct Services {
+  Screen& screen;
+  UserDialogs& dialogs;
+  PictureStore& pictures;
+};
+
+class App {
+ public:
+  static constexpr std::string_view kCaption = "Shinestroke Version 1.0e-33";
+  static constexpr std::string_view kClearQuestion = "描画内容を破棄します。宜しいですか？";
+
+  // The main unit's initialization: the settings path from the executable's path, the gesture
+  // state idle with no points, empty history, zoom 1. No layer exists yet.
+  App(const Services& services, const std::string& executablePath);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The settings file's path.
+  const std::string iniPath;
+  // The main window's caption.
+  std::string caption = "Shinestroke";
+
+  PictureLayers layers;
+  Pen pen;
+  // The drawing operations' pen, dirty rectangle and repaint.
+  DrawContext draw;
+  History history;
+  View view;
+  PenPanel pens;
+  Gestures gestures;
+  FrameWorkflow frames;
+  UndoWindow undo;
+  PenListWindow penList;
+
+  // The program entry's window creation: FormCreate, the undo window's, the pen list window's.
+  void CreateWindows();
+  // The main window's creation: every layer at the drawing area's size, black; the default pen
+  // rendered and captured; the caption.
+  void FormCreate();
+  // The main window's first showing: no anchor, names restored from the settings, pictures
+  // loaded, buttons updated, view composed.
+  void FormShow();
+  // The main window closes: history and pen copies released, layers freed. Nothing is saved.
+  void FormClose();
+
+  // "アンドゥ(&U)": the undo window modally; on OK the history is cut at its slider and replayed.
+  void UndoClick();
+  // "消去": after an OK to the confirmation, the drawing and the history are cleared.
+  void ClearClick();
+  // Rebuilds the effect layer from the history and composes the view.
+  void ReplayHistory();
+
+ private:
+  Screen& screen_;
+  UserDialogs& dialogs_;
+};
+
+}  // namespace shinestroke

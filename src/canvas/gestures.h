@@ -1,0 +1,60 @@
+// Pointer gestures on the drawing area: freehand strokes, straight lines, circles, filled closed
+// curves and Alt + Shift polylines. Positions arrive in drawing-area pixels and are mapped to
+// picture pixels through the zoom, so the history never depends on the zoom. Straight lines and
+// circles show a red rubber-band outline, drawn through the Screen and erased by a partial
+// recomposition, until the release commits them.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/view.h"
+#include "history/history.h"
+#include "strokes/stroke.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// The coordinate meaning "no point".
+inline constexpr int kNoPoint = -65536;
+
+class Gestures {
+ public:
+  // GestureMode values: the button of the gesture under way, or idle.
+  static constexpr std::uint8_t kLeftGesture = 0;
+  static constexpr std::uint8_t kRightGesture = 1;
+  static constexpr std::uint8_t kIdle = 2;
+
+  Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, Screen& screen,
+           UserDialogs& dialogs);
+
+  // A press stores its button number here (so a middle press makes it idle).
+  std::uint8_t gestureMode = kIdle;
+  // Where the next segment starts: the press point, the last freehand point, the circle's
+  // centre, or the last point of a polyline kept between gestures.
+  Point anchorPoint{kNoPoint, kNoPoint};
+  // The end of the rubber-band outline last drawn.
+  Point rubberPoint{kNoPoint, kNoPoint};
+  // Alt (or Ctrl) was held at the press that started the current gesture.
+  bool altAtPress = false;
+
+  void DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y);
+  void DrawableMouseMove(Modifiers mods, int x, int y);
+  void DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y);
+
+ private:
+  // Records the closing entry first (the fill reads the curve from the history), then fills.
+  void CloseCurve(Point from, Point to);
+  void Record(std::uint8_t kind, int x0, int y0, int x1, int y1);
+
+  Layer& effect_;
+  DrawContext& ctx_;
+  History& history_;
+  View& view_;
+  Screen& screen_;
+  UserDialogs& dialogs_;
+};
+
+// Distance between two picture points, rounded half to even, computed in extended precision.
+int RoundedDistance(Point a, Point b);
+
+}  // namespace shinestroke

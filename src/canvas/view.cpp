@@ -1,0 +1,251 @@
+#include "canvas/view.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "pens/token.h"
+#include "raster/compose.h"
+#include "ui/rounding.h"
+
+namespace shinestroke {
+
+namespace {
+
+// The fused row of the view: (source + ref) div 2 + effect, saturating; or source + effect. One
+// pass instead of copy, average and add keeps a 4K recomposition to one read of each input and
+// one write of the view, which is what bounds it.
+__attribute__((target("avx2"))) void ComposeRowAvx2(std::uint8_t* v, const std::uint8_t* s,
+                                                    const std::uint8_t* r, const std::uint8_t* e,
+                                                    std::size_t n) {
+  std::size_t i = 0;
+  if (r != nullptr) {
+    const __m256i one = _mm256_set1_epi8(1);
+    for (; i + 32 <= n; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + i));
+      // floor((a + b) / 2) = avg_round_up(a, b) - ((a ^ b) & 1).
+      const __m256i avg =
+          _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_adds_epu8(avg, c));
+    }
+    for (; i < n; ++i) {
+      const unsigned sum = ((unsigned{s[i]} + r[i]) >> 1) + e[i];
+      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+    }
+  } else {
+    for (; i + 32 <= n; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_adds_epu8(a, c));
+    }
+    for (; i < n; ++i) {
+      const unsigned sum = unsigned{s[i]} + e[i];
+      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+    }
+  }
+}
+
+void ComposeRowSse2(std::uint8_t* v, const std::uint8_t* s, const std::uint8_t* r,
+                    const std::uint8_t* e, std::size_t n) {
+  std::size_t i = 0;
+  if (r != nullptr) {
+    const __m128i one = _mm_set1_epi8(1);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
+      const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), _mm_adds_epu8(avg, c));
+    }
+    for (; i < n; ++i) {
+      const unsigned sum = ((unsigned{s[i]} + r[i]) >> 1) + e[i];
+      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+    }
+  } else {
+    for (; i + 16 <= n; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), _mm_adds_epu8(a, c));
+    }
+    for (; i < n; ++i) {
+      const unsigned sum = unsigned{s[i]} + e[i];
+      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+    }
+  }
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+bool SameSize(const Layer& a, const Layer& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+// Inclusive bound plus one, without overflowing at the end of the range.
+int PastEnd(std::int32_t v) { return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1; }
+
+}  // namespace
+
+void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect) {
+  // The copy of the source, clipped to both bitmaps.
+  const PixelRect c = ClampToLayers(rect, layers.view, layers.source);
+  if (c.Left <= c.Right) {
+    for (int y = c.Top; y <= c.Bottom; ++y) {
+      std::memcpy(layers.view.Row(y) + 3 * static_cast<std::size_t>(c.Left),
+                  layers.source.Row(y) + 3 * static_cast<std::size_t>(c.Left),
+                  3 * static_cast<std::size_t>(c.Right - c.Left + 1));
+    }
+  }
+  if (showRef) AverageLayer(layers.view, layers.ref, rect);
+  AddLayer(layers.view, layers.effect, rect);
+}
+
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect) {
+  const Layer& v = layers.view;
+  // A reference of another size, or layers left at different sizes by a failed load, take the
+  // three-step path, whose clipping covers every combination.
+  if (!SameSize(v, layers.source) || !SameSize(v, layers.effect) ||
+      (showRef && !SameSize(v, layers.ref))) {
+    ComposeRectReference(layers, showRef, rect);
+    return;
+  }
+  const PixelRect r = ClampToLayers(rect, v, v);
+  if (r.Right < r.Left || r.Bottom < r.Top) return;
+  const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
+  const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
+  auto row = kHasAvx2 ? ComposeRowAvx2 : ComposeRowSse2;
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    row(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
+        showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset, bytes);
+  }
+}
+
+PaintRects DirtyPaintRects(PixelRect dirty, long double z) {
+  const CopyRect a{dirty.Left, dirty.Top, PastEnd(dirty.Right), PastEnd(dirty.Bottom)};
+  if (z == 1.0L) return PaintRects{a, a, Stretch::None};
+  if (z > 1.0L) {
+    const CopyRect dest{TruncToInt(a.left * z), TruncToInt(a.top * z), TruncToInt(a.right * z),
+                        TruncToInt(a.bottom * z)};
+    return PaintRects{a, dest, Stretch::Halftone};
+  }
+  const CopyRect dest{TruncToInt(dirty.Left * z), TruncToInt(dirty.Top * z),
+                      PastEnd(TruncToInt(dirty.Right * z)), PastEnd(TruncToInt(dirty.Bottom * z))};
+  const CopyRect source{TruncToInt(dest.left / z), TruncToInt(dest.top / z),
+                        TruncToInt(dest.right / z), TruncToInt(dest.bottom / z)};
+  return PaintRects{source, dest, Stretch::Halftone};
+}
+
+std::string FormatZoom(long double ratio) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15Lg", ratio);
+  return text;
+}
+
+View::View(PictureLayers& layers, Screen& screen, UserDialogs& dialogs)
+    : layers_(layers), screen_(screen), dialogs_(dialogs) {}
+
+void View::FitToPicture(int width, int height) {
+  // Sizes are kept where the frame and window sums still fit in 32 bits; only absurd ratios
+  // come near.
+  constexpr int kMaxSide = std::numeric_limits<std::int32_t>::max() - 41 - 125;
+  const int w = std::min(RoundToInt(width * zoomRatio), kMaxSide);
+  const int h = std::min(RoundToInt(height * zoomRatio), kMaxSide);
+  geometry.drawableWidth = w;
+  geometry.drawableHeight = h;
+  geometry.frameWidth = w + 41;
+  geometry.frameHeight = h + 41;
+  geometry.windowWidth = geometry.frameWidth + 93;
+  geometry.windowHeight = geometry.frameHeight + 125;
+  screen_.ResizeView(geometry);
+}
+
+void View::ComposeView() {
+  // Exact comparison in extended precision: a width times ratio with a fraction never matches,
+  // and then the same sizes are set again, which changes nothing.
+  if (static_cast<long double>(geometry.drawableWidth) != layers_.source.Width() * zoomRatio) {
+    FitToPicture(layers_.source.Width(), layers_.source.Height());
+  }
+  const Layer& v = layers_.view;
+  ComposeRect(layers_, dispRef, PixelRect{0, 0, v.Width() - 1, v.Height() - 1});
+  PaintWhole();
+}
+
+void View::PaintWhole() {
+  const CopyRect d{0, 0, geometry.drawableWidth, geometry.drawableHeight};
+  if (zoomRatio == 1.0L) {
+    screen_.PaintView(layers_.view, d, d, Stretch::None);
+  } else {
+    const CopyRect whole{0, 0, layers_.view.Width(), layers_.view.Height()};
+    screen_.PaintView(layers_.view, whole, d, Stretch::Nearest);
+  }
+}
+
+void View::RefreshDirty(const PixelRect& dirty) {
+  ComposeRect(layers_, dispRef, dirty);
+  const PaintRects rects = DirtyPaintRects(dirty, zoomRatio);
+  screen_.PaintView(layers_.view, rects.source, rects.dest, rects.stretch);
+}
+
+void View::DrawablePaint() { PaintWhole(); }
+
+void View::DispRefClick(bool checked) {
+  ReportErrors(dialogs_, [&] {
+    dispRef = checked;
+    ComposeView();
+  });
+}
+
+void View::CommitZoomText() {
+  const long double v = ParseFloatOr0(zoomRateText);
+  if (v > 0) {
+    zoomRatio = v;
+    ComposeView();  // the edit keeps the text as typed
+  } else {
+    zoomRateText = FormatZoom(zoomRatio);
+  }
+}
+
+void View::ZoomRateKeyPress(char key) {
+  if (key != kEnterKey) return;
+  ReportErrors(dialogs_, [&] { CommitZoomText(); });
+}
+
+void View::ZoomRateExit() {
+  ReportErrors(dialogs_, [&] { CommitZoomText(); });
+}
+
+void View::ApplyHalvedOrDoubled(long double v) {
+  if (v > 0) {
+    zoomRateText = FormatZoom(v);
+    zoomRatio = v;
+    ComposeView();
+  } else {
+    zoomRateText = FormatZoom(zoomRatio);
+  }
+}
+
+void View::ZoomDiv2Click() {
+  ReportErrors(dialogs_, [&] { ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2); });
+}
+
+void View::ZoomMul2Click() {
+  ReportErrors(dialogs_, [&] {
+    long double v = ParseFloatOr0(zoomRateText) * 2;
+    if (v > kMaxDoubledZoom) v = kMaxDoubledZoom;
+    ApplyHalvedOrDoubled(v);
+  });
+}
+
+Point View::ToImage(int x, int y) const {
+  return Point{RoundToInt(x / zoomRatio), RoundToInt(y / zoomRatio)};
+}
+
+int View::ToScreen(long long v) const {
+  return RoundToInt(static_cast<long double>(v) * zoomRatio);
+}
+
+}  // namespace shinestroke

@@ -1,0 +1,92 @@
+// What the drawing area shows: the view buffer, composed from the input frame, the reference
+// picture blended half and half when shown, and the effects added on top; put on the screen at
+// the zoom ratio, with the window fitted around it. Also the zoom controls and the reference
+// check box.
+#pragma once
+
+#include <string>
+
+#include "raster/layer.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// The picture-sized layers: input frame, reference, effects (the drawing), and the composed view.
+struct PictureLayers {
+  Layer source;
+  Layer ref;
+  Layer effect;
+  Layer view;
+};
+
+// view := source, then (view + ref) div 2 when the reference is shown, then view + effect
+// saturating, over `rect` (inclusive bounds, clipped to the layers; the reference only where it
+// reaches). One pass per row when all four layers have the same size.
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect);
+// The same as the three separate steps it stands for: copy, AverageLayer, AddLayer.
+void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect);
+
+// Where a partial repaint copies from and to at a zoom ratio.
+struct PaintRects {
+  CopyRect source;
+  CopyRect dest;
+  Stretch stretch = Stretch::None;
+};
+// The copy of an inclusive dirty rectangle at zoom z: one to one at 1; above 1 the destination is
+// the source scaled and truncated; below 1 the destination is truncated and widened by one and
+// the source recomputed from it, so a shrunken repaint always covers whole screen pixels.
+PaintRects DirtyPaintRects(PixelRect dirty, long double zoom);
+
+// The zoom edit's text for a ratio: "%g" with up to 15 significant digits (0.5, 2, 32).
+std::string FormatZoom(long double ratio);
+
+class View {
+ public:
+  static constexpr long double kMaxDoubledZoom = 32.0L;
+
+  View(PictureLayers& layers, Screen& screen, UserDialogs& dialogs);
+
+  // Screen pixels per picture pixel; always above 0.
+  long double zoomRatio = 1.0L;
+  // The ZoomRate edit's text; the Qt edit writes typed text here.
+  std::string zoomRateText = "1.0";
+  // The DispRef check box ("参照画面表示(&Z)").
+  bool dispRef = false;
+  ViewGeometry geometry;
+
+  // Full composition: fits the window when the drawing area's width is not the picture width
+  // times the zoom, composes the whole view buffer and paints it at once.
+  void ComposeView();
+  // Composes and paints only `dirty` (inclusive bounds, may reach past the picture).
+  void RefreshDirty(const PixelRect& dirty);
+  // Sizes the drawing area, its frame (+41) and the window (+93, +125) for a picture of w x h.
+  void FitToPicture(int width, int height);
+
+  // The drawing area needs painting: the view buffer as it stands, not recomposed.
+  void DrawablePaint();
+  // The reference check box was toggled.
+  void DispRefClick(bool checked);
+  // Enter in the zoom edit applies a positive number typed there, or shows the ratio again.
+  void ZoomRateKeyPress(char key);
+  // Leaving the zoom edit: as Enter.
+  void ZoomRateExit();
+  // "/2(&-)" and "X2(&+)": half or double the edit's number (the doubling stops at 32).
+  void ZoomDiv2Click();
+  void ZoomMul2Click();
+
+  // A drawing-area position in picture pixels: v / zoom, rounded half to even.
+  Point ToImage(int x, int y) const;
+  // A picture coordinate on the drawing area: v * zoom, rounded half to even.
+  int ToScreen(long long v) const;
+
+ private:
+  void CommitZoomText();
+  void ApplyHalvedOrDoubled(long double v);
+  void PaintWhole();
+
+  PictureLayers& layers_;
+  Screen& screen_;
+  UserDialogs& dialogs_;
+};
+
+}  // namespace shinestroke

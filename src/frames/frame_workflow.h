@@ -1,0 +1,118 @@
+// The frame workflow: the input, output and reference file names, loading them into the layers,
+// saving the drawing into the output file, and stepping all three through a numbered sequence
+// with a save before each step. Also the three file dialogs and the start-up restore of the
+// names from the settings file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "canvas/view.h"
+#include "frames/picture_store.h"
+#include "history/history.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// A single-line edit: its text and where the caret stands.
+struct NameEdit {
+  std::string text;
+  std::size_t selStart = 0;
+};
+
+// Enabled state of the six frame-step buttons.
+struct FrameButtons {
+  bool prev = false;    // "&<": all three names back
+  bool next = false;    // "&>": all three names forward
+  bool prevIO = false;  // "<&B": input and output back
+  bool nextIO = false;  // "&N>": input and output forward (also a plain save-and-reload)
+  bool prevU = false;   // "<&X": reference back
+  bool nextU = false;   // "&C>": reference forward
+  friend bool operator==(const FrameButtons&, const FrameButtons&) = default;
+};
+
+// The picture dialogs' filter: pairs of description and pattern.
+inline constexpr std::string_view kPictureFilter =
+    "すべてのﾌｧｲﾙ (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)|*.bmp|"
+    "ｱｲｺﾝ (*.ico)|*.ico|ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ (*.emf)|*.emf|ﾒﾀﾌｧｲﾙ (*.wmf)|*.wmf";
+
+class FrameWorkflow {
+ public:
+  FrameWorkflow(PictureLayers& layers, History& history, View& view, PictureStore& pictures,
+                UserDialogs& dialogs, const std::string& iniPath);
+
+  // InputFilen, OutputFilen, UraFilen. An empty text means no file.
+  NameEdit inputFilen;
+  NameEdit outputFilen;
+  NameEdit uraFilen;
+  // The option check boxes: save before a step, smooth the effects before saving, save the
+  // effects alone.
+  bool saveAnd = true;
+  bool smoothing = true;
+  bool saveOnlyEffects = false;
+  FrameButtons buttons;
+  // InputOpen, UraOpen and OutputSave.
+  FileDialog inputOpen;
+  FileDialog uraOpen;
+  FileDialog outputSave;
+
+  // Step buttons from the three names: any numbered name enables Prev and Next, a numbered input
+  // or output PrevIO and NextIO, a numbered reference PrevU and NextU; a non-empty output name
+  // enables NextIO in any case.
+  void UpdateFrameButtons();
+  // Loads the input frame when its file exists (else nothing): fits the window, sizes the other
+  // layers to it, clears the drawing and the history. The caller composes.
+  void LoadSourceImage(const std::string& name);
+  // Loads the reference picture when its file exists, at its own size.
+  void LoadRefImage(const std::string& name);
+  // Writes the output frame: the effects (smoothed when ticked) added onto the input, or the
+  // effects alone; then the drawing and history are cleared and the input holds what was written.
+  // Nothing is written for an empty name. A failed write throws and changes nothing.
+  void SaveOutput(const std::string& name);
+  // The effect layer black, the history cleared.
+  void ResetEffectLayer();
+
+  // Enter in a name edit updates the step buttons; other keys do nothing.
+  void InputFilenKeyPress(char key);
+  void OutputFilenKeyPress(char key);
+  void UraFilenKeyPress(char key);
+  // Leaving a name edit: update the buttons, and load (input, reference) and compose.
+  void InputFilenExit();
+  void OutputFilenExit();
+  void UraFilenExit();
+  // The edit's text changed (typed, or set by code): store it and put the caret at its end.
+  void InputFilenChange(const std::string& text);
+  void OutputFilenChange(const std::string& text);
+  void UraFilenChange(const std::string& text);
+
+  // The three "参照" buttons: choose a file by dialog and remember it in the settings file.
+  void InputRefClick();
+  void OutPutRefClick();
+  void UraRefClick();
+
+  // The six frame-step buttons.
+  void PrevClick();
+  void NextClick();
+  void PrevIOClick();
+  void NextIOClick();
+  void PrevUClick();
+  void NextUClick();
+
+  // The main window's first showing, after the gesture anchor is cleared: the three names from
+  // the settings file, the pictures that exist loaded, the buttons updated, the view composed.
+  void FormShow();
+
+ private:
+  enum class Names { All, InputOutput, Reference };
+  void Step(bool forward, Names names);
+  bool FileExists(const std::string& name) const;
+
+  PictureLayers& layers_;
+  History& history_;
+  View& view_;
+  PictureStore& pictures_;
+  UserDialogs& dialogs_;
+  const std::string& iniPath_;
+};
+
+}  // namespace shinestroke

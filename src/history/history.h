@@ -1,0 +1,51 @@
+// The stroke history: every primitive drawn into the effect layer, with the pen it was drawn
+// with, so that the layer can be rebuilt (undo) and closed curves can find their outline.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "history/prim.h"
+#include "pens/pen_state.h"
+#include "raster/layer.h"
+
+namespace shinestroke {
+
+class PenPanel;
+struct DrawContext;
+
+// True when every field of the two pens is equal.
+bool SamePenState(const PenState& a, const PenState& b);
+
+// The entries, the pen copies they point at, and the enabled state of the main window's Undo and
+// Clear buttons, which follow whether the history holds anything.
+class History {
+ public:
+  PrimList prims;
+  // Appended by RecordPrim and kept when entries are cut off or cleared, so no entry's pen ever
+  // dangles; FreePenStates empties it at close.
+  PenStateList pens;
+  bool undoEnabled = false;
+  bool clearEnabled = false;
+
+  // Appends an entry drawn with `current`. Consecutive entries with equal pens share one copy.
+  // If the entry cannot be built, an empty entry takes its position; nothing is reported.
+  void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                  std::int32_t y1, const PenState& current);
+  // Removes every entry; disables Undo and Clear. The pen copies stay.
+  void ClearHistory();
+  // Keeps the entries 0 to n - 1; disables Undo and Clear when none is left.
+  void TruncateHistory(std::int32_t n);
+  // Releases every pen copy; only after the history has been cleared, at close.
+  void FreePenStates();
+  // Position of the newest entry, -1 when empty.
+  int LastPosition() const { return static_cast<int>(prims.size()) - 1; }
+};
+
+// Rebuilds the effect layer from the history: black, then every entry drawn as when it was made,
+// applying its pen to the controls whenever the entry's pen record (by identity) changes; then
+// `composeView`. The history itself is not changed.
+void ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx, PenPanel& pens,
+                   const std::function<void()>& composeView);
+
+}  // namespace shinestroke

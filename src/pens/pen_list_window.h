@@ -1,0 +1,80 @@
+// The pen list window's logic: named pens registered from the current pen, recalled with one
+// click, deleted, cleared, saved to a pen list file and appended from another. The list box's
+// items are always the entries' names in order, so an item's index is its entry's index.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pens/pen_controls.h"
+#include "pens/pen_list.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+class PenListWindow {
+ public:
+  static constexpr std::string_view kCaption = "Shinestroke/芯リスト";
+  static constexpr std::string_view kClearQuestion = "芯をすべて消去します。宜しいですか？";
+  static constexpr std::string_view kRegisterFailedMessage =
+      "なんでこんなとこでメモリーが枯渇すんねん。";
+
+  PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, const std::string& iniPath);
+
+  PenEntries entries;
+  // The pen list file named by the settings when the window was created; never changed after.
+  std::string penListPath;
+  // The list box's selected item, -1 for none.
+  int itemIndex = -1;
+  // The PenName edit; the Qt edit writes typed text here.
+  std::string penName = "Default";
+  // Delete, Clear and Save; RegistOne, LoadAppend and the list box are always enabled.
+  bool deleteEnabled = false;
+  bool clearEnabled = false;
+  bool saveEnabled = false;
+  bool visible = false;
+  // SavePenDlg and PenOpenDlg.
+  FileDialog savePenDlg;
+  FileDialog penOpenDlg;
+
+  // The list box's items: the entries' names.
+  std::vector<std::string> ItemNames() const;
+
+  // Creation: the list named under the settings key "Leads" is loaded if it exists.
+  void FormCreate();
+  // Each time the window goes from hidden to visible: buttons, list, and both dialogs reset to
+  // the start-up file.
+  void FormShow();
+  // Closing only hides the window; the entries stay.
+  void FormClose() { visible = false; }
+  void FormDestroy() { entries.clear(); }
+  // The main window's "芯リスト(&L)" button: show (running FormShow when it was hidden) and raise.
+  void ShowPenListClick();
+
+  // An item was selected (pointer or keyboard): its pen goes to the pen controls, its name to
+  // the PenName edit. Nothing for -1.
+  void PenListBoxClick(int index);
+  // Registers the current pen under the PenName text (empty allowed); the selection stays.
+  void RegistOneClick();
+  // Deletes the selected entry; the list is then without a selection.
+  void DeleteClick();
+  // Empties the list after a Yes to the confirmation.
+  void ClearClick();
+  // Writes the list to a chosen file and records it under "Leads".
+  void SaveClick();
+  // Appends a chosen file's entries and records it under "Leads" (even after a partial read).
+  void LoadAppendClick();
+
+  // Delete needs a selection, Clear and Save a non-empty list.
+  void UpdatePenListButtons();
+  // The list box is rebuilt from the entries (the Qt list reads ItemNames()).
+  void RefillPenListBox() {}
+
+ private:
+  PenPanel& pens_;
+  Screen& screen_;
+  UserDialogs& dialogs_;
+  const std::string& iniPath_;
+};
+
+}  // namespace shinestroke

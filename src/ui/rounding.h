@@ -1,0 +1,31 @@
+// Conversions of extended-precision screen and thumbnail coordinates to whole pixels.
+#pragma once
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace shinestroke {
+
+// To nearest, ties to even (2.5 gives 2, 3.5 gives 4). Values beyond the 32-bit range, which only
+// absurd zoom ratios produce, stop at its ends instead of wrapping.
+inline std::int32_t RoundToInt(long double v) {
+  constexpr long double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr long double hi = std::numeric_limits<std::int32_t>::max();
+  if (!(v >= lo)) return std::numeric_limits<std::int32_t>::min();  // NaN included
+  if (v > hi) return std::numeric_limits<std::int32_t>::max();
+  // nearbyint follows the rounding mode, which nothing in the program changes from the default.
+  return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+// Drops the fraction towards zero, clamped like RoundToInt.
+inline std::int32_t TruncToInt(long double v) {
+  constexpr long double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr long double hi = std::numeric_limits<std::int32_t>::max();
+  if (!(v >= lo)) return std::numeric_limits<std::int32_t>::min();
+  if (v > hi) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::trunc(v));
+}
+
+}  // namespace shinestroke

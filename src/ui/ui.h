@@ -1,0 +1,154 @@
+// How the core reaches the screen and the user. The Qt shell implements these two interfaces;
+// tests fake them. Everything here is plain data: the core never sees a widget.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raster/layer.h"
+
+namespace shinestroke {
+
+// Pointer buttons, numbered as the gesture state stores them.
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+// Modifier keys delivered with a pointer event. Window managers take Alt + drag for moving
+// windows, so wherever the program reads Alt it takes Ctrl as well.
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+  bool AltHeld() const { return alt || ctrl; }
+};
+
+// The character an edit's key-press event delivers for the Enter key.
+inline constexpr char kEnterKey = '\r';
+
+// A point in whatever pixels the caller names (image, drawing area or thumbnail).
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A rectangle as the platform's copy operations take it: half-open, right and bottom one past
+// the last pixel (unlike PixelRect, whose bounds are inclusive).
+struct CopyRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const CopyRect&, const CopyRect&) = default;
+};
+
+// How a copy between rectangles of different sizes scales.
+enum class Stretch {
+  None,      // same size, pixel for pixel
+  Nearest,   // rows and columns repeated or dropped
+  Halftone,  // area averaging when shrinking
+};
+
+// Sizes of the drawing area, its sunken frame and the main window (outer size), in screen pixels.
+struct ViewGeometry {
+  int drawableWidth = 320;
+  int drawableHeight = 240;
+  int frameWidth = 361;
+  int frameHeight = 281;
+  int windowWidth = 456;
+  int windowHeight = 410;
+  friend bool operator==(const ViewGeometry&, const ViewGeometry&) = default;
+};
+
+// One shape of the undo preview, in thumbnail pixels.
+struct PreviewShape {
+  enum class Kind {
+    Line,     // red, from points[0] to points[1], leaving out the last pixel
+    Ellipse,  // red outline, white fill, bounding box points[0] (top left) to points[1]
+    Polygon,  // red outline, white fill, through every point and back to the first
+  };
+  Kind kind = Kind::Line;
+  std::vector<Point> points;
+  friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
+};
+
+// A file dialog's settings and its remembered choice. The dialog shows `fileName` and starts in
+// `initialDir`; on OK it stores the chosen path in `fileName`.
+struct FileDialog {
+  enum class Kind { OpenPicture, SavePicture, OpenFile, SaveFile };
+  Kind kind = Kind::OpenFile;
+  std::string filter;      // "description|pattern|description|pattern..."
+  std::string defaultExt;  // added to a name typed without an extension
+  std::string fileName;
+  std::string initialDir;
+  bool fileMustExist = false;
+  bool pathMustExist = true;
+  bool overwritePrompt = false;
+};
+
+// The folder part of a path, separator included: everything up to the last "\", ":" or "/";
+// empty when there is none.
+std::string FolderOf(std::string_view path);
+
+// The drawing area, the pen sample, the undo thumbnail and the auxiliary windows.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  // The drawing area, its frame and the window have taken the sizes in `geometry`.
+  virtual void ResizeView(const ViewGeometry& geometry) = 0;
+  // Copies `source` of the view buffer onto `dest` of the drawing area at once; either may reach
+  // outside its bitmap, and both are clipped consistently.
+  virtual void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) = 0;
+  // Draws a one-pixel pure red line straight onto the drawing area (drawing-area pixels).
+  virtual void DrawRubberLine(Point from, Point to) = 0;
+  // Draws a one-pixel pure red, unfilled ellipse in the box from `topLeft` to `bottomRight`.
+  virtual void DrawRubberEllipse(Point topLeft, Point bottomRight) = 0;
+  // Copies the pen swatch one to one onto the pen sample box.
+  virtual void PaintPenSwatch(const Layer& swatch) = 0;
+  // Paints the undo thumbnail: black, then the shapes in order, later ones covering earlier ones.
+  virtual void PaintUndoPreview(const std::vector<PreviewShape>& shapes) = 0;
+  // Makes the pen list window visible (modeless, on top) and brings it to the front.
+  virtual void ShowPenListWindow() = 0;
+};
+
+// Buttons of a confirmation box.
+enum class ConfirmButtons { YesNo, OkCancel };
+
+// Questions, messages and dialogs; each returns when the user has answered.
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  // A confirmation box with a question icon; true for Yes or OK.
+  virtual bool Confirm(std::string_view text, ConfirmButtons buttons) = 0;
+  // A plain message box with an OK button.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // The system's default beep.
+  virtual void Beep() = 0;
+  // The standard error box, for an error that ended an event handler.
+  virtual void ShowError(std::string_view text) = 0;
+  // The colour dialog opened on `initial`; the picked colour, or nothing when cancelled.
+  virtual std::optional<ColorValue> PickColor(ColorValue initial) = 0;
+  // Runs a file dialog; on OK stores the choice in dialog.fileName and returns true.
+  virtual bool RunFileDialog(FileDialog& dialog) = 0;
+  // Shows the undo window modally (its slider reports to UndoWindow meanwhile); true for OK.
+  virtual bool RunUndoWindow() = 0;
+};
+
+// Runs one event handler's body; an error that escapes it ends the handler and is shown in the
+// standard error box, and the program goes on with the state the handler left.
+// Memory exhaustion says so in words rather than with the library's type name.
+template <class Body>
+void ReportErrors(UserDialogs& dialogs, Body&& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    dialogs.ShowError("メモリーが不足しています");
+  } catch (const std::exception& e) {
+    dialogs.ShowError(e.what());
+  }
+}
+
+}  // namespace shinestroke
