@@ -71,7 +71,7 @@ std::int32_t BracketFrameNumber(std::string_view name) {
   }
   if (digits.empty()) return 1;
   const std::optional<std::int32_t> value = ParseStrictInt(digits);
-  if (!value) throw InvalidIntegerError("'" + digits + "' is not a valid integer value");
+  if (!value) throw InvalidIntegerError("'" + digits + "' は有効な整数値ではありません");
   return *value;
 }
 

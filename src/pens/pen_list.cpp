@@ -111,7 +111,7 @@ void ParsePenListText(std::string_view text, PenEntries& entries) {
 bool ReadPenList(const std::string& path, PenEntries& entries, PenListAlert& alert) {
   try {
     const std::optional<std::string> text = ReadFileIfExists(path);
-    if (!text) throw FileError("Cannot open file \"" + path + "\"");
+    if (!text) throw FileError("ファイル \"" + path + "\" がありません");
     ParsePenListText(*text, entries);
     return true;
   } catch (const FileError&) {

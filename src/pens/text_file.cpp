@@ -51,12 +51,12 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw FileError("Cannot open file " + Quoted(path) + ": " + std::strerror(errno));
+    throw FileError("ファイル " + Quoted(path) + " を開けません: " + std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     // A folder or a device is no text file; reading a FIFO could block forever.
-    throw FileError("Cannot read file " + Quoted(path) + ": not a regular file");
+    throw FileError("ファイル " + Quoted(path) + " を読み込めません: 通常のファイルではありません");
   }
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -66,7 +66,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError("Cannot read file " + Quoted(path) + ": " + std::strerror(errno));
+      throw FileError("ファイル " + Quoted(path) + " を読み込めません: " + std::strerror(errno));
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -75,7 +75,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
   auto fail = [&path](int error) {
-    throw FileError("Cannot create file " + Quoted(path) + ": " + std::strerror(error));
+    throw FileError("ファイル " + Quoted(path) + " を作成できません: " + std::strerror(error));
   };
   if (path.empty() || path.back() == '/') fail(EISDIR);
 

@@ -20,7 +20,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Writes `bytes` to a new file in the target's folder and renames it over the target only once
 // every byte is on disk, so a failure leaves the old file as it was. An existing target keeps its
-// permission bits. Throws FileError ("Cannot create file \"<path>\": <reason>") on failure.
+// permission bits. Throws FileError naming the file on failure.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace shinestroke

@@ -1,0 +1,240 @@
+#include "frames/qt/qt_picture_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "core/layer_compare.h"
+#include "core/support/temp_dir.h"
+#include "frames/bmp_format.h"
+
+// Largest single operator new request while tracking is on: shows that a hostile header never
+// gets the pixel memory it claims. (Qt's own allocations use malloc; the allocation limit set on
+// its reader bounds those.)
+namespace {
+std::atomic<bool> gTracking{false};
+std::atomic<std::size_t> gLargestNew{0};
+
+void* TrackedNew(std::size_t size) {
+  if (gTracking.load(std::memory_order_relaxed)) {
+    std::size_t seen = gLargestNew.load();
+    while (size > seen && !gLargestNew.compare_exchange_weak(seen, size)) {
+    }
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = TrackedNew(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = TrackedNew(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TrackedNew(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TrackedNew(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace shinestroke {
+namespace {
+
+using testing::FileSizeCap;
+using testing::MakeReadOnly;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kData = std::string(SHINESTROKE_TEST_DATA) + "/pictures/";
+
+// The 3 x 2 picture the good reference files hold.
+Layer ReferencePicture() {
+  Layer layer(3, 2);
+  std::uint8_t v = 1;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x, v += 3) layer.SetPixel(x, y, {v, std::uint8_t(v + 1), std::uint8_t(v + 2)});
+  }
+  return layer;
+}
+
+Layer Picture(std::initializer_list<std::initializer_list<BgrTriple>> rows) {
+  Layer layer(static_cast<int>(rows.begin()->size()), static_cast<int>(rows.size()));
+  int y = 0;
+  for (const auto& row : rows) {
+    int x = 0;
+    for (const BgrTriple& p : row) layer.SetPixel(x++, y, p);
+    ++y;
+  }
+  return layer;
+}
+
+Layer RandomLayer(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  return testing::RandomLayer(width, height, random);
+}
+
+// Good pictures of every kind the store reads, each with the 24-bit layer it gives.
+TEST(QtPictureStore, LoadsAndConvertsTo24Bits) {
+  // 5-bit channels widen by a shift, as Windows shows 16-bit pictures: 31 gives 248.
+  const BgrTriple blue{248, 0, 0}, green{0, 248, 0}, red{0, 0, 248};
+  const BgrTriple white{248, 248, 248}, black{0, 0, 0}, magenta{248, 0, 248};
+  const struct {
+    const char* file;
+    Layer want;
+  } cases[] = {
+      {"plain24_3x2.bmp", ReferencePicture()},
+      {"plain24_top_down_3x2.bmp", ReferencePicture()},
+      {"plain24_short_last_row_3x2.bmp", ReferencePicture()},
+      {"palette8_3x2.bmp", ReferencePicture()},
+      {"rgb32_3x2.bmp", ReferencePicture()},
+      {"rgb_3x2.png", ReferencePicture()},
+      {"rgb16_3x2.bmp", Picture({{blue, green, red}, {white, black, magenta}})},
+  };
+  QtPictureStore store;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Layer layer(7, 7);
+    store.Load(kData + c.file, layer);
+    EXPECT_TRUE(testing::LayersEqual(c.want, layer));
+  }
+}
+
+// Broken and hostile files: each fails with an error naming the file, and the layer keeps its
+// picture.
+TEST(QtPictureStore, UnreadableFilesFailAndChangeNothing) {
+  const char* files[] = {
+      "truncated_rows.bmp",           "truncated_header.bmp",
+      "file_header_only.bmp",         "claims_100000x100000.bmp",
+      "claims_16000x16000.bmp",       "palette8_claims_16000x16000.bmp",
+      "height_int_min.bmp",           "negative_width.bmp",
+      "pixel_offset_past_end.bmp",    "png_claims_100000x100000.png",
+      "png_without_data.png",         "png_truncated_data.png",
+      "not_a_picture.bmp",
+      "empty.bmp",                    "does_not_exist.bmp",
+  };
+  QtPictureStore store;
+  const Layer before = RandomLayer(5, 4, 1);
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string path = kData + file;
+    Layer layer = before;
+    gLargestNew = 0;
+    gTracking = true;
+    try {
+      store.Load(path, layer);
+      ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    gTracking = false;
+    EXPECT_LT(gLargestNew.load(), std::size_t{1} << 20);
+    EXPECT_TRUE(testing::LayersEqual(before, layer));
+  }
+  Layer layer = before;
+  EXPECT_THROW(store.Load(TempDir().path().string(), layer), PictureError);
+  EXPECT_TRUE(testing::LayersEqual(before, layer));
+}
+
+TEST(QtPictureStore, Exists) {
+  QtPictureStore store;
+  TempDir dir;
+  EXPECT_TRUE(store.Exists(kData + "plain24_3x2.bmp"));
+  EXPECT_FALSE(store.Exists(kData + "does_not_exist.bmp"));
+  EXPECT_FALSE(store.Exists(dir.path().string()));
+  EXPECT_FALSE(store.Exists(""));
+}
+
+// Saving writes an uncompressed bottom-up 24-bit BMP that loads back pixel for pixel, with zero
+// row padding whatever the layer's padding holds; other programs (Qt here) read it the same.
+TEST(QtPictureStore, ExactRoundTrip) {
+  QtPictureStore store;
+  TempDir dir;
+  const std::string path = dir.File("frame001.bmp");
+  for (const auto& [w, h] : {std::pair{3, 2}, {1, 1}, {4, 3}, {5, 7}, {641, 3}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const Layer layer = RandomLayer(w, h, static_cast<unsigned>(w * 100 + h));
+    store.Save(path, layer);
+    const std::string bytes = ReadBytes(path);
+    const auto header = Bmp24Header(w, h);
+    ASSERT_EQ(bytes.size(), 54 + Layer::StrideFor(w) * h);
+    EXPECT_EQ(bytes.substr(0, 54), std::string(header.begin(), header.end()));
+    // The first row in the file is the bottom row; its padding is zero.
+    EXPECT_EQ(bytes.substr(54, 3 * w),
+              std::string(reinterpret_cast<const char*>(layer.Row(h - 1)), 3 * w));
+    EXPECT_EQ(bytes.substr(54 + 3 * w, Layer::StrideFor(w) - 3 * w),
+              std::string(Layer::StrideFor(w) - 3 * w, '\0'));
+
+    Layer back;
+    store.Load(path, back);
+    EXPECT_TRUE(testing::LayersEqual(layer, back));
+
+    const QImage qt(QString::fromStdString(path), "BMP");
+    ASSERT_FALSE(qt.isNull());
+    EXPECT_EQ(qt.pixel(w - 1, 0), qRgb(layer.Pixel(w - 1, 0).r, layer.Pixel(w - 1, 0).g,
+                                       layer.Pixel(w - 1, 0).b));
+  }
+}
+
+void ExpectSaveFails(const std::string& path, const Layer& layer) {
+  try {
+    QtPictureStore().Save(path, layer);
+    ADD_FAILURE() << "saved " << path;
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+TEST(QtPictureStore, FailedSaveLeavesOldFileIntact) {
+  TempDir dir;
+  const std::string path = dir.File("out.bmp");
+  const std::string old = "old picture bytes";
+  WriteBytes(path, old);
+  const Layer layer = RandomLayer(200, 200, 7);
+  {
+    FileSizeCap cap(4096);  // the disk "fills up" part way through the picture
+    ExpectSaveFails(path, layer);
+  }
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary file left behind
+
+  ExpectSaveFails(dir.File("no/such/folder/out.bmp"), layer);
+  if (MakeReadOnly(dir.path())) {
+    ExpectSaveFails(path, layer);
+    EXPECT_EQ(ReadBytes(path), old);
+  }
+}
+
+TEST(QtPictureStore, FourKLoadsWellUnderASecond) {
+  QtPictureStore store;
+  TempDir dir;
+  const std::string path = dir.File("4k.bmp");
+  const Layer picture = RandomLayer(3840, 2160, 3);
+  store.Save(path, picture);
+  Layer layer;
+  const auto start = std::chrono::steady_clock::now();
+  store.Load(path, layer);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  EXPECT_TRUE(testing::LayersEqual(picture, layer));
+}
+
+}  // namespace
+}  // namespace shinestroke
+
+int main(int argc, char** argv) {
+  // Image format plugins (JPEG, GIF, ...) are found through the application object.
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
