@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
-#include "app/main_window.h"
+#include "app/qt_shell.h"
 
 namespace {
 
@@ -15,6 +17,23 @@ bool DisplayReachable() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// An error escaping any event handler is shown in the standard error box and the program goes
+// on with the state the handler left.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"), QString::fromUtf8(e.what()));
+    } catch (...) {
+      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"), QStringLiteral("不明なエラーです"));
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -22,8 +41,9 @@ int main(int argc, char** argv) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
   }
-  QApplication app(argc, argv);
-  shinestroke::MainWindow window;
-  window.show();
+  Application app(argc, argv);
+  app.setFont(shinestroke::ShinestrokeFont());
+  shinestroke::Shell shell(QCoreApplication::applicationFilePath().toStdString());
+  shell.Show();
   return app.exec();
 }

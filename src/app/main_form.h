@@ -1,0 +1,118 @@
+// The main window's widgets: the left column of history buttons and pen controls, the top row of
+// options and file names framed by the frame-step buttons, and the sunken frame holding the
+// drawing area with the reference check box and the zoom controls in its top margin. Geometry
+// follows the designed pixel layout; the window is sized around the drawing area by Fit().
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+
+#include "app/commit_edit.h"
+#include "canvas/qt/drawing_area.h"
+#include "pens/color_grid.h"
+#include "pens/qt/color_grid_widget.h"
+#include "raster/layer.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// Paints a layer one to one (the pen sample).
+class SwatchView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SwatchView(QWidget* parent);
+  void Show(const Layer& layer);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+// A thin colour strip.
+class ColorStrip : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ColorStrip(QWidget* parent);
+  void SetColor(ColorValue color);
+};
+
+class MainForm : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kLeftColumn = 73;
+
+  explicit MainForm(const ColorGrid& grid);
+
+  // Sizes the drawing area, its frame and the window (client area) and lays the top row out
+  // for the new width.
+  void Fit(const ViewGeometry& geometry);
+
+  // History buttons.
+  QPushButton* undo;
+  QPushButton* clear;
+  // Pen controls.
+  SwatchView* penSample;
+  CommitEdit* thickness;
+  QPushButton* div2;
+  QPushButton* mul2;
+  QPushButton* dec1;
+  QPushButton* inc1;
+  ColorGridWidget* colorGrid;
+  ColorStrip* fgColor;
+  QPushButton* fgPrecidion;
+  ColorStrip* bgColor;
+  QPushButton* bgPrecidion;
+  QSlider* redSlope;
+  QSlider* greenSlope;
+  QSlider* blueSlope;
+  QSlider* coreSize;
+  QPushButton* showPenList;
+  // Options and files.
+  QCheckBox* saveAnd;
+  QCheckBox* smoothing;
+  QCheckBox* saveOnlyEffects;
+  QPushButton* prev;
+  QPushButton* prevIO;
+  QPushButton* prevU;
+  CommitEdit* inputFilen;
+  CommitEdit* outputFilen;
+  CommitEdit* uraFilen;
+  QPushButton* inputRef;
+  QPushButton* outPutRef;
+  QPushButton* uraRef;
+  QPushButton* nextIO;
+  QPushButton* nextU;
+  QPushButton* next;
+  // View.
+  QFrame* drawableFrame;
+  QCheckBox* dispRef;
+  QPushButton* zoomDiv2;
+  CommitEdit* zoomRate;
+  QPushButton* zoomMul2;
+  DrawingArea* drawable;
+
+  // Closing the window: the handler runs first (releases the drawing; nothing is asked).
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void LayOutTopRow(int width);
+  void LayOutViewRow(int frameWidth);
+  QLabel* inputLabel_;
+  QLabel* outputLabel_;
+  QLabel* uraLabel_;
+  QLabel* zoomLabel_;
+};
+
+// The program's font: a 12-pixel proportional Japanese Gothic.
+QFont ShinestrokeFont();
+
+}  // namespace shinestroke

@@ -1,0 +1,338 @@
+#include "app/qt_shell.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace shinestroke {
+
+namespace {
+
+QString ToQ(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QWidget* DialogParent(const QtDialogs& d) { return d.parent; }
+
+}  // namespace
+
+void QtScreen::ResizeView(const ViewGeometry& geometry) {
+  if (form != nullptr) form->Fit(geometry);
+}
+
+void QtScreen::PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) {
+  if (form != nullptr) form->drawable->PaintView(view, source, dest, stretch);
+}
+
+void QtScreen::DrawRubberLine(Point from, Point to) {
+  if (form != nullptr) form->drawable->DrawRubberLine(from, to);
+}
+
+void QtScreen::DrawRubberEllipse(Point topLeft, Point bottomRight) {
+  if (form != nullptr) form->drawable->DrawRubberEllipse(topLeft, bottomRight);
+}
+
+void QtScreen::PaintPenSwatch(const Layer& swatch) {
+  if (form != nullptr) form->penSample->Show(swatch);
+}
+
+void QtScreen::PaintUndoPreview(const std::vector<PreviewShape>& shapes) {
+  if (undo != nullptr) undo->PaintPreview(shapes);
+}
+
+void QtScreen::ShowPenListWindow() {
+  if (penList == nullptr) return;
+  penList->show();
+  penList->raise();
+  penList->activateWindow();
+}
+
+bool QtDialogs::Confirm(std::string_view text, ConfirmButtons buttons) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), ToQ(text),
+                  buttons == ConfirmButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                                   : (QMessageBox::Ok | QMessageBox::Cancel),
+                  DialogParent(*this));
+  const int answer = box.exec();
+  return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
+}
+
+void QtDialogs::ShowMessage(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Shinestroke"), ToQ(text), QMessageBox::Ok,
+                  DialogParent(*this));
+  box.exec();
+}
+
+void QtDialogs::Beep() { QApplication::beep(); }
+
+void QtDialogs::ShowError(std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Shinestroke"), ToQ(text), QMessageBox::Ok,
+                  DialogParent(*this));
+  box.exec();
+}
+
+std::optional<ColorValue> QtDialogs::PickColor(ColorValue initial) {
+  const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+  const QColor picked = QColorDialog::getColor(start, DialogParent(*this));
+  if (!picked.isValid()) return std::nullopt;
+  return static_cast<ColorValue>(picked.red()) | (static_cast<ColorValue>(picked.green()) << 8) |
+         (static_cast<ColorValue>(picked.blue()) << 16);
+}
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = ToQ(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+bool QtDialogs::RunFileDialog(FileDialog& d) {
+  QFileDialog dialog(DialogParent(*this));
+  dialog.setNameFilter(QtFileFilter(d.filter));
+  dialog.setDefaultSuffix(ToQ(d.defaultExt));
+  dialog.setDirectory(ToQ(d.initialDir));
+  if (!d.fileName.empty()) dialog.selectFile(ToQ(d.fileName));
+  const bool save = d.kind == FileDialog::Kind::SavePicture || d.kind == FileDialog::Kind::SaveFile;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(!save && d.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.overwritePrompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  d.fileName = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+bool QtDialogs::RunUndoWindow() {
+  if (undo == nullptr) return false;
+  if (beforeUndoWindow) beforeUndoWindow();
+  return undo->exec() == QDialog::Accepted;
+}
+
+Shell::Shell(const std::string& executablePath, UserDialogs* dialogs)
+    : dialogs_(dialogs != nullptr ? *dialogs : qtDialogs_) {
+  app_ = std::make_unique<App>(shinestroke::Services{screen_, dialogs_, pictures_}, executablePath);
+  // The core's windows in their order of creation (main, undo, pen list), then their widgets.
+  app_->CreateWindows();
+  form_ = std::make_unique<MainForm>(app_->pens.grid);
+  screen_.form = form_.get();
+  qtDialogs_.parent = form_.get();
+  undo_ = new UndoDialog(form_.get());
+  undo_->setFont(ShinestrokeFont());
+  screen_.undo = undo_;
+  qtDialogs_.undo = undo_;
+  penList_ = new PenListToolWindow(form_.get());
+  penList_->setFont(ShinestrokeFont());
+  screen_.penList = penList_;
+  form_->setWindowTitle(ToQ(app_->caption));
+  Wire();
+  screen_.PaintPenSwatch(app_->pen.Swatch());
+  Sync();
+}
+
+Shell::~Shell() = default;
+
+template <class F>
+void Shell::Handle(F&& handler) {
+  ReportErrors(dialogs_, std::forward<F>(handler));
+  Sync();
+}
+
+void Shell::Show() {
+  form_->show();
+  if (!shown_) {
+    shown_ = true;
+    Handle([&] { app_->FormShow(); });
+  }
+}
+
+void Shell::Wire() {
+  MainForm& f = *form_;
+  App& a = *app_;
+  connect(f.undo, &QPushButton::clicked, this, [this] { Handle([&] { app_->UndoClick(); }); });
+  connect(f.clear, &QPushButton::clicked, this, [this] { Handle([&] { app_->ClearClick(); }); });
+  f.onClose = [this] { app_->FormClose(); };
+  f.drawable->onPress = [this](MouseButton b, Modifiers m, int x, int y) {
+    Handle([&] { app_->gestures.DrawableMouseDown(b, m, x, y); });
+  };
+  f.drawable->onMove = [this](Modifiers m, int x, int y) {
+    // Pointer moves come fast: only the history buttons can change here.
+    ReportErrors(dialogs_, [&] { app_->gestures.DrawableMouseMove(m, x, y); });
+    form_->undo->setEnabled(app_->history.undoEnabled);
+    form_->clear->setEnabled(app_->history.clearEnabled);
+  };
+  f.drawable->onRelease = [this](MouseButton b, Modifiers m, int x, int y) {
+    Handle([&] { app_->gestures.DrawableMouseUp(b, m, x, y); });
+  };
+  undo_->onSliderMoved = [this](int position) {
+    ReportErrors(dialogs_, [&] { app_->undo.PrimBarChange(position); });
+  };
+  qtDialogs_.beforeUndoWindow = [this] {
+    const TrackBar& bar = app_->undo.primBar;
+    undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
+    undo_->PaintPreview(app_->undo.preview);
+  };
+  (void)a;
+  WirePens();
+  WireFrames();
+  WireView();
+  WirePenList();
+}
+
+void Shell::WirePens() {
+  MainForm& f = *form_;
+  connect(f.thickness, &QLineEdit::textEdited, this,
+          [this](const QString& text) { app_->pen.controls.thickness = text.toStdString(); });
+  f.thickness->onEnter = [this] { Handle([&] { app_->pens.ThicknessKeyPress(kEnterKey); }); };
+  f.thickness->onExit = [this] { Handle([&] { app_->pens.ThicknessExit(); }); };
+  auto click = [this](QPushButton* b, void (PenPanel::*handler)()) {
+    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->pens.*handler)(); }); });
+  };
+  click(f.mul2, &PenPanel::Mul2Click);
+  click(f.div2, &PenPanel::Div2Click);
+  click(f.inc1, &PenPanel::Inc1Click);
+  click(f.dec1, &PenPanel::dec1Click);
+  click(f.fgPrecidion, &PenPanel::FGPrecidionClick);
+  click(f.bgPrecidion, &PenPanel::BGPrecidionClick);
+  auto slider = [this](QSlider* s, void (PenPanel::*handler)(int)) {
+    connect(s, &QSlider::valueChanged, this,
+            [this, handler](int v) { Handle([&] { (app_->pens.*handler)(v); }); });
+  };
+  slider(f.redSlope, &PenPanel::RedSlopeChange);
+  slider(f.greenSlope, &PenPanel::GreenSlopeChange);
+  slider(f.blueSlope, &PenPanel::BlueSlopeChange);
+  slider(f.coreSize, &PenPanel::CoreSizeChange);
+  f.colorGrid->onPress = [this](MouseButton b, int cell) {
+    Handle([&] { app_->pens.SetColorGridMouseDown(b, cell); });
+  };
+  f.colorGrid->onDrag = [this](int cell) { Handle([&] { app_->pens.SetColorGridMouseMove(cell); }); };
+  f.colorGrid->onRelease = [this] { Handle([&] { app_->pens.SetColorGridMouseUp(); }); };
+  f.colorGrid->onKey = [this](ColorGrid::Key k) { Handle([&] { app_->pens.SetColorGridKeyDown(k); }); };
+  connect(f.showPenList, &QPushButton::clicked, this,
+          [this] { Handle([&] { app_->penList.ShowPenListClick(); }); });
+}
+
+void Shell::WireFrames() {
+  MainForm& f = *form_;
+  FrameWorkflow& w = app_->frames;
+  auto edit = [this](CommitEdit* e, void (FrameWorkflow::*change)(const std::string&),
+                     void (FrameWorkflow::*key)(char), void (FrameWorkflow::*exit)()) {
+    connect(e, &QLineEdit::textEdited, this, [this, change](const QString& text) {
+      Handle([&] { (app_->frames.*change)(text.toStdString()); });
+    });
+    e->onEnter = [this, key] { Handle([&] { (app_->frames.*key)(kEnterKey); }); };
+    e->onExit = [this, exit] { Handle([&] { (app_->frames.*exit)(); }); };
+  };
+  edit(f.inputFilen, &FrameWorkflow::InputFilenChange, &FrameWorkflow::InputFilenKeyPress,
+       &FrameWorkflow::InputFilenExit);
+  edit(f.outputFilen, &FrameWorkflow::OutputFilenChange, &FrameWorkflow::OutputFilenKeyPress,
+       &FrameWorkflow::OutputFilenExit);
+  edit(f.uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
+       &FrameWorkflow::UraFilenExit);
+  auto click = [this](QPushButton* b, void (FrameWorkflow::*handler)()) {
+    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });
+  };
+  click(f.inputRef, &FrameWorkflow::InputRefClick);
+  click(f.outPutRef, &FrameWorkflow::OutPutRefClick);
+  click(f.uraRef, &FrameWorkflow::UraRefClick);
+  click(f.prev, &FrameWorkflow::PrevClick);
+  click(f.next, &FrameWorkflow::NextClick);
+  click(f.prevIO, &FrameWorkflow::PrevIOClick);
+  click(f.nextIO, &FrameWorkflow::NextIOClick);
+  click(f.prevU, &FrameWorkflow::PrevUClick);
+  click(f.nextU, &FrameWorkflow::NextUClick);
+  connect(f.saveAnd, &QCheckBox::toggled, this, [this](bool on) { app_->frames.saveAnd = on; });
+  connect(f.smoothing, &QCheckBox::toggled, this, [this](bool on) { app_->frames.smoothing = on; });
+  connect(f.saveOnlyEffects, &QCheckBox::toggled, this,
+          [this](bool on) { app_->frames.saveOnlyEffects = on; });
+  (void)w;
+}
+
+void Shell::WireView() {
+  MainForm& f = *form_;
+  connect(f.dispRef, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->view.DispRefClick(on); }); });
+  connect(f.zoomRate, &QLineEdit::textEdited, this,
+          [this](const QString& text) { app_->view.zoomRateText = text.toStdString(); });
+  f.zoomRate->onEnter = [this] { Handle([&] { app_->view.ZoomRateKeyPress(kEnterKey); }); };
+  f.zoomRate->onExit = [this] { Handle([&] { app_->view.ZoomRateExit(); }); };
+  connect(f.zoomDiv2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomDiv2Click(); }); });
+  connect(f.zoomMul2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomMul2Click(); }); });
+}
+
+void Shell::WirePenList() {
+  PenListToolWindow& p = *penList_;
+  p.onSelect = [this](int row) { Handle([&] { app_->penList.PenListBoxClick(row); }); };
+  p.onRegister = [this] { Handle([&] { app_->penList.RegistOneClick(); }); };
+  p.onDelete = [this] { Handle([&] { app_->penList.DeleteClick(); }); };
+  p.onClear = [this] { Handle([&] { app_->penList.ClearClick(); }); };
+  p.onSave = [this] { Handle([&] { app_->penList.SaveClick(); }); };
+  p.onLoadAppend = [this] { Handle([&] { app_->penList.LoadAppendClick(); }); };
+  p.onNameEdited = [this](const std::string& name) { app_->penList.penName = name; };
+  p.onHide = [this] { app_->penList.FormClose(); };
+}
+
+namespace {
+
+void SetText(QLineEdit* edit, const std::string& text) {
+  const QString q = QString::fromStdString(text);
+  if (edit->text() == q) return;
+  const QSignalBlocker quiet(edit);
+  edit->setText(q);
+}
+
+void SetSlider(QSlider* slider, int position) {
+  if (slider->value() == position) return;
+  const QSignalBlocker quiet(slider);
+  slider->setValue(position);
+}
+
+void SetCheck(QCheckBox* box, bool checked) {
+  if (box->isChecked() == checked) return;
+  const QSignalBlocker quiet(box);
+  box->setChecked(checked);
+}
+
+}  // namespace
+
+void Shell::Sync() {
+  MainForm& f = *form_;
+  App& a = *app_;
+  f.undo->setEnabled(a.history.undoEnabled);
+  f.clear->setEnabled(a.history.clearEnabled);
+  SetText(f.thickness, a.pen.controls.thickness);
+  SetSlider(f.redSlope, a.pen.controls.redSlope.Position());
+  SetSlider(f.greenSlope, a.pen.controls.greenSlope.Position());
+  SetSlider(f.blueSlope, a.pen.controls.blueSlope.Position());
+  SetSlider(f.coreSize, a.pen.controls.coreSize.Position());
+  f.fgColor->SetColor(a.pen.controls.fgColor);
+  f.bgColor->SetColor(a.pen.controls.bgColor);
+  f.colorGrid->update();
+  SetCheck(f.saveAnd, a.frames.saveAnd);
+  SetCheck(f.smoothing, a.frames.smoothing);
+  SetCheck(f.saveOnlyEffects, a.frames.saveOnlyEffects);
+  SetText(f.inputFilen, a.frames.inputFilen.text);
+  SetText(f.outputFilen, a.frames.outputFilen.text);
+  SetText(f.uraFilen, a.frames.uraFilen.text);
+  const FrameButtons& b = a.frames.buttons;
+  f.prev->setEnabled(b.prev);
+  f.next->setEnabled(b.next);
+  f.prevIO->setEnabled(b.prevIO);
+  f.nextIO->setEnabled(b.nextIO);
+  f.prevU->setEnabled(b.prevU);
+  f.nextU->setEnabled(b.nextU);
+  SetCheck(f.dispRef, a.view.dispRef);
+  SetText(f.zoomRate, a.view.zoomRateText);
+  const TrackBar& bar = a.undo.primBar;
+  if (undo_->isVisible()) undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
+  penList_->Show(a.penList.ItemNames(), a.penList.itemIndex, a.penList.penName,
+                 a.penList.deleteEnabled, a.penList.clearEnabled, a.penList.saveEnabled);
+  if (!a.penList.visible && penList_->isVisible()) penList_->hide();
+}
+
+}  // namespace shinestroke

@@ -1,0 +1,95 @@
+// The Qt side of the program: the three windows, the screen and dialog services the core asks
+// for, and the wiring that forwards every widget event to the core's handlers and then redraws
+// the widgets from the core's state.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/main_form.h"
+#include "frames/qt/qt_picture_store.h"
+#include "history/qt/undo_dialog.h"
+#include "pens/qt/pen_list_tool_window.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// The screen for the core; forwards to the windows once they exist.
+class QtScreen : public Screen {
+ public:
+  MainForm* form = nullptr;
+  UndoDialog* undo = nullptr;
+  PenListToolWindow* penList = nullptr;
+
+  void ResizeView(const ViewGeometry& geometry) override;
+  void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) override;
+  void DrawRubberLine(Point from, Point to) override;
+  void DrawRubberEllipse(Point topLeft, Point bottomRight) override;
+  void PaintPenSwatch(const Layer& swatch) override;
+  void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override;
+  void ShowPenListWindow() override;
+};
+
+// Message boxes, file and colour dialogs, the beep and the undo window.
+class QtDialogs : public UserDialogs {
+ public:
+  QWidget* parent = nullptr;
+  UndoDialog* undo = nullptr;
+  // Runs before the undo window opens, so the slider's state reaches it.
+  std::function<void()> beforeUndoWindow;
+
+  bool Confirm(std::string_view text, ConfirmButtons buttons) override;
+  void ShowMessage(std::string_view text) override;
+  void Beep() override;
+  void ShowError(std::string_view text) override;
+  std::optional<ColorValue> PickColor(ColorValue initial) override;
+  bool RunFileDialog(FileDialog& dialog) override;
+  bool RunUndoWindow() override;
+};
+
+// "description|pattern|..." as Qt's "description (patterns)" filters, descriptions kept.
+QString QtFileFilter(const std::string& filter);
+
+class Shell : public QObject {
+  Q_OBJECT
+ public:
+  // Runs the main unit's initialization and creates the three windows, in that order. Tests
+  // pass their own dialogs; the program uses the Qt ones.
+  explicit Shell(const std::string& executablePath, UserDialogs* dialogs = nullptr);
+  ~Shell() override;
+
+  App& Core() { return *app_; }
+  MainForm& Form() { return *form_; }
+  UndoDialog& Undo() { return *undo_; }
+  PenListToolWindow& PenList() { return *penList_; }
+  QtScreen& Display() { return screen_; }
+
+  // Shows the main window; its first showing restores the last session's pictures.
+  void Show();
+  // Redraws every widget from the core's state.
+  void Sync();
+
+ private:
+  void Wire();
+  void WirePens();
+  void WireFrames();
+  void WireView();
+  void WirePenList();
+  // Runs a handler, then redraws the widgets from the state it left.
+  template <class F>
+  void Handle(F&& handler);
+
+  QtScreen screen_;
+  QtDialogs qtDialogs_;
+  UserDialogs& dialogs_;
+  QtPictureStore pictures_;
+  std::unique_ptr<App> app_;
+  std::unique_ptr<MainForm> form_;
+  UndoDialog* undo_ = nullptr;
+  PenListToolWindow* penList_ = nullptr;
+  bool shown_ = false;
+};
+
+}  // namespace shinestroke

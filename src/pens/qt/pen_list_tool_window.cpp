@@ -1,0 +1,128 @@
+#include "pens/qt/pen_list_tool_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringDecoder>
+
+namespace shinestroke {
+
+QString PenNameToText(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  QStringDecoder sjis("Shift_JIS");
+  if (sjis.isValid()) {
+    text = sjis.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!sjis.hasError()) return text;
+  }
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+}  // namespace
+
+PenListToolWindow::PenListToolWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("PenListForm"));
+  setWindowTitle(QStringLiteral("Shinestroke/芯リスト"));
+  setFixedSize(167, 293);
+  const QString limeOnBlack = QStringLiteral("color: lime; background-color: black;");
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("PenListBox"));
+  list_->setGeometry(4, 4, 161, 169);
+  list_->setStyleSheet(limeOnBlack);
+  auto* label = new QLabel(QStringLiteral("芯の名前（重複可）"), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->move(36, 180);
+  name_ = new QLineEdit(QStringLiteral("Default"), this);
+  name_->setObjectName(QStringLiteral("PenName"));
+  name_->setGeometry(4, 196, 161, 20);
+  name_->setStyleSheet(limeOnBlack);
+  register_ = MakeButton(this, "RegistOne", QStringLiteral("現在の芯をこの名前で登録"), {4, 216, 161, 21});
+  delete_ = MakeButton(this, "Delete", QStringLiteral("削除"), {4, 244, 33, 21});
+  loadAppend_ = MakeButton(this, "LoadAppend", QStringLiteral("追加読み込み"), {40, 244, 125, 21});
+  clear_ = MakeButton(this, "Clear", QStringLiteral("消去"), {4, 268, 33, 21});
+  save_ = MakeButton(this, "Save", QStringLiteral("名前を付けて保存"), {40, 268, 125, 21});
+  setTabOrder(list_, clear_);
+  setTabOrder(clear_, loadAppend_);
+  setTabOrder(loadAppend_, delete_);
+  setTabOrder(delete_, save_);
+  setTabOrder(save_, name_);
+  setTabOrder(name_, register_);
+
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && onSelect) onSelect(row);
+  });
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (onSelect) onSelect(list_->row(item));
+  });
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (onNameEdited) onNameEdited(text.toStdString());
+  });
+  auto wire = [this](QPushButton* b, std::function<void()> PenListToolWindow::*handler) {
+    connect(b, &QPushButton::clicked, this, [this, handler] {
+      if (this->*handler) (this->*handler)();
+    });
+  };
+  wire(register_, &PenListToolWindow::onRegister);
+  wire(delete_, &PenListToolWindow::onDelete);
+  wire(loadAppend_, &PenListToolWindow::onLoadAppend);
+  wire(clear_, &PenListToolWindow::onClear);
+  wire(save_, &PenListToolWindow::onSave);
+}
+
+QPushButton* PenListToolWindow::Button(const char* objectName) const {
+  return findChild<QPushButton*>(QString::fromLatin1(objectName));
+}
+
+void PenListToolWindow::Show(const std::vector<std::string>& names, int selected,
+                         const std::string& penName, bool deleteEnabled, bool clearEnabled,
+                         bool saveEnabled) {
+  const QSignalBlocker quietList(list_);
+  bool same = list_->count() == static_cast<int>(names.size());
+  for (int i = 0; same && i < list_->count(); ++i) {
+    same = list_->item(i)->text() == PenNameToText(names[static_cast<std::size_t>(i)]);
+  }
+  if (!same) {
+    list_->clear();
+    for (const std::string& n : names) list_->addItem(PenNameToText(n));
+  }
+  list_->setCurrentRow(selected);
+  if (selected < 0) list_->clearSelection();
+  if (name_->text() != PenNameToText(penName)) {
+    const QSignalBlocker quietName(name_);
+    name_->setText(PenNameToText(penName));
+  }
+  delete_->setEnabled(deleteEnabled);
+  clear_->setEnabled(clearEnabled);
+  save_->setEnabled(saveEnabled);
+}
+
+void PenListToolWindow::showEvent(QShowEvent* event) {
+  if (onShow) onShow();
+  QWidget::showEvent(event);
+}
+
+}  // namespace shinestroke
+
+namespace shinestroke {
+
+void PenListToolWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+  if (onHide) onHide();
+}
+
+}  // namespace shinestroke
