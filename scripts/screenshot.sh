@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Remakes docs/screenshot.png: the main window under Xvfb holding the second sample frame with a
+# glowing blade drawn along its reference sketch. Run it whenever the window changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh test
+bash scripts/build.sh shinestroke shinestroke_e2e_check
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+cp build/src/shinestroke "$work/shinestroke"
+printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=%s\r\n' \
+  "$PWD/samples/shot002.bmp" "$work/out002.bmp" "$PWD/samples/ref002.bmp" > "$work/shinestroke.INI"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+"$work/shinestroke" >/dev/null 2>&1 &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
+sleep 0.5
+xdotool windowfocus --sync "$window"
+# Outer colour blue: right-click the blue cell of the colour grid (row 3, column 0).
+xdotool mousemove --window "$window" 12 251 click 3
+# The blade: a straight Shift line along the reference sketch, from the hilt upwards.
+ax=100 ay=116
+xdotool mousemove --window "$window" $((ax + 161)) $((ay + 87)) keydown shift mousedown 1
+for s in 1 2 3 4; do
+  xdotool mousemove --window "$window" $((ax + 161 + 50 * s / 4)) $((ay + 87 - 83 * s / 4))
+  sleep 0.05
+done
+xdotool mouseup 1 keyup shift
+# A spark at the tip: a small circle.
+xdotool mousemove --window "$window" $((ax + 211)) $((ay + 4)) mousedown 3 mousemove --window "$window" $((ax + 215)) $((ay + 4)) mouseup 3
+sleep 0.3
+mkdir -p docs
+build/tests/shinestroke_e2e_check grab "$window" docs/screenshot.png
+echo "wrote docs/screenshot.png"

@@ -1,0 +1,318 @@
+// The Qt shell's wiring: widgets reach the core's handlers and show its state. Runs on the
+// offscreen platform.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/qt_shell.h"
+
+namespace shinestroke {
+namespace {
+
+// Dialog answers scripted by the test; every call recorded.
+class FakeDialogs : public UserDialogs {
+ public:
+  bool confirmAnswer = true;
+  bool undoAnswer = true;
+  std::vector<std::string> confirms, messages, errors;
+  int beeps = 0, colorPicks = 0, fileDialogs = 0, undoWindows = 0;
+
+  bool Confirm(std::string_view text, ConfirmButtons) override {
+    confirms.emplace_back(text);
+    return confirmAnswer;
+  }
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void Beep() override { ++beeps; }
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  std::optional<ColorValue> PickColor(ColorValue) override {
+    ++colorPicks;
+    return 0x0000FF;
+  }
+  bool RunFileDialog(FileDialog&) override {
+    ++fileDialogs;
+    return false;
+  }
+  bool RunUndoWindow() override {
+    ++undoWindows;
+    return undoAnswer;
+  }
+};
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods, QPoint p) {
+  QMouseEvent event(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, mods);
+  QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  FakeDialogs dialogs_;
+  std::unique_ptr<Shell> shell_;
+
+  MainForm& Form() { return shell_->Form(); }
+  App& Core() { return shell_->Core(); }
+
+  void Drag(Qt::MouseButton button, Qt::KeyboardModifiers mods, std::vector<QPoint> points) {
+    QWidget* area = Form().drawable;
+    SendMouse(area, QEvent::MouseButtonPress, button, button, mods, points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      SendMouse(area, QEvent::MouseMove, Qt::NoButton, button, mods, points[i]);
+    }
+    SendMouse(area, QEvent::MouseButtonRelease, button, Qt::NoButton, mods, points.back());
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = FakeDialogs();
+    shell_ = std::make_unique<Shell>(dir_->filePath(QStringLiteral("shinestroke")).toStdString(),
+                                     &dialogs_);
+    shell_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+  }
+
+  void cleanup() {
+    shell_.reset();
+    dir_.reset();
+  }
+
+  void startsAsDesigned() {
+    QCOMPARE(Form().windowTitle(), QStringLiteral("Shinestroke Version 1.0e-33"));
+    QCOMPARE(Form().drawable->size(), QSize(320, 240));
+    QCOMPARE(Form().drawable->Surface().pixel(10, 10), qRgb(0, 0, 0));
+    QVERIFY(!Form().undo->isEnabled());
+    QVERIFY(!Form().clear->isEnabled());
+    for (QPushButton* b : {Form().prev, Form().next, Form().prevIO, Form().nextIO, Form().prevU,
+                           Form().nextU}) {
+      QVERIFY(!b->isEnabled());
+    }
+    QVERIFY(Form().saveAnd->isChecked());
+    QVERIFY(Form().smoothing->isChecked());
+    QVERIFY(!Form().saveOnlyEffects->isChecked());
+    QVERIFY(!Form().dispRef->isChecked());
+    QVERIFY(!shell_->PenList().isVisible());
+    QCOMPARE(Form().thickness->text(), QStringLiteral("30"));
+    QCOMPARE(Form().drawable->focusPolicy(), Qt::NoFocus);
+  }
+
+  void buttonsReachTheirHandlers() {
+    struct Case {
+      QPushButton* button;
+      const char* thicknessAfter;
+    };
+    const Case cases[] = {{Form().mul2, "60"}, {Form().div2, "30"}, {Form().inc1, "31"},
+                          {Form().dec1, "30"}};
+    for (const Case& c : cases) {
+      QTest::mouseClick(c.button, Qt::LeftButton);
+      QCOMPARE(Form().thickness->text(), QString::fromLatin1(c.thicknessAfter));
+      QCOMPARE(Core().pen.StampImage().Width(), QString::fromLatin1(c.thicknessAfter).toInt());
+    }
+    QTest::mouseClick(Form().zoomMul2, Qt::LeftButton);
+    QCOMPARE(static_cast<double>(Core().view.zoomRatio), 2.0);
+    QCOMPARE(Form().zoomRate->text(), QStringLiteral("2"));
+    QCOMPARE(Form().drawable->size(), QSize(640, 480));
+    QTest::mouseClick(Form().zoomDiv2, Qt::LeftButton);
+    QCOMPARE(Form().drawable->size(), QSize(320, 240));
+    QTest::mouseClick(Form().dispRef, Qt::LeftButton);
+    QVERIFY(Core().view.dispRef);
+    QTest::mouseClick(Form().fgPrecidion, Qt::LeftButton);
+    QCOMPARE(dialogs_.colorPicks, 1);
+    QCOMPARE(Form().fgColor->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QTest::mouseClick(Form().inputRef, Qt::LeftButton);
+    QCOMPARE(dialogs_.fileDialogs, 1);
+    QTest::mouseClick(Form().showPenList, Qt::LeftButton);
+    QVERIFY(shell_->PenList().isVisible());
+    QVERIFY(Core().penList.visible);
+  }
+
+  void nameEditsUpdateTheStepButtons() {
+    QTest::mouseClick(Form().inputFilen, Qt::LeftButton);
+    QTest::keyClicks(Form().inputFilen, QStringLiteral("shot001.bmp"));
+    QCOMPARE(Core().frames.inputFilen.text, std::string("shot001.bmp"));
+    QVERIFY(!Form().nextIO->isEnabled());
+    QTest::keyClick(Form().inputFilen, Qt::Key_Return);
+    QVERIFY(Form().nextIO->isEnabled());
+    QVERIFY(Form().next->isEnabled());
+    QVERIFY(!Form().nextU->isEnabled());
+  }
+
+  void acceleratorsClickWithoutMovingTheFocus() {
+    Form().activateWindow();
+    Form().zoomRate->setFocus();
+    QTest::keyClick(Form().zoomRate, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Form().zoomRate, QStringLiteral("3"));
+    QTest::keyClick(&Form(), Qt::Key_Plus, Qt::AltModifier);
+    QTRY_COMPARE(static_cast<double>(Core().view.zoomRatio), 6.0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form().zoomRate));
+  }
+
+  void slidersSetFromCodeAreSilent() {
+    QSignalSpy moved(Form().redSlope, &QSlider::valueChanged);
+    PenState state;
+    state.slopeRed = 450;
+    Core().pens.ApplyPenState(state);
+    shell_->Sync();
+    QCOMPARE(Form().redSlope->value(), 300);
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(Core().pen.Current().slopeRed, 300);
+    // A user move reaches the handler and is captured.
+    Form().redSlope->setFocus();
+    QTest::keyClick(Form().redSlope, Qt::Key_Home);
+    QCOMPARE(Core().pen.Current().slopeRed, 0);
+  }
+
+  void thicknessCommitsOnLeavingButNotOnWindowSwitch() {
+    Form().activateWindow();
+    Form().thickness->setFocus();
+    Form().thickness->selectAll();
+    QTest::keyClicks(Form().thickness, QStringLiteral("12"));
+    QCOMPARE(Core().pen.StampImage().Width(), 30);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(Form().thickness, &away);
+    QCOMPARE(Core().pen.StampImage().Width(), 30);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(Form().thickness, &popup);
+    QCOMPARE(Core().pen.StampImage().Width(), 30);
+    QTest::keyClick(Form().thickness, Qt::Key_Tab);
+    QCOMPARE(Core().pen.StampImage().Width(), 12);
+    Form().thickness->setFocus();
+    Form().thickness->selectAll();
+    QTest::keyClicks(Form().thickness, QStringLiteral("7"));
+    QTest::keyClick(Form().thickness, Qt::Key_Return);
+    QCOMPARE(Core().pen.StampImage().Width(), 7);
+  }
+
+  void gesturesRecordTheirPrimitives() {
+    const auto& prims = Core().history.prims;
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}, {30, 15}});
+    QCOMPARE(prims.size(), std::size_t{2});
+    QCOMPARE(prims[1]->X1, 30);
+    QVERIFY(Form().undo->isEnabled());
+    Drag(Qt::LeftButton, Qt::ShiftModifier, {{50, 50}, {60, 60}, {90, 70}});
+    QCOMPARE(prims.size(), std::size_t{3});
+    QCOMPARE((std::tuple{prims[2]->Kind, prims[2]->X0, prims[2]->Y0, prims[2]->X1, prims[2]->Y1}),
+             (std::tuple{std::uint8_t{pkLine}, 50, 50, 90, 70}));
+    Drag(Qt::RightButton, Qt::NoModifier, {{100, 100}, {103, 104}});
+    QCOMPARE(prims.size(), std::size_t{4});
+    QCOMPARE(prims[3]->Kind, std::uint8_t{pkCircle});
+    QCOMPARE(prims[3]->X1, 5);
+    // A closed curve: Ctrl stands in for Alt; a right press while drawing closes it.
+    QWidget* area = Form().drawable;
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier, {150, 150});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, {180, 150});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, {170, 180});
+    SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::ControlModifier, {160, 170});
+    QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
+    // The fill painted the inside with the core colour (white) onto the view.
+    QCOMPARE(Form().drawable->Surface().pixel(165, 160), qRgb(255, 255, 255));
+  }
+
+  void undoAndClearAskFirst() {
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}, {30, 10}, {40, 10}});
+    QCOMPARE(Core().history.prims.size(), std::size_t{3});
+    dialogs_.undoAnswer = false;
+    QTest::mouseClick(Form().undo, Qt::LeftButton);
+    QCOMPARE(Core().history.prims.size(), std::size_t{3});
+    dialogs_.undoAnswer = true;
+    QTest::mouseClick(Form().undo, Qt::LeftButton);
+    QCOMPARE(Core().history.prims.size(), std::size_t{2});
+    dialogs_.confirmAnswer = false;
+    QTest::mouseClick(Form().clear, Qt::LeftButton);
+    QCOMPARE(dialogs_.confirms.back(), std::string("描画内容を破棄します。宜しいですか？"));
+    QCOMPARE(Core().history.prims.size(), std::size_t{2});
+    dialogs_.confirmAnswer = true;
+    QTest::mouseClick(Form().clear, Qt::LeftButton);
+    QVERIFY(Core().history.prims.empty());
+    QVERIFY(!Form().undo->isEnabled());
+  }
+
+  void penListWindowMirrorsTheCore() {
+    QTest::mouseClick(Form().showPenList, Qt::LeftButton);
+    PenListToolWindow& list = shell_->PenList();
+    QVERIFY(!list.Button("Save")->isEnabled());
+    QTest::mouseClick(list.Button("RegistOne"), Qt::LeftButton);
+    QTest::mouseClick(list.Button("RegistOne"), Qt::LeftButton);
+    QCOMPARE(list.List()->count(), 2);
+    QCOMPARE(list.List()->item(1)->text(), QStringLiteral("Default"));
+    QVERIFY(list.Button("Save")->isEnabled());
+    QVERIFY(!list.Button("Delete")->isEnabled());
+    QTest::mouseClick(list.List()->viewport(), Qt::LeftButton, {},
+                      list.List()->visualItemRect(list.List()->item(0)).center());
+    QCOMPARE(Core().penList.itemIndex, 0);
+    QVERIFY(list.Button("Delete")->isEnabled());
+    QTest::mouseClick(list.Button("Delete"), Qt::LeftButton);
+    QCOMPARE(list.List()->count(), 1);
+    list.close();
+    QVERIFY(!list.isVisible());
+    QVERIFY(!Core().penList.visible);
+  }
+};
+
+// The real undo window: OK keeps the slider's entries, Cancel keeps everything.
+class UndoWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void okAndCancel() {
+    QTemporaryDir dir;
+    Shell shell(dir.filePath(QStringLiteral("shinestroke")).toStdString());
+    shell.Show();
+    QWidget* area = shell.Form().drawable;
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {}, {10, 10});
+    for (int x = 20; x <= 60; x += 10) {
+      SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {}, {x, 10});
+    }
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {}, {60, 10});
+    const auto& prims = shell.Core().history.prims;
+    QCOMPARE(prims.size(), std::size_t{5});
+    auto answer = [&](const char* button, int slider) {
+      QTimer::singleShot(50, [&, button, slider] {
+        QVERIFY(shell.Undo().isVisible());
+        QCOMPARE(shell.Undo().Slider()->maximum(), static_cast<int>(prims.size()) - 1);
+        shell.Undo().Slider()->setValue(slider);
+        shell.Undo().findChild<QPushButton*>(QString::fromLatin1(button))->click();
+      });
+      QTest::mouseClick(shell.Form().undo, Qt::LeftButton);
+    };
+    answer("BitBtn2", 1);  // Cancel
+    QCOMPARE(prims.size(), std::size_t{5});
+    answer("BitBtn1", 2);  // OK with the slider at 2
+    QCOMPARE(prims.size(), std::size_t{2});
+    // The thumbnail shows the two kept segments as red lines on black.
+    const QImage& thumb = shell.Undo().Sample()->Image();
+    QCOMPARE(thumb.pixel(0, 240), qRgb(0, 0, 0));
+  }
+};
+
+}  // namespace shinestroke
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int status = 0;
+  {
+    shinestroke::ShellTest shell;
+    status |= QTest::qExec(&shell, argc, argv);
+  }
+  {
+    shinestroke::UndoWindowTest undo;
+    status |= QTest::qExec(&undo, argc, argv);
+  }
+  return status;
+}
+
+#include "shell_test.moc"
