@@ -30,6 +30,7 @@ const Goal kGoals[] = {
     {"MakePenStamp/200", "MakePenStampReference/200", 20, false},
     {"MakePenStamp/2000", "MakePenStampReference/2000", 20, false},
     {"DrawCircle/500", "DrawCircleReference/500", 20, false},
+    {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   RegisterStrokeBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
+#endif
+#ifdef SHINESTROKE_HAVE_QT
+  RegisterPictureBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -42,5 +42,6 @@ void RegisterRasterBenchmarks();
 void RegisterPenBenchmarks();
 void RegisterStrokeBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
+void RegisterPictureBenchmarks();  // needs the Qt shell
 
 }  // namespace shinestroke::bench

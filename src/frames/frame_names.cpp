@@ -15,11 +15,17 @@ bool EndsInThreeDigits(std::string_view t) {
   return n >= 3 && IsDigit(t[n - 1]) && IsDigit(t[n - 2]) && IsDigit(t[n - 3]);
 }
 
-// Base name, the number written with at least three digits, and the full name's extension.
+// ExtensionOf, but only for a name that StripExtension shortens: in "scene1.shot012" the dot
+// starts no extension, and putting ".shot012" back would step it to "scene1.shot013.shot012".
+std::string StrippedExtension(std::string_view name) {
+  return StripExtension(name).size() < name.size() ? ExtensionOf(name) : std::string();
+}
+
+// Base name, the number written with at least three digits, and the name's extension.
 std::string SteppedName(std::string_view name, std::int64_t number) {
   char digits[24];
   std::snprintf(digits, sizeof digits, "%.3lld", static_cast<long long>(number));
-  return FrameBaseName(StripExtension(name)) + digits + ExtensionOf(name);
+  return FrameBaseName(StripExtension(name)) + digits + StrippedExtension(name);
 }
 
 }  // namespace
@@ -52,11 +58,13 @@ std::string ExtensionOf(std::string_view name) {
 
 std::string FrameBaseName(std::string_view strippedName) {
   // The second strip matters only for names such as "a.012" whose number itself looks like an
-  // extension; there the base is the whole name.
+  // extension; there the base is the whole name. An extension is put back only when that strip
+  // took one off, or "scene1.shot012" would get "scene1.shot.shot012" as its base.
   const std::string t = StripExtension(strippedName);
-  if (HasFrameNumber(strippedName)) return t.substr(0, t.size() - 3) + ExtensionOf(strippedName);
+  const std::string extension = StrippedExtension(strippedName);
+  if (HasFrameNumber(strippedName)) return t.substr(0, t.size() - 3) + extension;
   const std::size_t bracket = t.find('[');
-  if (bracket != std::string::npos) return t.substr(0, bracket) + ExtensionOf(strippedName);
+  if (bracket != std::string::npos) return t.substr(0, bracket) + extension;
   return std::string(strippedName);
 }
 

@@ -65,6 +65,18 @@ TEST(FrameNames, LinuxPaths) {
   for (const FrameCase& c : cases) ExpectFrameCase(c);
 }
 
+// A dot earlier in the file name is no extension to carry into the base: stepping
+// scene1.shot012.bmp once gave scene1.shot.shot012013.bmp.
+TEST(FrameNames, DotEarlierInFileName) {
+  const FrameCase cases[] = {
+      {"/f/scene1.shot012.bmp", true, 12, "/f/scene1.shot013.bmp", "/f/scene1.shot011.bmp"},
+      {"my.anim.0012.bmp", true, 12, "my.anim.0013.bmp", "my.anim.0011.bmp"},
+      {"take.v2[5-9]012.bmp", true, 5, "take.v2[5-9]006.bmp", "take.v2[5-9]004.bmp"},
+      {"scene1.shot012", true, 12, "scene1.shot013", "scene1.shot011"},
+  };
+  for (const FrameCase& c : cases) ExpectFrameCase(c);
+}
+
 TEST(FrameNames, StripExtension) {
   const struct {
     const char* name;
@@ -138,6 +150,8 @@ TEST(FrameNames, FrameBaseName) {
       {"x[5-9]", "x"},
       {"plain", "plain"},
       {R"(C:\w[1]\s012)", R"(C:\w[1]\s)"},
+      {"a.b012", "a.b"},
+      {"v.2[3]", "v.2"},
   };
   for (const auto& c : cases) EXPECT_EQ(FrameBaseName(c.stripped), c.want) << c.stripped;
 }

@@ -1,0 +1,47 @@
+// Picture loading on arbitrary file contents, through the same store the program uses: the only
+// outcomes are a 24-bit layer within the size limits or a PictureError that leaves the layer as
+// it was.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frames/qt/qt_picture_store.h"
+
+namespace {
+
+// The input goes into an in-memory file, reopened by path as the store opens any picture.
+int gFile = -1;
+std::string gPath;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QCoreApplication app(*argc, *argv);  // image format plugins are found through it
+  gFile = ::memfd_create("picture", 0);
+  if (gFile < 0) std::abort();
+  gPath = "/proc/self/fd/" + std::to_string(gFile);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace shinestroke;
+  if (::ftruncate(gFile, 0) != 0) std::abort();
+  if (::pwrite(gFile, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+
+  QtPictureStore store;
+  Layer layer(2, 1);
+  layer.SetPixel(1, 0, {1, 2, 3});
+  try {
+    store.Load(gPath, layer);
+    if (!Layer::SizeAllowed(layer.Width(), layer.Height())) std::abort();
+  } catch (const PictureError&) {
+    if (layer.Width() != 2 || layer.Height() != 1 || !(layer.Pixel(1, 0) == BgrTriple{1, 2, 3})) {
+      std::abort();
+    }
+  }
+  return 0;
+}
