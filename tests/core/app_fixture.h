@@ -1,0 +1,250 @@
+// Fakes of the screen, the user and the picture files, and a fixture holding a fresh App over
+// them, for the tests of the application's behaviour.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "core/support/temp_dir.h"
+
+namespace shinestroke::testing {
+
+// Records what the core asked the screen to do.
+class FakeScreen : public Screen {
+ public:
+  struct Paint {
+    CopyRect source;
+    CopyRect dest;
+    Stretch stretch;
+  };
+
+  std::vector<ViewGeometry> resizes;
+  std::vector<Paint> paints;
+  std::vector<std::pair<Point, Point>> lines;
+  std::vector<std::pair<Point, Point>> ellipses;
+  int swatchPaints = 0;
+  Layer lastSwatch;
+  std::vector<PreviewShape> lastPreview;
+  int previewPaints = 0;
+  int penListShows = 0;
+  // Every call by name, in order ("resize", "paint", "line", "ellipse", "swatch", ...).
+  std::vector<std::string> calls;
+  // Runs inside PaintPenSwatch, to look at the pen while the swatch is being shown.
+  std::function<void()> onSwatchPaint;
+
+  void ResizeView(const ViewGeometry& geometry) override {
+    resizes.push_back(geometry);
+    calls.push_back("resize");
+  }
+  void PaintView(const Layer&, CopyRect source, CopyRect dest, Stretch stretch) override {
+    paints.push_back({source, dest, stretch});
+    calls.push_back("paint");
+  }
+  void DrawRubberLine(Point from, Point to) override {
+    lines.emplace_back(from, to);
+    calls.push_back("line");
+  }
+  void DrawRubberEllipse(Point topLeft, Point bottomRight) override {
+    ellipses.emplace_back(topLeft, bottomRight);
+    calls.push_back("ellipse");
+  }
+  void PaintPenSwatch(const Layer& swatch) override {
+    ++swatchPaints;
+    lastSwatch = swatch;
+    calls.push_back("swatch");
+    if (onSwatchPaint) onSwatchPaint();
+  }
+  void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override {
+    lastPreview = shapes;
+    ++previewPaints;
+    calls.push_back("preview");
+  }
+  void ShowPenListWindow() override {
+    ++penListShows;
+    calls.push_back("penlist");
+  }
+};
+
+// Answers the core's questions from scripted answers and records what it told the user.
+class FakeDialogs : public UserDialogs {
+ public:
+  // Answers to Confirm, in order; an unscripted question is answered No / Cancel.
+  std::deque<bool> confirmAnswers;
+  std::vector<std::string> questions;
+  std::vector<ConfirmButtons> questionButtons;
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  int beeps = 0;
+  // Beeps, messages and errors in order, as "beep", "message: ...", "error: ...".
+  std::vector<std::string> told;
+  // The colour dialog's answer (nothing: cancelled) and the colours it was opened with.
+  std::optional<ColorValue> pickedColor;
+  std::vector<ColorValue> pickInitials;
+  // Answers to file dialogs, in order: a path chooses it, nullopt cancels. The dialogs as shown.
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<FileDialog> shownDialogs;
+  // The undo window: what the user does while it is open, and whether it ends with OK.
+  std::function<bool()> undoWindow;
+
+  bool Confirm(std::string_view text, ConfirmButtons buttons) override {
+    questions.emplace_back(text);
+    questionButtons.push_back(buttons);
+    if (confirmAnswers.empty()) return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+  }
+  void ShowMessage(std::string_view text) override {
+    messages.emplace_back(text);
+    told.push_back("message: " + std::string(text));
+  }
+  void Beep() override {
+    ++beeps;
+    told.push_back("beep");
+  }
+  void ShowError(std::string_view text) override {
+    errors.emplace_back(text);
+    told.push_back("error: " + std::string(text));
+  }
+  std::optional<ColorValue> PickColor(ColorValue initial) override {
+    pickInitials.push_back(initial);
+    return pickedColor;
+  }
+  bool RunFileDialog(FileDialog& dialog) override {
+    shownDialogs.push_back(dialog);
+    if (fileAnswers.empty()) return false;
+    const std::optional<std::string> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    if (!answer) return false;
+    dialog.fileName = *answer;
+    return true;
+  }
+  bool RunUndoWindow() override { return undoWindow ? undoWindow() : false; }
+};
+
+// Pictures held in memory by path; saves to a path listed in `failing` fail.
+class MemoryPictures : public PictureStore {
+ public:
+  std::map<std::string, Layer> files;
+  std::set<std::string> failing;
+  std::vector<std::string> saved;
+
+  bool Exists(const std::string& path) const override { return files.count(path) != 0; }
+  void Load(const std::string& path, Layer& layer) override {
+    const auto it = files.find(path);
+    if (it == files.end()) throw PictureError("cannot read " + path);
+    layer = it->second;
+  }
+  void Save(const std::string& path, const Layer& layer) override {
+    if (failing.count(path) != 0) throw PictureError("cannot write " + path);
+    files[path] = layer;
+    saved.push_back(path);
+  }
+};
+
+// Real files: uncompressed 24-bit bottom-up BMPs in a folder, read and written here so the frame
+// workflow's tests need no Qt.
+class BmpFiles : public PictureStore {
+ public:
+  bool Exists(const std::string& path) const override { return std::filesystem::exists(path); }
+  void Load(const std::string& path, Layer& layer) override {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+      throw PictureError("not a BMP: " + path);
+    }
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t v;
+      std::memcpy(&v, bytes.data() + at, 4);
+      return v;
+    };
+    const std::uint32_t offset = u32(10);
+    const int w = static_cast<int>(u32(18));
+    const int h = static_cast<int>(u32(22));
+    Layer loaded(w, h);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(loaded.Row(h - 1 - y), bytes.data() + offset + y * loaded.Stride(),
+                  3 * static_cast<std::size_t>(w));
+    }
+    layer = std::move(loaded);
+  }
+  void Save(const std::string& path, const Layer& layer) override {
+    const std::uint32_t pixels = static_cast<std::uint32_t>(layer.Stride() * layer.Height());
+    std::string bytes(54, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int n) { std::memcpy(&bytes[at], &v, n); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + pixels, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(layer.Width()), 4);
+    put(22, static_cast<std::uint32_t>(layer.Height()), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    for (int y = layer.Height() - 1; y >= 0; --y) {
+      bytes.append(reinterpret_cast<const char*>(layer.Row(y)),
+                   static_cast<std::size_t>(layer.Stride()));
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw PictureError("cannot write " + path);
+  }
+};
+
+// A fresh App over the fakes, with its settings file in a temporary folder.
+template <class Pictures = MemoryPictures>
+class AppTest : public ::testing::Test {
+ protected:
+  // The executable lives in the temporary folder, so the settings file is dir/shinestroke.INI.
+  std::string Exe() const { return dir.File("shinestroke"); }
+  std::string Ini() const { return dir.File("shinestroke.INI"); }
+  // Creation of the three windows and the main window's first showing, as the program starts.
+  void Start() {
+    app.CreateWindows();
+    app.FormShow();
+  }
+
+  TempDir dir;
+  FakeScreen screen;
+  FakeDialogs dialogs;
+  Pictures pictures;
+  App app{Services{screen, dialogs, pictures}, Exe()};
+};
+
+inline Layer Solid(int w, int h, BgrTriple value) {
+  Layer layer(w, h);
+  FillLayer(layer, value);
+  return layer;
+}
+
+// Number of pixels that are not black.
+inline long LitPixels(const Layer& layer) {
+  long lit = 0;
+  for (int y = 0; y < layer.Height(); ++y) {
+    for (int x = 0; x < layer.Width(); ++x) lit += layer.Pixel(x, y) == kBlack ? 0 : 1;
+  }
+  return lit;
+}
+
+// A history entry as a comparable tuple: kind, x0, y0, x1, y1.
+using Entry = std::tuple<int, int, int, int, int>;
+inline std::vector<Entry> Entries(const History& history) {
+  std::vector<Entry> out;
+  for (const auto& e : history.prims) {
+    if (e) out.emplace_back(e->Kind, e->X0, e->Y0, e->X1, e->Y1);
+  }
+  return out;
+}
+
+}  // namespace shinestroke::testing

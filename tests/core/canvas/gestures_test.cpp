@@ -1,0 +1,270 @@
+#include "canvas/gestures.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app_fixture.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::Entries;
+using testing::Entry;
+
+enum class Ev { Down, Move, Up };
+struct Event {
+  Ev type;
+  MouseButton button;
+  Modifiers mods;
+  int x, y;
+};
+
+constexpr MouseButton L = MouseButton::Left;
+constexpr MouseButton R = MouseButton::Right;
+constexpr MouseButton M = MouseButton::Middle;
+constexpr Modifiers kNone{};
+constexpr Modifiers kShift{true, false, false};
+constexpr Modifiers kAlt{false, true, false};
+constexpr Modifiers kCtrl{false, false, true};
+constexpr Modifiers kAltShift{true, true, false};
+
+Event Down(MouseButton b, Modifiers m, int x, int y) { return {Ev::Down, b, m, x, y}; }
+Event Move(Modifiers m, int x, int y) { return {Ev::Move, L, m, x, y}; }
+Event Up(MouseButton b, Modifiers m, int x, int y) { return {Ev::Up, b, m, x, y}; }
+
+Entry Line(int x0, int y0, int x1, int y1) { return {pkLine, x0, y0, x1, y1}; }
+Entry Circle(int x, int y, int r) { return {pkCircle, x, y, r, r}; }
+Entry Closed(int x0, int y0, int x1, int y1) { return {pkClosed, x0, y0, x1, y1}; }
+
+constexpr Point kNone2{kNoPoint, kNoPoint};
+
+class GesturesTest : public testing::AppTest<> {
+ protected:
+  GesturesTest() { Start(); }
+  void Run(const std::vector<Event>& events) {
+    for (const Event& e : events) {
+      switch (e.type) {
+        case Ev::Down:
+          app.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
+          break;
+        case Ev::Move:
+          app.gestures.DrawableMouseMove(e.mods, e.x, e.y);
+          break;
+        case Ev::Up:
+          app.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
+          break;
+      }
+    }
+  }
+  // Filled columns of a row of the effect layer, as first and last, or {-1, -1}.
+  std::pair<int, int> FilledSpan(int y) const {
+    int first = -1, last = -1;
+    for (int x = 0; x < app.layers.effect.Width(); ++x) {
+      if (app.layers.effect.Pixel(x, y) == kBlack) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return {first, last};
+  }
+};
+
+TEST_F(GesturesTest, Scenarios) {
+  struct Scenario {
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Entry> entries;
+    Point anchor;
+    Point rubber;
+  };
+  const std::vector<Entry> triangle = {Line(10, 10, 20, 10), Line(20, 10, 15, 20),
+                                       Closed(15, 20, 15, 20)};
+  const Scenario scenarios[] = {
+      {"freehand",
+       {Down(L, kNone, 10, 10), Move(kNone, 12, 10), Move(kNone, 15, 11), Up(L, kNone, 15, 11)},
+       {Line(10, 10, 12, 10), Line(12, 10, 15, 11)},
+       kNone2,
+       kNone2},
+      {"a click draws nothing", {Down(L, kNone, 10, 10), Up(L, kNone, 10, 10)}, {}, kNone2, kNone2},
+      {"straight line, then a plain click draws nothing",
+       {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Move(kShift, 40, 20), Up(L, kShift, 40, 20),
+        Down(L, kNone, 50, 50), Up(L, kNone, 50, 50)},
+       {Line(10, 10, 40, 20)},
+       kNone2,
+       kNone2},
+      {"letting go of Shift switches to freehand from the press point",
+       {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Move(kNone, 35, 12), Up(L, kNone, 35, 12)},
+       {Line(10, 10, 35, 12), Line(35, 12, 35, 12)},
+       kNone2,
+       kNone2},
+      {"circle",
+       {Down(R, kNone, 50, 50), Move(kNone, 53, 54), Up(R, kNone, 53, 54)},
+       {Circle(50, 50, 5)},
+       kNone2,
+       kNone2},
+      {"right press and release at one point",
+       {Down(R, kNone, 50, 50), Up(R, kNone, 50, 50)},
+       {},
+       kNone2,
+       kNone2},
+      {"Alt drag closes and fills",
+       {Down(L, kAlt, 10, 10), Move(kAlt, 20, 10), Move(kAlt, 15, 20), Up(L, kAlt, 15, 20)},
+       triangle,
+       kNone2,
+       kNone2},
+      {"Alt at the release is enough",
+       {Down(L, kNone, 10, 10), Move(kNone, 20, 10), Move(kNone, 15, 20), Up(L, kAlt, 15, 20)},
+       triangle,
+       kNone2,
+       kNone2},
+      {"Ctrl counts as Alt",
+       {Down(L, kCtrl, 10, 10), Move(kCtrl, 20, 10), Move(kCtrl, 15, 20), Up(L, kCtrl, 15, 20)},
+       triangle,
+       kNone2,
+       kNone2},
+      {"a right press during a left drag closes; the releases change nothing",
+       {Down(L, kNone, 10, 10), Move(kNone, 20, 10), Move(kNone, 15, 20), Down(R, kNone, 15, 20),
+        Up(R, kNone, 15, 20), Up(L, kNone, 15, 20)},
+       triangle,
+       kNone2,
+       kNone2},
+      {"Alt + Shift clicks build a polyline",
+       {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Down(L, kAltShift, 30, 10),
+        Up(L, kAltShift, 30, 10), Down(L, kAltShift, 20, 30), Up(L, kAltShift, 20, 30)},
+       {Line(10, 10, 30, 10), Line(30, 10, 20, 30)},
+       {20, 30},
+       kNone2},
+      {"an Alt release without Shift closes the polyline",
+       {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Down(L, kAltShift, 30, 10),
+        Up(L, kAltShift, 30, 10), Down(L, kAltShift, 20, 30), Up(L, kAlt, 20, 30)},
+       {Line(10, 10, 30, 10), Line(30, 10, 20, 30), Closed(20, 30, 20, 30)},
+       kNone2,
+       kNone2},
+      // A polyline point kept by an Alt release after a press without Alt: moves leave it, a
+      // release from a press elsewhere without Alt drops it.
+      {"a held polyline point ignores moves; a release without Alt drops it",
+       {Down(L, kShift, 10, 10), Up(L, kAltShift, 10, 10), Move(kNone, 50, 50),
+        Up(L, kNone, 60, 60)},
+       {},
+       kNone2,
+       kNone2},
+      // Alt at the last press still counts at a later release from elsewhere: it closes.
+      {"a held polyline point after an Alt press closes at a later release",
+       {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Up(L, kNone, 60, 60)},
+       {Closed(10, 10, 60, 60)},
+       kNone2,
+       kNone2},
+      {"no anchor: moves and releases change nothing",
+       {Move(kNone, 10, 10), Up(L, kNone, 10, 10), Move(kShift, 30, 30)},
+       {},
+       kNone2,
+       kNone2},
+      {"a middle press starts nothing; its release ends it as a left gesture",
+       {Down(M, kNone, 10, 10), Move(kNone, 40, 40), Up(M, kNone, 40, 40)},
+       {},
+       kNone2,
+       kNone2},
+      // A zero-radius release keeps the outline's point, so the next left release commits a
+      // segment from its press point.
+      {"a zero-radius circle keeps the rubber point",
+       {Down(R, kNone, 50, 50), Move(kNone, 53, 54), Move(kNone, 50, 50), Up(R, kNone, 50, 50),
+        Down(L, kNone, 70, 70), Up(L, kNone, 80, 75)},
+       {Line(70, 70, 80, 75)},
+       kNone2,
+       kNone2},
+      {"a right press during a left drag leaves the rubber point",
+       {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Down(R, kShift, 30, 10)},
+       {Closed(10, 10, 30, 10)},
+       kNone2,
+       {30, 10}},
+  };
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.name);
+    App fresh(Services{screen, dialogs, pictures}, Exe());
+    fresh.CreateWindows();
+    fresh.FormShow();
+    for (const Event& e : s.events) {
+      switch (e.type) {
+        case Ev::Down:
+          fresh.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
+          break;
+        case Ev::Move:
+          fresh.gestures.DrawableMouseMove(e.mods, e.x, e.y);
+          break;
+        case Ev::Up:
+          fresh.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
+          break;
+      }
+    }
+    EXPECT_EQ(Entries(fresh.history), s.entries);
+    EXPECT_EQ(fresh.gestures.anchorPoint, s.anchor);
+    EXPECT_EQ(fresh.gestures.rubberPoint, s.rubber);
+    EXPECT_EQ(fresh.gestures.gestureMode, Gestures::kIdle);
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The closed curve is filled with the core colour as the fill rules give (strokes of a zero
+// pen add nothing, so only the fill shows).
+TEST_F(GesturesTest, AltDragFillsTheCurve) {
+  app.pen.controls.thickness = "0";
+  app.pens.ThicknessKeyPress(kEnterKey);
+  Run({Down(L, kAlt, 10, 10), Move(kAlt, 20, 10), Move(kAlt, 15, 20), Up(L, kAlt, 15, 20)});
+  const std::pair<int, std::pair<int, int>> rows[] = {
+      {10, {-1, -1}}, {11, {10, 20}}, {12, {11, 19}}, {13, {11, 19}},
+      {14, {12, 18}}, {20, {15, 15}}, {21, {-1, -1}}};
+  for (auto [y, span] : rows) EXPECT_EQ(FilledSpan(y), span) << y;
+}
+
+TEST_F(GesturesTest, PositionsMapThroughTheZoomRoundingHalfToEven) {
+  app.view.zoomRateText = "2";
+  app.view.ZoomRateExit();
+  // 3 / 2 = 1.5 and 5 / 2 = 2.5 both round to 2; 7 / 2 = 3.5 to 4.
+  Run({Down(L, kNone, 3, 5), Move(kNone, 5, 3), Move(kNone, 7, 7), Up(L, kNone, 7, 7)});
+  EXPECT_EQ(Entries(app.history), (std::vector<Entry>{Line(2, 2, 2, 2), Line(2, 2, 4, 4)}));
+}
+
+TEST_F(GesturesTest, RubberBandsAreDrawnAtTheZoomAndErasedByTheirBox) {
+  app.view.zoomRateText = "2";
+  app.view.ZoomRateExit();
+  Run({Down(L, kShift, 20, 20), Move(kShift, 61, 20)});  // image (10, 10) to (30, 10)
+  ASSERT_EQ(screen.lines.size(), 1u);
+  EXPECT_EQ(screen.lines[0], std::make_pair(Point{20, 20}, Point{60, 20}));
+  Run({Move(kShift, 80, 40)});  // erase the box (10, 10)-(30, 10), then draw to (40, 20)
+  EXPECT_EQ(screen.calls.end()[-2], "paint");
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{20, 20, 62, 22}));
+  EXPECT_EQ(screen.lines[1], std::make_pair(Point{20, 20}, Point{80, 40}));
+  EXPECT_TRUE(app.history.prims.empty());  // nothing drawn or recorded until the release
+  EXPECT_EQ(testing::LitPixels(app.layers.effect), 0);
+  Run({Up(L, kShift, 80, 40)});
+  EXPECT_EQ(Entries(app.history), std::vector<Entry>{Line(10, 10, 40, 20)});
+
+  Run({Down(R, kNone, 100, 100), Move(kNone, 106, 108)});  // centre (50, 50), radius 5
+  ASSERT_EQ(screen.ellipses.size(), 1u);
+  EXPECT_EQ(screen.ellipses[0], std::make_pair(Point{90, 90}, Point{110, 110}));
+  Run({Move(kNone, 114, 100)});  // erase the box of radius 5, then radius 7
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{90, 90, 112, 112}));
+  EXPECT_EQ(screen.ellipses[1], std::make_pair(Point{86, 86}, Point{114, 114}));
+}
+
+// The point a polyline keeps survives a frame step, and the next Alt + Shift press continues
+// from it.
+TEST_F(GesturesTest, PolylinePointSurvivesAFrameStep) {
+  app.frames.InputFilenChange("/a/f001.bmp");
+  app.frames.UpdateFrameButtons();
+  Run({Down(L, kAltShift, 10, 10), Up(L, kAltShift, 20, 30)});
+  app.frames.NextClick();
+  EXPECT_EQ(app.frames.inputFilen.text, "/a/f002.bmp");
+  EXPECT_EQ(app.gestures.anchorPoint, (Point{20, 30}));
+  Run({Down(L, kAltShift, 40, 30), Up(L, kAltShift, 40, 30)});
+  EXPECT_EQ(Entries(app.history), std::vector<Entry>{Line(20, 30, 40, 30)});
+}
+
+TEST_F(GesturesTest, APressAfterAnOutlineRecomposesTheWholeView) {
+  Run({Down(R, kNone, 50, 50), Move(kNone, 53, 54), Up(R, kNone, 50, 50)});  // zero radius
+  const std::size_t paints = screen.paints.size();
+  Run({Down(L, kNone, 10, 10)});
+  ASSERT_EQ(screen.paints.size(), paints + 1);
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{0, 0, 320, 240}));
+}
+
+}  // namespace
+}  // namespace shinestroke

@@ -1,0 +1,207 @@
+#include "canvas/view.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/app_fixture.h"
+#include "core/layer_compare.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::LayersEqual;
+using testing::RandomLayer;
+using testing::Solid;
+
+TEST(DirtyPaintRects, AtEveryZoom) {
+  struct Case {
+    PixelRect dirty;
+    long double zoom;
+    CopyRect dest;
+    CopyRect source;
+    Stretch stretch;
+  };
+  const PixelRect d{10, 21, 15, 25};
+  const Case cases[] = {
+      {d, 1.0L, {10, 21, 16, 26}, {10, 21, 16, 26}, Stretch::None},
+      {d, 2.0L, {20, 42, 32, 52}, {10, 21, 16, 26}, Stretch::Halftone},
+      {d, 1.5L, {15, 31, 24, 39}, {10, 21, 16, 26}, Stretch::Halftone},
+      {d, 0.5L, {5, 10, 8, 13}, {10, 20, 16, 26}, Stretch::Halftone},
+      {d, 0.25L, {2, 5, 4, 7}, {8, 20, 16, 28}, Stretch::Halftone},
+      // Truncation goes towards zero.
+      {{-7, -3, 5, 5}, 0.5L, {-3, -1, 3, 3}, {-6, -2, 6, 6}, Stretch::Halftone},
+  };
+  for (const Case& c : cases) {
+    const PaintRects r = DirtyPaintRects(c.dirty, c.zoom);
+    EXPECT_EQ(r.dest, c.dest) << static_cast<double>(c.zoom);
+    EXPECT_EQ(r.source, c.source) << static_cast<double>(c.zoom);
+    EXPECT_EQ(r.stretch, c.stretch);
+  }
+}
+
+TEST(FormatZoom, GeneralFormat) {
+  EXPECT_EQ(FormatZoom(0.5L), "0.5");
+  EXPECT_EQ(FormatZoom(2.0L), "2");
+  EXPECT_EQ(FormatZoom(32.0L), "32");
+  EXPECT_EQ(FormatZoom(1.0L / 3), "0.333333333333333");
+  EXPECT_EQ(FormatZoom(100.0L), "100");
+}
+
+// The one-pass composition gives what copy, average and add give, for any rectangle, with and
+// without the reference, and with a reference of another size.
+TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
+  std::mt19937 rng(7);
+  struct Case {
+    int refWidth, refHeight;
+    PixelRect rect;
+  };
+  const Case cases[] = {
+      {53, 37, {0, 0, 52, 36}},   {53, 37, {-5, -9, 10, 70}},
+      {53, 37, {50, 30, 90, 90}}, {53, 37, {9, 9, 8, 20}},  // empty
+      {30, 50, {0, 0, 52, 36}},  // a reference of its own size: the shared part only
+  };
+  for (const Case& c : cases) {
+    for (bool showRef : {false, true}) {
+      PictureLayers a{RandomLayer(53, 37, rng), RandomLayer(c.refWidth, c.refHeight, rng),
+                      RandomLayer(53, 37, rng), RandomLayer(53, 37, rng)};
+      PictureLayers b = a;
+      ComposeRect(a, showRef, c.rect);
+      ComposeRectReference(b, showRef, c.rect);
+      EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
+    }
+  }
+}
+
+class ViewTest : public testing::AppTest<> {
+ protected:
+  ViewTest() { Start(); }
+  void Load(int w, int h) {
+    pictures.files["/in.bmp"] = Solid(w, h, BgrTriple{100, 101, 103});
+    app.frames.inputFilen.text = "/in.bmp";
+    app.frames.InputFilenExit();
+  }
+  View& view = app.view;
+};
+
+TEST_F(ViewTest, WindowFitsThePictureAtTheZoom) {
+  struct Case {
+    const char* zoom;
+    ViewGeometry geometry;
+  };
+  const Case cases[] = {
+      {"0.5", {320, 240, 361, 281, 454, 406}},
+      {"1.5", {960, 720, 1001, 761, 1094, 886}},
+      {"1", {640, 480, 681, 521, 774, 646}},
+  };
+  Load(640, 480);
+  for (const Case& c : cases) {
+    view.zoomRateText = c.zoom;
+    view.ZoomRateKeyPress(kEnterKey);
+    EXPECT_EQ(view.geometry, c.geometry) << c.zoom;
+    EXPECT_EQ(screen.resizes.back(), c.geometry);
+  }
+  // The layers never change size with the zoom.
+  EXPECT_EQ(app.layers.view.Width(), 640);
+}
+
+TEST_F(ViewTest, LoadingAnInputAlwaysFits) {
+  EXPECT_TRUE(screen.resizes.empty());  // start-up keeps the designed 456 x 410
+  Load(320, 240);
+  ASSERT_EQ(screen.resizes.size(), 1u);
+  EXPECT_EQ(view.geometry, (ViewGeometry{320, 240, 361, 281, 454, 406}));
+}
+
+TEST_F(ViewTest, ZoomControls) {
+  enum Action { kEnter, kLeave, kHalve, kDouble };
+  struct Case {
+    const char* text;
+    Action action;
+    long double ratio;  // ratio afterwards, starting from 1
+    const char* textAfter;
+  };
+  const Case cases[] = {
+      {"1.0", kDouble, 2, "2"},          {"1.0", kHalve, 0.5, "0.5"}, {"20", kDouble, 32, "32"},
+      {"100", kEnter, 100, "100"},  // no cap on typed values
+      {"0.25", kLeave, 0.25, "0.25"},    {"3", kEnter, 3, "3"},       {"abc", kEnter, 1, "1"},
+      {"abc", kLeave, 1, "1"},           {"0", kEnter, 1, "1"},       {"-2", kEnter, 1, "1"},
+      {"abc", kHalve, 1, "1"},           {"abc", kDouble, 1, "1"},    {"-4", kDouble, 1, "1"},
+      {" 1.5e0 ", kHalve, 0.75, "0.75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    App fresh(Services{screen, dialogs, pictures}, Exe());
+    fresh.CreateWindows();
+    fresh.FormShow();
+    const std::size_t paints = screen.paints.size();
+    fresh.view.zoomRateText = c.text;
+    switch (c.action) {
+      case kEnter:
+        fresh.view.ZoomRateKeyPress(kEnterKey);
+        break;
+      case kLeave:
+        fresh.view.ZoomRateExit();
+        break;
+      case kHalve:
+        fresh.view.ZoomDiv2Click();
+        break;
+      case kDouble:
+        fresh.view.ZoomMul2Click();
+        break;
+    }
+    EXPECT_EQ(fresh.view.zoomRatio, c.ratio);
+    EXPECT_EQ(fresh.view.zoomRateText, c.textAfter);
+    EXPECT_EQ(screen.paints.size(), paints + (c.ratio != 1 ? 1 : 0));  // applied: recomposed
+  }
+}
+
+TEST_F(ViewTest, OnlyEnterCommitsTheZoomText) {
+  view.zoomRateText = "4";
+  view.ZoomRateKeyPress('4');
+  EXPECT_EQ(view.zoomRatio, 1.0L);
+}
+
+TEST_F(ViewTest, PaintsOneToOneAtZoomOneAndStretchedOtherwise) {
+  Load(40, 30);
+  app.draw.dirty = PixelRect{3, 4, 5, 6};
+  view.RefreshDirty(app.draw.dirty);
+  EXPECT_EQ(screen.paints.back().source, (CopyRect{3, 4, 6, 7}));
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{3, 4, 6, 7}));
+  EXPECT_EQ(screen.paints.back().stretch, Stretch::None);
+
+  view.zoomRateText = "2";
+  view.ZoomRateExit();
+  EXPECT_EQ(screen.paints.back().source, (CopyRect{0, 0, 40, 30}));
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{0, 0, 80, 60}));
+  EXPECT_EQ(screen.paints.back().stretch, Stretch::Nearest);
+  view.DrawablePaint();  // the paint event shows the buffer the same way, without composing
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{0, 0, 80, 60}));
+  view.RefreshDirty(app.draw.dirty);
+  EXPECT_EQ(screen.paints.back().dest, (CopyRect{6, 8, 12, 14}));
+  EXPECT_EQ(screen.paints.back().stretch, Stretch::Halftone);
+}
+
+TEST_F(ViewTest, DispRefBlendsTheReferenceHalfAndHalf) {
+  Load(40, 30);  // input (100, 101, 103); reference resized with it, black before
+  FillLayer(app.layers.ref, kBlack);
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, 20, 15);
+  app.gestures.DrawableMouseMove({}, 21, 15);  // one stamp of the default pen at (20, 15)
+  const BgrTriple effect = app.layers.effect.Pixel(20, 15);
+  const std::size_t paints = screen.paints.size();
+  view.DispRefClick(true);
+  EXPECT_EQ(screen.paints.size(), paints + 1);                      // recomposed at once
+  EXPECT_EQ(app.layers.view.Pixel(0, 0), (BgrTriple{50, 50, 51}));  // rounded down
+  EXPECT_EQ(app.layers.view.Pixel(20, 15), (BgrTriple{static_cast<std::uint8_t>(50 + effect.b),
+                                                      static_cast<std::uint8_t>(50 + effect.g),
+                                                      static_cast<std::uint8_t>(51 + effect.r)}));
+  // Strokes while the reference is shown blend it over their own rectangle only.
+  FillLayer(app.layers.ref, kWhite);
+  app.gestures.DrawableMouseMove({}, 35, 25);
+  EXPECT_EQ(app.layers.view.Pixel(39, 0), (BgrTriple{177, 178, 179}));  // in it, unlit
+  EXPECT_EQ(app.layers.view.Pixel(0, 29), (BgrTriple{50, 50, 51}));     // outside it
+  view.DispRefClick(false);
+  EXPECT_EQ(app.layers.view.Pixel(0, 0), (BgrTriple{100, 101, 103}));
+}
+
+}  // namespace
+}  // namespace shinestroke

@@ -1,0 +1,434 @@
+#include "frames/frame_workflow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/app_fixture.h"
+#include "core/layer_compare.h"
+#include "frames/settings.h"
+#include "raster/compose.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::LayersEqual;
+using testing::LitPixels;
+using testing::Solid;
+
+TEST(UpdateFrameButtons, FromTheThreeNames) {
+  struct Case {
+    const char* input;
+    const char* output;
+    const char* ref;
+    FrameButtons expected;  // prev, next, prevIO, nextIO, prevU, nextU
+  };
+  const Case cases[] = {
+      {"", "", "", {false, false, false, false, false, false}},
+      {"C:\\s\\f012.bmp",
+       "C:\\o\\f012.bmp",
+       "C:\\r\\f011.bmp",
+       {true, true, true, true, true, true}},
+      // A numbered output enables the input-output steps, and a non-empty one NextIO.
+      {"", "C:\\o\\f001.bmp", "", {true, true, true, true, false, false}},
+      {"C:\\a.bmp", "", "C:\\r\\f005.bmp", {true, true, false, false, true, true}},
+      {"", "C:\\out.bmp", "", {false, false, false, true, false, false}},
+      {"/s/f012.bmp", "", "/r/f01.bmp", {true, true, true, true, false, false}},
+      {"", "", "012.bmp", {false, false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    testing::FakeScreen screen;
+    testing::FakeDialogs dialogs;
+    testing::MemoryPictures pictures;
+    App app(Services{screen, dialogs, pictures}, "/nowhere/shinestroke");
+    app.frames.InputFilenChange(c.input);
+    app.frames.OutputFilenChange(c.output);
+    app.frames.UraFilenChange(c.ref);
+    app.frames.UpdateFrameButtons();
+    EXPECT_EQ(app.frames.buttons, c.expected) << c.input << " " << c.output << " " << c.ref;
+  }
+}
+
+// Real BMP files in a temporary folder.
+class FrameFiles : public testing::AppTest<testing::BmpFiles> {
+ protected:
+  FrameFiles() { Start(); }
+  std::string Path(const std::string& name) {
+    const std::filesystem::path p = dir.path() / name;
+    std::filesystem::create_directories(p.parent_path());
+    return p.string();
+  }
+  // A small picture of one colour.
+  std::string Picture(const std::string& name, std::uint8_t shade, int w = 24, int h = 16) {
+    const std::string path = Path(name);
+    pictures.Save(path, Solid(w, h,
+                              BgrTriple{shade, static_cast<std::uint8_t>(shade + 1),
+                                        static_cast<std::uint8_t>(shade + 2)}));
+    return path;
+  }
+  Layer Read(const std::string& path) {
+    Layer layer;
+    pictures.Load(path, layer);
+    return layer;
+  }
+  void Names(const std::string& in, const std::string& out, const std::string& ref) {
+    app.frames.InputFilenChange(in);
+    app.frames.OutputFilenChange(out);
+    app.frames.UraFilenChange(ref);
+    app.frames.UpdateFrameButtons();
+    app.frames.InputFilenExit();
+    app.frames.UraFilenExit();
+  }
+  // A short freehand stroke with a small pen, so that the smoothing shows at its edges.
+  void Draw() {
+    app.pen.controls.thickness = "5";
+    app.pens.ThicknessKeyPress(kEnterKey);
+    app.gestures.DrawableMouseDown(MouseButton::Left, {}, 5, 5);
+    app.gestures.DrawableMouseMove({}, 15, 8);
+    app.gestures.DrawableMouseUp(MouseButton::Left, {}, 15, 8);
+  }
+  // The file a save should write: the effects, smoothed or not, added onto the input or alone.
+  Layer Expected(bool smoothing, bool onlyEffects) const {
+    Layer effects = app.layers.effect;
+    if (smoothing) SmoothLayer(effects);
+    if (onlyEffects) return effects;
+    Layer out = app.layers.source;
+    AddLayer(out, effects, PixelRect{0, 0, out.Width() - 1, out.Height() - 1});
+    return out;
+  }
+};
+
+TEST_F(FrameFiles, NextSavesStepsAllThreeNamesAndLoads) {
+  const std::string in = Picture("s/f012.bmp", 10);
+  const std::string next = Picture("s/f013.bmp", 20);
+  const std::string ref = Picture("r/f011.bmp", 30);
+  const std::string refNext = Picture("r/f012.bmp", 40, 30, 20);
+  const std::string out = Path("o/f012.bmp");
+  Names(in, out, ref);
+  Draw();
+  const Layer expected = Expected(true, false);
+  const std::size_t paints = screen.paints.size();
+
+  app.frames.NextClick();
+  EXPECT_TRUE(LayersEqual(expected, Read(out)));
+  EXPECT_EQ(app.frames.inputFilen.text, next);
+  EXPECT_EQ(app.frames.outputFilen.text, Path("o/f013.bmp"));
+  EXPECT_EQ(app.frames.uraFilen.text, refNext);
+  EXPECT_EQ(app.frames.inputFilen.selStart, next.size());  // set by code: caret at the end
+  EXPECT_TRUE(LayersEqual(Read(next), app.layers.source));
+  EXPECT_TRUE(LayersEqual(Read(refNext), app.layers.ref));  // at its own size
+  EXPECT_EQ(LitPixels(app.layers.effect), 0);
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_GT(screen.paints.size(), paints);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FrameFiles, SaveVariants) {
+  const std::string in = Picture("in.bmp", 60);
+  const std::string out = Path("out.bmp");
+  for (bool smoothing : {true, false}) {
+    for (bool onlyEffects : {false, true}) {
+      SCOPED_TRACE(std::to_string(smoothing) + std::to_string(onlyEffects));
+      Names(in, out, "");
+      const Layer input = app.layers.source;
+      Draw();
+      app.frames.smoothing = smoothing;
+      app.frames.saveOnlyEffects = onlyEffects;
+      const Layer expected = Expected(smoothing, onlyEffects);
+      EXPECT_FALSE(LayersEqual(Expected(!smoothing, onlyEffects), expected));  // it shows
+      app.frames.SaveOutput(out);
+      EXPECT_TRUE(LayersEqual(expected, Read(out)));
+      // The input now holds what was written, or is untouched for effects only; the drawing
+      // and the history are gone.
+      EXPECT_TRUE(LayersEqual(onlyEffects ? input : expected, app.layers.source));
+      EXPECT_EQ(LitPixels(app.layers.effect), 0);
+      EXPECT_FALSE(app.history.undoEnabled);
+    }
+  }
+}
+
+TEST_F(FrameFiles, EachStepButton) {
+  enum Button { kPrev, kNext, kPrevIO, kNextIO, kPrevU, kNextU };
+  struct Case {
+    Button button;
+    int input, output, ref;  // frame numbers afterwards
+    bool saves;
+  };
+  const Case cases[] = {
+      {kPrev, 4, 4, 4, true},   {kNext, 6, 6, 6, true},   {kPrevIO, 4, 4, 5, true},
+      {kNextIO, 6, 6, 5, true}, {kPrevU, 5, 5, 4, false}, {kNextU, 5, 5, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string base = std::to_string(c.button) + "/";
+    for (int f : {4, 5, 6}) {
+      Picture(base + "in/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(10 * f));
+      Picture(base + "ref/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(100 + f));
+    }
+    auto name = [&](const char* folder, int f) {
+      return Path(base + folder + "/f00" + std::to_string(f) + ".bmp");
+    };
+    Names(name("in", 5), name("out", 5), name("ref", 5));
+    Draw();
+    switch (c.button) {
+      case kPrev:
+        app.frames.PrevClick();
+        break;
+      case kNext:
+        app.frames.NextClick();
+        break;
+      case kPrevIO:
+        app.frames.PrevIOClick();
+        break;
+      case kNextIO:
+        app.frames.NextIOClick();
+        break;
+      case kPrevU:
+        app.frames.PrevUClick();
+        break;
+      case kNextU:
+        app.frames.NextUClick();
+        break;
+    }
+    EXPECT_EQ(app.frames.inputFilen.text, name("in", c.input));
+    EXPECT_EQ(app.frames.outputFilen.text, name("out", c.output));
+    EXPECT_EQ(app.frames.uraFilen.text, name("ref", c.ref));
+    EXPECT_EQ(std::filesystem::exists(name("out", 5)), c.saves);
+    EXPECT_TRUE(LayersEqual(Read(name("in", c.input)), app.layers.source));
+    EXPECT_TRUE(LayersEqual(Read(name("ref", c.ref)), app.layers.ref));
+    // The drawing survives only the reference steps, which neither save nor load the input.
+    EXPECT_EQ(app.history.prims.empty(), c.saves);
+  }
+}
+
+TEST_F(FrameFiles, AMissingNextFrameKeepsThePictureAndMovesTheNames) {
+  const std::string in = Picture("f012.bmp", 10);
+  Names(in, in, "");
+  Draw();
+  const Layer saved = Expected(true, false);
+  app.frames.NextIOClick();
+  EXPECT_EQ(app.frames.inputFilen.text, Path("f013.bmp"));
+  EXPECT_EQ(app.frames.outputFilen.text, Path("f013.bmp"));
+  EXPECT_TRUE(LayersEqual(saved, Read(in)));           // overwritten with the strokes
+  EXPECT_TRUE(LayersEqual(saved, app.layers.source));  // still shown, strokes included once
+  EXPECT_EQ(LitPixels(app.layers.effect), 0);
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  // Without saving, a missing frame leaves the drawing too.
+  app.frames.saveAnd = false;
+  Draw();
+  app.frames.NextIOClick();
+  EXPECT_EQ(app.frames.inputFilen.text, Path("f014.bmp"));
+  EXPECT_EQ(app.history.prims.size(), 1u);
+}
+
+TEST_F(FrameFiles, Frame999StaysAndStillSavesAndReloads) {
+  const std::string in = Picture("x999.bmp", 10);
+  Names(in, in, in);
+  Draw();
+  const Layer saved = Expected(true, false);
+  app.frames.NextClick();
+  EXPECT_EQ(app.frames.inputFilen.text, in);
+  EXPECT_EQ(app.frames.uraFilen.text, in);
+  EXPECT_TRUE(LayersEqual(saved, Read(in)));
+  EXPECT_TRUE(LayersEqual(saved, app.layers.source));
+  EXPECT_TRUE(LayersEqual(saved, app.layers.ref));
+  EXPECT_TRUE(app.history.prims.empty());
+}
+
+TEST_F(FrameFiles, OnlyTheReferenceNumbered) {
+  const std::string in = Picture("a.bmp", 10);
+  const std::string refNext = Picture("r/f006.bmp", 70);
+  Names(in, "", Picture("r/f005.bmp", 50));
+  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, false, false, true, true}));
+  Draw();
+  app.frames.NextClick();
+  EXPECT_EQ(app.frames.inputFilen.text, in);
+  EXPECT_EQ(app.frames.uraFilen.text, refNext);
+  EXPECT_TRUE(LayersEqual(Read(in), app.layers.source));  // nothing saved into it
+  EXPECT_TRUE(LayersEqual(Read(refNext), app.layers.ref));
+  EXPECT_TRUE(app.history.prims.empty());  // reloading the input cleared the drawing
+}
+
+TEST_F(FrameFiles, NextIOAsAPlainSaveAndReload) {
+  const std::string in = Picture("plain.bmp", 10);
+  const std::string out = Path("out.bmp");
+  Names(in, out, "");
+  EXPECT_EQ(app.frames.buttons, (FrameButtons{false, false, false, true, false, false}));
+  Draw();
+  const Layer saved = Expected(true, false);
+  app.frames.NextIOClick();
+  EXPECT_TRUE(LayersEqual(saved, Read(out)));
+  EXPECT_TRUE(LayersEqual(Read(in), app.layers.source));  // the input reloaded as it was
+  EXPECT_EQ(app.frames.outputFilen.text, out);
+}
+
+TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
+  const std::string chosen = Picture("f/a010.bmp", 10);
+  dialogs.fileAnswers = {chosen};
+  app.frames.InputRefClick();
+  EXPECT_EQ(dialogs.shownDialogs.back().kind, FileDialog::Kind::OpenPicture);
+  EXPECT_EQ(dialogs.shownDialogs.back().defaultExt, "bmp");
+  EXPECT_TRUE(dialogs.shownDialogs.back().fileMustExist);
+  EXPECT_TRUE(dialogs.shownDialogs.back().filter.starts_with("すべてのﾌｧｲﾙ (*.bmp;"));
+  for (const NameEdit* e :
+       {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
+    EXPECT_EQ(e->text, chosen);
+  }
+  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
+    EXPECT_EQ(ReadSetting(Ini(), key), chosen);
+  }
+  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
+  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
+  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+  const std::string folder = Path("f/");
+  EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
+  EXPECT_EQ(app.frames.outputSave.initialDir, folder);
+  EXPECT_EQ(app.frames.uraOpen.initialDir, folder);
+
+  const std::string out = Path("o/b001.bmp");
+  dialogs.fileAnswers = {out};
+  app.frames.OutPutRefClick();
+  EXPECT_TRUE(dialogs.shownDialogs.back().overwritePrompt);
+  EXPECT_EQ(app.frames.outputFilen.text, out);
+  EXPECT_EQ(ReadSetting(Ini(), kOutputPictureKey), out);
+  EXPECT_EQ(ReadSetting(Ini(), kInputPictureKey), chosen);
+  EXPECT_EQ(ReadSetting(Ini(), kRefPictureKey), chosen);
+  EXPECT_EQ(app.frames.outputSave.initialDir, Path("o/"));
+  EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
+
+  const std::string ref = Picture("r/c002.bmp", 99, 8, 8);
+  dialogs.fileAnswers = {ref};
+  app.frames.UraRefClick();
+  EXPECT_FALSE(dialogs.shownDialogs.back().fileMustExist);
+  EXPECT_EQ(ReadSetting(Ini(), kRefPictureKey), ref);
+  EXPECT_EQ(ReadSetting(Ini(), kOutputPictureKey), out);
+  EXPECT_EQ(app.layers.ref.Width(), 8);
+
+  // Cancelled dialogs change nothing.
+  app.frames.InputRefClick();
+  app.frames.OutPutRefClick();
+  app.frames.UraRefClick();
+  EXPECT_EQ(app.frames.uraFilen.text, ref);
+  EXPECT_EQ(ReadSetting(Ini(), kInputPictureKey), chosen);
+}
+
+TEST_F(FrameFiles, NameEdits) {
+  const std::string in = Picture("f001.bmp", 10, 30, 20);
+  app.frames.InputFilenChange(in);
+  EXPECT_EQ(app.frames.inputFilen.selStart, in.size());
+  app.frames.InputFilenKeyPress('x');
+  EXPECT_FALSE(app.frames.buttons.next);
+  app.frames.InputFilenKeyPress(kEnterKey);  // Enter updates the buttons, loads nothing
+  EXPECT_TRUE(app.frames.buttons.next);
+  EXPECT_EQ(app.layers.source.Width(), 320);
+  app.frames.InputFilenExit();  // leaving loads and composes
+  EXPECT_EQ(app.layers.source.Width(), 30);
+  EXPECT_EQ(app.view.geometry.drawableWidth, 30);
+  // A reference name that loses its number (edited, then Enter) disables its step buttons.
+  app.frames.UraFilenChange("ref001.bmp");
+  app.frames.UraFilenKeyPress(kEnterKey);
+  EXPECT_TRUE(app.frames.buttons.nextU);
+  app.frames.UraFilenChange("ref.bmp");
+  app.frames.UraFilenKeyPress(kEnterKey);
+  EXPECT_FALSE(app.frames.buttons.prevU);
+  EXPECT_FALSE(app.frames.buttons.nextU);
+  // Typing never writes the settings file.
+  EXPECT_FALSE(std::filesystem::exists(Ini()));
+}
+
+// Pictures in memory, for the start-up restore and the failure cases.
+class FrameMemory : public testing::AppTest<> {};
+
+TEST_F(FrameMemory, StartUpWithAMissingInputAndANumberedOutput) {
+  WriteSetting(Ini(), kInputPictureKey, "C:\\s\\gone012.bmp");
+  WriteSetting(Ini(), kOutputPictureKey, "C:\\o\\f001.bmp");
+  Start();
+  EXPECT_EQ(app.frames.inputFilen.text, "");
+  EXPECT_EQ(app.frames.inputOpen.fileName, "C:\\s\\gone012.bmp");  // the dialog starts from it
+  EXPECT_EQ(app.frames.inputOpen.initialDir, "C:\\s\\");
+  EXPECT_EQ(app.frames.outputFilen.text, "C:\\o\\f001.bmp");
+  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, false, false}));
+}
+
+TEST_F(FrameMemory, StartUpRestoresOneNameIntoAllThree) {
+  const std::string name = "C:\\f\\a010.bmp";
+  pictures.files[name] = Solid(32, 24, BgrTriple{1, 2, 3});
+  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
+    WriteSetting(Ini(), key, name);
+  }
+  Start();
+  EXPECT_EQ(app.frames.inputFilen.text, name);
+  EXPECT_EQ(app.frames.outputFilen.text, name);
+  EXPECT_EQ(app.frames.uraFilen.text, name);
+  EXPECT_EQ(app.layers.view.Pixel(31, 23), (BgrTriple{1, 2, 3}));
+}
+
+TEST_F(FrameMemory, StartUpWithOnlyTheReference) {
+  pictures.files["/r.bmp"] = Solid(50, 10, BgrTriple{9, 9, 9});
+  WriteSetting(Ini(), kRefPictureKey, "/r.bmp");
+  Start();
+  app.view.DispRefClick(true);
+  EXPECT_EQ(app.layers.ref.Width(), 50);  // at its own size
+  EXPECT_EQ(app.layers.source.Width(), 320);
+  // Only the part both share is blended; below the reference the input shows alone.
+  EXPECT_EQ(app.layers.view.Pixel(10, 5), (BgrTriple{4, 4, 4}));
+  EXPECT_EQ(app.layers.view.Pixel(10, 20), kBlack);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A save whose write fails reports the error and changes nothing: the input does not take the
+// strokes while the drawing still holds them, and the step does not go on.
+TEST_F(FrameMemory, AFailedSaveChangesNothing) {
+  pictures.files["/s/f001.bmp"] = Solid(40, 30, BgrTriple{50, 50, 50});
+  pictures.files["/s/f002.bmp"] = Solid(40, 30, BgrTriple{80, 80, 80});
+  pictures.failing.insert("/o/f001.bmp");
+  Start();
+  app.frames.InputFilenChange("/s/f001.bmp");
+  app.frames.OutputFilenChange("/o/f001.bmp");
+  app.frames.InputFilenExit();
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, 10, 10);
+  app.gestures.DrawableMouseMove({}, 20, 10);
+  const Layer source = app.layers.source;
+  const Layer effect = app.layers.effect;
+  const Layer view = app.layers.view;
+
+  app.frames.NextClick();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("/o/f001.bmp"), std::string::npos);
+  EXPECT_TRUE(LayersEqual(source, app.layers.source));
+  EXPECT_TRUE(LayersEqual(effect, app.layers.effect));  // not smoothed either
+  EXPECT_TRUE(LayersEqual(view, app.layers.view));
+  EXPECT_EQ(app.history.prims.size(), 1u);
+  EXPECT_EQ(app.frames.inputFilen.text, "/s/f001.bmp");
+  EXPECT_EQ(app.frames.outputFilen.text, "/o/f001.bmp");
+
+  app.frames.saveOnlyEffects = true;
+  EXPECT_THROW(app.frames.SaveOutput("/o/f001.bmp"), PictureError);
+  EXPECT_EQ(app.history.prims.size(), 1u);
+  EXPECT_TRUE(LayersEqual(effect, app.layers.effect));
+}
+
+// A frame number too large to read stops the step where it is; names already stepped keep their
+// new text.
+TEST_F(FrameMemory, AnUnreadableFrameNumberStopsTheStep) {
+  Start();
+  app.frames.InputFilenChange("/s/f001.bmp");
+  app.frames.OutputFilenChange("/o/x[99999999999-1]001.bmp");
+  app.frames.NextIOClick();
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(app.frames.inputFilen.text, "/s/f002.bmp");
+  EXPECT_EQ(app.frames.outputFilen.text, "/o/x[99999999999-1]001.bmp");
+}
+
+TEST_F(FrameMemory, AnEmptyOutputNameSavesNothing) {
+  Start();
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, 10, 10);
+  app.gestures.DrawableMouseMove({}, 20, 10);
+  app.frames.SaveOutput("");
+  EXPECT_TRUE(pictures.saved.empty());
+  EXPECT_EQ(app.history.prims.size(), 1u);
+}
+
+}  // namespace
+}  // namespace shinestroke

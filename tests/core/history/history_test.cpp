@@ -1,0 +1,234 @@
+#include "history/history.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/app_fixture.h"
+#include "core/layer_compare.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::Entries;
+using testing::Entry;
+using testing::LayersEqual;
+using testing::LitPixels;
+
+// A drawing of seven entries, made with the pointer, and any prefix of it: a two-segment
+// freehand stroke with the default pen (entries 0, 1), a circle with a thin pen whose red curve
+// is flat (2), a closed curve with the default pen again (3, 4 and the closing entry 5), and
+// one more freehand segment (6). A prefix that ends inside the closed curve is drawn as the same
+// drag without Alt, which records the same segments and no closing entry.
+void DrawScript(App& app, int entries) {
+  Gestures& g = app.gestures;
+  const Modifiers none;
+  if (entries >= 1) {
+    g.DrawableMouseDown(MouseButton::Left, none, 10, 10);
+    g.DrawableMouseMove(none, 30, 12);
+    if (entries >= 2) g.DrawableMouseMove(none, 50, 30);
+    g.DrawableMouseUp(MouseButton::Left, none, 50, 30);
+  }
+  if (entries >= 3) {
+    app.pens.RedSlopeChange(0);
+    app.pen.controls.thickness = "9";
+    app.pens.ThicknessKeyPress(kEnterKey);
+    g.DrawableMouseDown(MouseButton::Right, none, 100, 60);
+    g.DrawableMouseMove(none, 112, 76);
+    g.DrawableMouseUp(MouseButton::Right, none, 112, 76);  // radius 20
+  }
+  if (entries >= 4) {
+    app.pens.RedSlopeChange(50);
+    app.pen.controls.thickness = "30";
+    app.pens.ThicknessKeyPress(kEnterKey);
+    Modifiers alt;
+    alt.alt = entries >= 6;
+    g.DrawableMouseDown(MouseButton::Left, alt, 120, 100);
+    g.DrawableMouseMove(alt, 160, 100);
+    if (entries >= 5) g.DrawableMouseMove(alt, 140, 140);
+    g.DrawableMouseUp(MouseButton::Left, alt, entries >= 5 ? 140 : 160, entries >= 5 ? 140 : 100);
+  }
+  if (entries >= 7) {
+    g.DrawableMouseDown(MouseButton::Left, none, 200, 150);
+    g.DrawableMouseMove(none, 230, 160);
+    g.DrawableMouseUp(MouseButton::Left, none, 230, 160);
+  }
+}
+
+constexpr int kScriptEntries = 7;
+
+class HistoryTest : public testing::AppTest<> {
+ protected:
+  HistoryTest() { Start(); }
+  // Another program run over the same fakes.
+  std::unique_ptr<App> FreshApp() {
+    auto other = std::make_unique<App>(Services{screen, dialogs, pictures}, Exe());
+    other->CreateWindows();
+    other->FormShow();
+    return other;
+  }
+};
+
+TEST_F(HistoryTest, TheScriptRecordsWhatItDraws) {
+  DrawScript(app, kScriptEntries);
+  const std::vector<Entry> expected = {
+      {pkLine, 10, 10, 30, 12},     {pkLine, 30, 12, 50, 30},     {pkCircle, 100, 60, 20, 20},
+      {pkLine, 120, 100, 160, 100}, {pkLine, 160, 100, 140, 140}, {pkClosed, 140, 140, 140, 140},
+      {pkLine, 200, 150, 230, 160},
+  };
+  EXPECT_EQ(Entries(app.history), expected);
+  EXPECT_TRUE(app.history.undoEnabled);
+  EXPECT_TRUE(app.history.clearEnabled);
+}
+
+// Pens A, B, A: three copies, and the last stroke shares the third.
+TEST_F(HistoryTest, ConsecutiveEqualPensShareOneCopy) {
+  DrawScript(app, kScriptEntries);
+  const auto pen = [&](int i) { return app.history.prims[static_cast<std::size_t>(i)]->Pen; };
+  EXPECT_EQ(app.history.pens.size(), 3u);
+  EXPECT_EQ(pen(0), pen(1));
+  EXPECT_NE(pen(1), pen(2));
+  EXPECT_NE(pen(2), pen(3));
+  EXPECT_NE(pen(0), pen(3));  // equal settings, but not the previous entry's: a new copy
+  EXPECT_TRUE(SamePenState(*pen(0), *pen(3)));
+  EXPECT_EQ(pen(3), pen(6));
+  EXPECT_EQ(pen(2)->thickness, 9);
+  EXPECT_EQ(pen(2)->slopeRed, 0);
+}
+
+// A replay draws exactly what the pointer drew, and applies each pen record once per change.
+TEST_F(HistoryTest, ReplayRebuildsTheLiveDrawing) {
+  DrawScript(app, kScriptEntries);
+  const Layer live = app.layers.effect;
+  const std::vector<Entry> entries = Entries(app.history);
+  const int swatches = screen.swatchPaints;
+  app.pens.BlueSlopeChange(3);  // replay will overwrite the controls
+  app.ReplayHistory();
+  EXPECT_TRUE(LayersEqual(live, app.layers.effect));
+  EXPECT_EQ(Entries(app.history), entries);
+  EXPECT_EQ(screen.swatchPaints, swatches + 1 + 3);  // the slider, then pens A, B, A
+  EXPECT_EQ(app.pen.Current(), *app.history.prims.back()->Pen);
+  EXPECT_EQ(app.pen.Current().slopeBlue, 50);
+}
+
+TEST_F(HistoryTest, UndoToEachPosition) {
+  for (int keep = 0; keep < kScriptEntries; ++keep) {
+    SCOPED_TRACE(keep);
+    std::unique_ptr<App> undone = FreshApp();
+    DrawScript(*undone, kScriptEntries);
+    const PenState penBefore = undone->pen.Current();
+    TrackBar opened;
+    dialogs.undoWindow = [&] {
+      opened = undone->undo.primBar;
+      undone->undo.PrimBarChange(keep);
+      return true;
+    };
+    undone->UndoClick();
+    EXPECT_EQ(opened.maximum, kScriptEntries - 1);
+    EXPECT_EQ(opened.position, kScriptEntries - 1);  // OK at once would undo one step
+
+    std::unique_ptr<App> drawn = FreshApp();
+    DrawScript(*drawn, keep);
+    EXPECT_EQ(Entries(undone->history), Entries(drawn->history));
+    EXPECT_TRUE(LayersEqual(drawn->layers.effect, undone->layers.effect));
+    EXPECT_TRUE(LayersEqual(drawn->layers.view, undone->layers.view));
+    EXPECT_EQ(undone->history.undoEnabled, keep > 0);
+    EXPECT_EQ(undone->history.clearEnabled, keep > 0);
+    EXPECT_EQ(undone->history.pens.size(), 3u);  // copies outlive their entries
+    if (keep == 0) {
+      EXPECT_EQ(LitPixels(undone->layers.effect), 0);
+      EXPECT_EQ(undone->pen.Current(), penBefore);  // an empty replay leaves the controls
+    } else {
+      EXPECT_EQ(undone->pen.Current(), *undone->history.prims.back()->Pen);
+    }
+  }
+}
+
+TEST_F(HistoryTest, CancelledUndoChangesNothing) {
+  DrawScript(app, kScriptEntries);
+  const Layer effect = app.layers.effect;
+  dialogs.undoWindow = [&] {
+    app.undo.PrimBarChange(2);
+    return false;
+  };
+  app.UndoClick();
+  EXPECT_EQ(app.history.prims.size(), 7u);
+  EXPECT_TRUE(LayersEqual(effect, app.layers.effect));
+}
+
+TEST_F(HistoryTest, AStrokeAfterUndoSharesTheRemainingPen) {
+  DrawScript(app, kScriptEntries);
+  dialogs.undoWindow = [&] {
+    app.undo.PrimBarChange(2);
+    return true;
+  };
+  app.UndoClick();
+  ASSERT_EQ(app.history.prims.size(), 2u);
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, 60, 60);
+  app.gestures.DrawableMouseMove({}, 70, 70);
+  EXPECT_EQ(app.history.prims[2]->Pen, app.history.prims[1]->Pen);
+  EXPECT_EQ(app.history.pens.size(), 3u);
+}
+
+TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
+  pictures.files["/in.bmp"] = testing::Solid(320, 240, BgrTriple{7, 7, 7});
+  app.frames.inputFilen.text = "/in.bmp";
+  app.frames.InputFilenExit();
+  DrawScript(app, 3);
+
+  app.ClearClick();  // Cancel
+  EXPECT_EQ(dialogs.questions.back(), "描画内容を破棄します。宜しいですか？");
+  EXPECT_EQ(dialogs.questionButtons.back(), ConfirmButtons::OkCancel);
+  EXPECT_EQ(app.history.prims.size(), 3u);
+  EXPECT_GT(LitPixels(app.layers.effect), 0);
+
+  dialogs.confirmAnswers = {true};
+  const std::size_t paints = screen.paints.size();
+  app.ClearClick();
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_FALSE(app.history.undoEnabled);
+  EXPECT_FALSE(app.history.clearEnabled);
+  EXPECT_EQ(app.history.pens.size(), 2u);  // pen copies stay
+  EXPECT_EQ(LitPixels(app.layers.effect), 0);
+  EXPECT_TRUE(LayersEqual(app.layers.source, app.layers.view));  // recomposed: the input alone
+  EXPECT_EQ(app.layers.source.Pixel(0, 0), (BgrTriple{7, 7, 7}));
+  EXPECT_EQ(screen.paints.size(), paints + 1);
+}
+
+// A position left empty by a failed append draws nothing, is never shared from and stops a
+// closed curve's chain.
+TEST_F(HistoryTest, EmptyEntries) {
+  app.pen.controls.thickness = "0";  // strokes add nothing: only fills show
+  app.pens.ThicknessKeyPress(kEnterKey);
+  History& h = app.history;
+  // The triangle (10, 10), (40, 10), (40, 40), closed where it ends.
+  auto record = [&](bool gap) {
+    h.ClearHistory();
+    h.RecordPrim(pkLine, 10, 10, 40, 10, app.pen.Current());
+    if (gap) h.prims.emplace_back(std::nullopt);
+    h.RecordPrim(pkLine, 40, 10, 40, 40, app.pen.Current());
+    h.RecordPrim(pkClosed, 40, 40, 40, 40, app.pen.Current());
+    app.ReplayHistory();
+  };
+  record(false);
+  EXPECT_NE(app.layers.effect.Pixel(35, 30), kBlack);
+  const std::size_t copies = h.pens.size();
+  record(true);
+  // The chain stops at the empty entry: the outline is the one segment and its closing edge,
+  // which enclose no area.
+  EXPECT_EQ(app.layers.effect.Pixel(35, 30), kBlack);
+  // The empty entry is not shared from: the entry after it took a new pen copy.
+  EXPECT_EQ(h.pens.size(), copies + 2);
+  EXPECT_NE(h.prims[0]->Pen, h.prims[2]->Pen);
+  EXPECT_EQ(h.prims[2]->Pen, h.prims[3]->Pen);
+
+  h.TruncateHistory(2);  // the empty entry counts as a position
+  EXPECT_EQ(h.prims.size(), 2u);
+  EXPECT_TRUE(h.undoEnabled);
+  h.TruncateHistory(0);
+  EXPECT_FALSE(h.undoEnabled);
+  EXPECT_FALSE(h.clearEnabled);
+}
+
+}  // namespace
+}  // namespace shinestroke

@@ -1,0 +1,252 @@
+#include "pens/pen_controls.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app_fixture.h"
+#include "core/layer_compare.h"
+
+namespace shinestroke {
+namespace {
+
+using testing::LayersEqual;
+
+class PenControlsTest : public testing::AppTest<> {
+ protected:
+  PenControlsTest() { Start(); }
+  PenPanel& pens = app.pens;
+  Pen& pen = app.pen;
+};
+
+TEST_F(PenControlsTest, ThicknessCommitOnEnterOrLeavingTheField) {
+  struct Case {
+    const char* typed;
+    const char* textAfter;
+    int stamp;
+  };
+  const Case cases[] = {
+      {"12", "12", 12},   {" 12", " 12", 12},  // a leading blank is accepted
+      {"12 ", "12 ", 0},                       // digits and a blank do not convert: an empty stamp
+      {"abc", "abc", 0},                       // letters stay in the field, the stamp is empty
+      {"0", "0", 0},      {"-7", "1", 1},      // a negative thickness becomes 1
+      {"$1F", "$1F", 31},
+  };
+  for (bool enter : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (enter ? " + Enter" : " + leave"));
+      pen.controls.thickness = c.typed;
+      const int swatchPaints = screen.swatchPaints;
+      if (enter) {
+        pens.ThicknessKeyPress(kEnterKey);
+      } else {
+        pens.ThicknessExit();
+      }
+      EXPECT_EQ(pen.controls.thickness, c.textAfter);
+      EXPECT_EQ(pen.StampImage().Width(), c.stamp);
+      EXPECT_EQ(pen.Current().thickness, c.stamp);
+      EXPECT_EQ(screen.swatchPaints, swatchPaints);  // the swatch does not show the thickness
+    }
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(PenControlsTest, OtherKeysAndTypingCommitNothing) {
+  pen.controls.thickness = "7";
+  pens.ThicknessKeyPress('7');
+  EXPECT_EQ(pen.StampImage().Width(), 30);
+  EXPECT_EQ(pen.Current().thickness, 30);
+}
+
+TEST_F(PenControlsTest, ZeroThenPlusOneGivesOne) {
+  pen.controls.thickness = "0";
+  pens.ThicknessKeyPress(kEnterKey);
+  EXPECT_EQ(pen.Current().thickness, 0);
+  pens.Inc1Click();
+  EXPECT_EQ(pen.controls.thickness, "1");
+  EXPECT_EQ(pen.StampImage().Width(), 1);
+  EXPECT_EQ(pen.Current().thickness, 1);
+}
+
+TEST_F(PenControlsTest, StepButtons) {
+  enum Button { kMul2, kDiv2, kInc1, kDec1 };
+  struct Case {
+    Button button;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {kMul2, "500", "999"},
+      {kMul2, "999", "999"},
+      {kMul2, "7", "14"},
+      {kDiv2, "1", "1"},
+      {kDiv2, "3", "1"},
+      {kDiv2, "9", "4"},
+      {kInc1, "999", "999"},
+      {kInc1, "29", "30"},
+      {kDec1, "1", "1"},
+      {kDec1, "5000", "4999"},       // no upper bound going down
+      {kMul2, " 8", "16"},           // a leading blank is accepted
+      {kMul2, "2147483647", "999"},  // no wrap-around to a negative size
+      {kInc1, "2147483647", "999"},
+      {kDec1, "-2147483648", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+    pen.controls.thickness = c.before;
+    switch (c.button) {
+      case kMul2:
+        pens.Mul2Click();
+        break;
+      case kDiv2:
+        pens.Div2Click();
+        break;
+      case kInc1:
+        pens.Inc1Click();
+        break;
+      case kDec1:
+        pens.dec1Click();
+        break;
+    }
+    EXPECT_EQ(pen.controls.thickness, c.after);
+    EXPECT_EQ(pen.StampImage().Width(), std::stoi(c.after));
+    EXPECT_EQ(pen.Current().thickness, std::stoi(c.after));
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
+  for (const char* text : {"abc", "12 ", "", "1.5", "99999999999"}) {
+    SCOPED_TRACE(text);
+    pen.controls.thickness = text;
+    const Layer stamp = pen.StampImage();
+    const std::size_t errors = dialogs.errors.size();
+    pens.Mul2Click();
+    ASSERT_EQ(dialogs.errors.size(), errors + 1);
+    EXPECT_NE(dialogs.errors.back().find(text), std::string::npos) << dialogs.errors.back();
+    EXPECT_EQ(pen.controls.thickness, text);
+    EXPECT_TRUE(LayersEqual(stamp, pen.StampImage()));
+    EXPECT_EQ(pen.Current().thickness, 30);
+  }
+}
+
+TEST_F(PenControlsTest, ATooLargeThicknessIsReportedAndTheStampKept) {
+  pen.controls.thickness = "100000";
+  pens.ThicknessKeyPress(kEnterKey);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(pen.StampImage().Width(), 30);
+  EXPECT_EQ(pen.Current().thickness, 30);
+}
+
+// A slider's change rebuilds and shows the swatch before the stamp is rebuilt.
+TEST_F(PenControlsTest, SliderChangeRefreshesSwatchThenStamp) {
+  Layer stampWhileSwatchShown;
+  screen.onSwatchPaint = [&] { stampWhileSwatchShown = pen.StampImage(); };
+  struct Case {
+    void (PenPanel::*change)(int);
+    int position;
+    int PenState::*field;
+    int expected;
+  };
+  const Case cases[] = {
+      {&PenPanel::RedSlopeChange, 0, &PenState::slopeRed, 0},
+      {&PenPanel::GreenSlopeChange, 120, &PenState::slopeGreen, 120},
+      {&PenPanel::BlueSlopeChange, 301, &PenState::slopeBlue, 300},
+      {&PenPanel::CoreSizeChange, 40, &PenState::coreSize, 40},
+  };
+  Layer before = pen.StampImage();
+  for (const Case& c : cases) {
+    (pens.*c.change)(c.position);
+    EXPECT_EQ(pen.Current().*c.field, c.expected);
+    EXPECT_TRUE(LayersEqual(before, stampWhileSwatchShown));
+    EXPECT_TRUE(LayersEqual(pen.Swatch(), screen.lastSwatch));
+    EXPECT_FALSE(LayersEqual(before, pen.StampImage()));
+    before = pen.StampImage();
+  }
+  EXPECT_EQ(screen.swatchPaints, 4);
+}
+
+TEST_F(PenControlsTest, PreciseColoursAndTheGrid) {
+  // Cancelled: nothing changes but the pen is refreshed anyway.
+  pens.FGPrecidionClick();
+  EXPECT_EQ(dialogs.pickInitials, std::vector<ColorValue>{0x000000});  // black the first time
+  EXPECT_EQ(pen.Current().core, kWhite);
+  EXPECT_EQ(screen.swatchPaints, 1);
+  EXPECT_TRUE(pens.grid.ForegroundEnabled());
+
+  dialogs.pickedColor = 0x00336699;
+  pens.FGPrecidionClick();
+  EXPECT_EQ(pen.controls.fgColor, 0x00336699u);
+  EXPECT_EQ(pen.stampCore, ColorToTriple(0x00336699));
+  EXPECT_EQ(pen.Current().core, ColorToTriple(0x00336699));
+  EXPECT_FALSE(pens.grid.ForegroundEnabled());
+  EXPECT_TRUE(pens.grid.BackgroundEnabled());
+
+  // The dialog opens with the colour last picked, not the current core colour.
+  dialogs.pickedColor = 0x00000080;
+  pens.BGPrecidionClick();
+  EXPECT_EQ(dialogs.pickInitials.back(), 0x00336699u);
+  EXPECT_EQ(pen.Current().outer, ColorToTriple(0x00000080));
+  EXPECT_FALSE(pens.grid.BackgroundEnabled());
+
+  // A right press on another grid cell: outer from that cell, core back to the grid's
+  // foreground cell (white), replacing the precise core colour.
+  pens.SetColorGridMouseDown(MouseButton::Right, 9);  // red
+  pens.SetColorGridMouseUp();
+  EXPECT_EQ(pen.Current().outer, ColorToTriple(0x0000FF));
+  EXPECT_EQ(pen.Current().core, kWhite);
+  EXPECT_EQ(pen.controls.bgColor, 0x0000FFu);
+  EXPECT_EQ(pen.controls.fgColor, 0xFFFFFFu);
+  EXPECT_TRUE(pens.grid.BackgroundEnabled());
+  EXPECT_FALSE(pens.grid.ForegroundEnabled());  // only the pressed button's marker returns
+}
+
+TEST_F(PenControlsTest, ApplyPenState) {
+  PenState stored;
+  stored.core = BgrTriple{10, 20, 30};
+  stored.outer = BgrTriple{0, 0, 200};
+  stored.thickness = 12;
+  stored.slopeRed = 450;  // beyond the slider
+  stored.slopeGreen = 0;
+  stored.slopeBlue = 77;
+  stored.coreSize = 30;
+  pens.ApplyPenState(stored);
+
+  PenState expected = stored;
+  expected.slopeRed = 300;
+  EXPECT_EQ(pen.Current(), expected);
+  EXPECT_EQ(pen.controls.redSlope.Position(), 300);
+  EXPECT_EQ(pen.controls.thickness, "12");
+  EXPECT_EQ(pen.controls.fgColor, TripleToColor(stored.core));
+  EXPECT_EQ(pen.controls.bgColor, TripleToColor(stored.outer));
+  EXPECT_FALSE(pens.grid.ForegroundEnabled());
+  EXPECT_FALSE(pens.grid.BackgroundEnabled());
+  // Both images rebuilt from the stored settings, and the swatch shown.
+  Layer stamp(12, 12), swatch(37, 37);
+  MakePenStamp(stamp, pen.Inputs());
+  MakePenStamp(swatch, pen.Inputs());
+  EXPECT_TRUE(LayersEqual(stamp, pen.StampImage()));
+  EXPECT_TRUE(LayersEqual(swatch, screen.lastSwatch));
+
+  // A left press on the grid's own foreground cell fires the change (its marker was hidden):
+  // core from that cell, outer from the grid's background cell, not the stored red.
+  pens.SetColorGridMouseDown(MouseButton::Left, 15);
+  EXPECT_EQ(pen.Current().core, kWhite);
+  EXPECT_EQ(pen.Current().outer, kBlack);
+}
+
+TEST_F(PenControlsTest, ApplyPenStateWithANegativeThicknessGivesOne) {
+  PenState stored;
+  stored.thickness = -5;
+  pens.ApplyPenState(stored);
+  EXPECT_EQ(pen.controls.thickness, "1");
+  EXPECT_EQ(pen.StampImage().Width(), 1);
+  EXPECT_EQ(pen.Current().thickness, 1);
+}
+
+TEST_F(PenControlsTest, PenSamplePaintShowsTheSwatchAsItIs) {
+  pens.PenSamplePaint();
+  EXPECT_EQ(screen.swatchPaints, 1);
+  EXPECT_TRUE(LayersEqual(pen.Swatch(), screen.lastSwatch));
+}
+
+}  // namespace
+}  // namespace shinestroke
