@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,9 +36,33 @@ class Application : public QApplication {
   }
 };
 
+// For start-up measurements: with SHINESTROKE_STARTUP_PROBE set, the program prints the time
+// from process start to the drawing area's first paint and leaves.
+class FirstPaintProbe : public QObject {
+ public:
+  explicit FirstPaintProbe(const QElapsedTimer& clock) : clock_(clock) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, [this] {
+        std::printf("first paint after %lld ms\n", static_cast<long long>(clock_.elapsed()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
   if (!DisplayReachable()) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
@@ -44,6 +70,10 @@ int main(int argc, char** argv) {
   Application app(argc, argv);
   app.setFont(shinestroke::ShinestrokeFont());
   shinestroke::Shell shell(QCoreApplication::applicationFilePath().toStdString());
+  FirstPaintProbe probe(clock);
+  if (std::getenv("SHINESTROKE_STARTUP_PROBE") != nullptr) {
+    shell.Form().drawable->installEventFilter(&probe);
+  }
   shell.Show();
   return app.exec();
 }

@@ -1,6 +1,9 @@
 #include "raster/layer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,6 +18,17 @@ BgrTriple ColorToTriple(ColorValue color) {
 ColorValue TripleToColor(BgrTriple triple) {
   return ColorValue{triple.r} + ColorValue{triple.g} * 256u + ColorValue{triple.b} * 65536u;
 }
+
+std::uint8_t* AllocatePixels(std::size_t bytes) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes < kHuge) return static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(bytes, 1)));
+  const std::size_t rounded = (bytes + kHuge - 1) & ~(kHuge - 1);
+  void* p = std::aligned_alloc(kHuge, rounded);
+  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+  return static_cast<std::uint8_t*>(p);
+}
+
+void PixelsDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
 std::size_t Layer::StrideFor(int width) {
   return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
@@ -31,7 +45,8 @@ Layer::Layer(const Layer& other)
     : width_(other.width_), height_(other.height_), stride_(other.stride_) {
   const std::size_t bytes = stride_ * static_cast<std::size_t>(height_);
   if (bytes > 0) {
-    data_.reset(new std::uint8_t[bytes]);
+    data_.reset(AllocatePixels(bytes));
+    if (!data_) throw std::bad_alloc();
     std::memcpy(data_.get(), other.data_.get(), bytes);
   }
 }
@@ -64,9 +79,9 @@ void Layer::Resize(int width, int height) {
   }
   const std::size_t stride = StrideFor(width);
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
-  std::unique_ptr<std::uint8_t[]> data;
+  PixelMemory data;
   if (bytes > 0) {
-    data.reset(new (std::nothrow) std::uint8_t[bytes]);
+    data.reset(AllocatePixels(bytes));
     if (!data) {
       throw LayerSizeError("画像 " + std::to_string(width) + " x " + std::to_string(height) +
                            " のメモリーを確保できません");

@@ -47,6 +47,15 @@ class LayerSizeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Pixel memory: large blocks are 2 MiB aligned and asked for huge pages, since touching a fresh
+// 4K frame page by page costs far more than the pixels themselves (a page fault per 4 KiB).
+// Returns null when the memory cannot be had.
+std::uint8_t* AllocatePixels(std::size_t bytes);
+struct PixelsDeleter {
+  void operator()(std::uint8_t* p) const;
+};
+using PixelMemory = std::unique_ptr<std::uint8_t[], PixelsDeleter>;
+
 // A 24-bit raster, row 0 at the top. Each row holds Width() triples and is padded to a multiple of
 // four bytes, the row layout of a 24-bit BMP and of a QImage, so pictures move in and out with
 // one copy per row.
@@ -91,7 +100,7 @@ class Layer {
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;
-  std::unique_ptr<std::uint8_t[]> data_;
+  PixelMemory data_;
 };
 
 // Every layer here is already a device-independent 24-bit raster; kept so creation reads as

@@ -94,7 +94,7 @@ class ShellTest : public QObject {
   void startsAsDesigned() {
     QCOMPARE(Form().windowTitle(), QStringLiteral("Shinestroke Version 1.0e-33"));
     QCOMPARE(Form().drawable->size(), QSize(320, 240));
-    QCOMPARE(Form().drawable->Surface().pixel(10, 10), qRgb(0, 0, 0));
+    QCOMPARE(Form().drawable->Grab().pixel(10, 10), qRgb(0, 0, 0));
     QVERIFY(!Form().undo->isEnabled());
     QVERIFY(!Form().clear->isEnabled());
     for (QPushButton* b : {Form().prev, Form().next, Form().prevIO, Form().nextIO, Form().prevU,
@@ -219,7 +219,7 @@ class ShellTest : public QObject {
     SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::ControlModifier, {160, 170});
     QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
     // The fill painted the inside with the core colour (white) onto the view.
-    QCOMPARE(Form().drawable->Surface().pixel(165, 160), qRgb(255, 255, 255));
+    QCOMPARE(Form().drawable->Grab().pixel(165, 160), qRgb(255, 255, 255));
   }
 
   void undoAndClearAskFirst() {

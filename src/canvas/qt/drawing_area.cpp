@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "raster/qt/layer_image.h"
 
@@ -27,16 +28,37 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
 void DrawingArea::SetAreaSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (surface_.width() != width || surface_.height() != height) {
-    QImage next(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    next.fill(Qt::black);
-    if (!surface_.isNull()) {
-      QPainter p(&next);
-      p.drawImage(0, 0, surface_);
-    }
-    surface_ = next;
-  }
   setFixedSize(width, height);
+  if (!surface_.isNull() && (surface_.width() != width || surface_.height() != height)) {
+    const QImage old = surface_;
+    surface_ = QImage();
+    EnsureSurface();
+    QPainter p(&surface_);
+    p.drawImage(0, 0, old);
+  }
+}
+
+void DrawingArea::EnsureSurface() {
+  const int w = std::max(width(), 1);
+  const int h = std::max(height(), 1);
+  if (!surface_.isNull() && surface_.width() == w && surface_.height() == h) return;
+  // Big surfaces come from the layers' allocator, which asks for huge pages.
+  const std::size_t bytes = static_cast<std::size_t>(w) * 4 * static_cast<std::size_t>(h);
+  std::uint8_t* memory = AllocatePixels(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  surface_ = QImage(memory, w, h, w * 4, QImage::Format_RGB32,
+                    [](void* p) { PixelsDeleter()(static_cast<std::uint8_t*>(p)); }, memory);
+  surface_.fill(Qt::black);
+  if (view_ != nullptr) {
+    QPainter p(&surface_);
+    PaintArea(p, surface_.rect());
+  }
+  for (const Outline& o : outlines_) {
+    QPainter p(&surface_);
+    DrawOutline(p, o);
+  }
+  outlines_.clear();
+  view_ = nullptr;
 }
 
 namespace {
@@ -46,11 +68,20 @@ QRect ToQRect(CopyRect r) { return QRect(r.left, r.top, r.right - r.left, r.bott
 }  // namespace
 
 void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) {
-  const QImage image = LayerAsImage(view);
-  if (image.isNull()) return;
   const QRect src = ToQRect(source);
   const QRect dst = ToQRect(dest);
-  if (src.isEmpty() || dst.isEmpty()) return;
+  if (stretch == Stretch::None) {
+    // One to one: paint straight from the view buffer; the surface is no longer needed. Outlines
+    // lying inside the repainted rectangle are covered by it.
+    surface_ = QImage();
+    view_ = &view;
+    std::erase_if(outlines_, [&](const Outline& o) { return dst.contains(o.box); });
+    update(dst);
+    return;
+  }
+  EnsureSurface();
+  const QImage image = LayerAsImage(view);
+  if (image.isNull() || src.isEmpty() || dst.isEmpty()) return;
   // Clip the source to the view and move the destination edges by the same proportion, so a
   // rectangle reaching past the view never stretches what lies inside it.
   const QRect clipped = src.intersected(image.rect());
@@ -62,7 +93,8 @@ void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, S
                       clipped.height() * sy);
   QPainter painter(&surface_);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  if (stretch == Stretch::Halftone && (target.width() < clipped.width() || target.height() < clipped.height())) {
+  if (stretch == Stretch::Halftone &&
+      (target.width() < clipped.width() || target.height() < clipped.height())) {
     // Shrinking averages areas; QImage's smooth scaling does a box filter when reducing.
     const QImage part = image.copy(clipped).scaled(
         std::max(1, static_cast<int>(std::lround(target.width()))),
@@ -77,27 +109,68 @@ void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, S
   update(target.toAlignedRect());
 }
 
-void DrawingArea::DrawRubberLine(Point from, Point to) {
-  QPainter painter(&surface_);
+void DrawingArea::DrawOutline(QPainter& painter, const Outline& o) const {
   painter.setPen(QPen(QColor(255, 0, 0), 1));
-  painter.drawLine(from.x, from.y, to.x, to.y);
-  painter.end();
-  update(QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(-1, -1, 1, 1));
+  painter.setBrush(Qt::NoBrush);
+  if (o.ellipse) {
+    painter.drawEllipse(o.box);
+  } else {
+    painter.drawLine(o.from, o.to);
+  }
+}
+
+void DrawingArea::DrawRubberLine(Point from, Point to) {
+  Outline o{false, QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized(),
+            QPoint(from.x, from.y), QPoint(to.x, to.y)};
+  if (surface_.isNull()) {
+    outlines_.push_back(o);
+  } else {
+    QPainter p(&surface_);
+    DrawOutline(p, o);
+  }
+  update(o.box.adjusted(-1, -1, 1, 1));
 }
 
 void DrawingArea::DrawRubberEllipse(Point topLeft, Point bottomRight) {
-  QPainter painter(&surface_);
-  painter.setPen(QPen(QColor(255, 0, 0), 1));
-  painter.setBrush(Qt::NoBrush);
-  const QRect box(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x - 1, bottomRight.y - 1));
-  painter.drawEllipse(box);
-  painter.end();
-  update(box.normalized().adjusted(-1, -1, 1, 1));
+  // The box's right and bottom are exclusive, as in every platform rectangle here.
+  Outline o{true, QRect(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x - 1, bottomRight.y - 1)),
+            {}, {}};
+  if (surface_.isNull()) {
+    outlines_.push_back(o);
+  } else {
+    QPainter p(&surface_);
+    DrawOutline(p, o);
+  }
+  update(o.box.normalized().adjusted(-1, -1, 1, 1));
+}
+
+void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
+  if (!surface_.isNull()) {
+    painter.drawImage(rect, surface_, rect);
+    return;
+  }
+  if (view_ != nullptr && !view_->Empty()) {
+    const QRect inside = rect.intersected(QRect(0, 0, view_->Width(), view_->Height()));
+    if (!inside.isEmpty()) painter.drawImage(inside, LayerAsImage(*view_), inside);
+    // Whatever the view does not cover stays black.
+    const QRegion rest = QRegion(rect).subtracted(QRegion(inside));
+    for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+  } else {
+    painter.fillRect(rect, Qt::black);
+  }
+  for (const Outline& o : outlines_) DrawOutline(painter, o);
+}
+
+QImage DrawingArea::Grab() const {
+  QImage image(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintArea(painter, image.rect());
+  return image;
 }
 
 void DrawingArea::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(event->rect(), surface_, event->rect());
+  PaintArea(painter, event->rect());
 }
 
 namespace {

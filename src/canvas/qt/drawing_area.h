@@ -1,12 +1,15 @@
-// The drawing area: a plain widget whose pixels live in a surface image, so the view can be
-// painted "at once" from inside any handler (partial refreshes, rubber-band outlines) exactly as
-// the core asks, and exposes only show the surface again. It never takes the focus; pointer
-// events, with the implicit grab while a button is held, go to the handlers given.
+// The drawing area: a plain widget that shows the view buffer as the core paints it. At zoom 1 it
+// paints straight from the view buffer, with the rubber-band outlines laid over it until a
+// repaint covers them; at other zooms it keeps a surface image, so the partial refreshes
+// (averaged) and the full repaints (nearest pixel) land exactly as asked. It never takes the
+// focus; pointer events, with the implicit grab while a button is held, go to the handlers given.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "raster/layer.h"
 #include "ui/ui.h"
@@ -25,14 +28,16 @@ class DrawingArea : public QWidget {
   MoveHandler onMove;
   PressHandler onRelease;
 
-  // Sets the widget's size; the surface keeps its top-left pixels, new area black.
   void SetAreaSize(int width, int height);
-  // Copies `source` of the view onto `dest` of the surface (half-open rectangles, clipped to both
+  // Puts `source` of the view onto `dest` of the area (half-open rectangles, clipped to both
   // bitmaps consistently) and schedules the repaint of `dest`.
   void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch);
   void DrawRubberLine(Point from, Point to);
   void DrawRubberEllipse(Point topLeft, Point bottomRight);
-  const QImage& Surface() const { return surface_; }
+  // What the area shows now, as an image of its size (tests and screenshots).
+  QImage Grab() const;
+  // Paints the area's pixels in `rect` with `painter` (the widget's paint event and benchmarks).
+  void PaintArea(QPainter& painter, const QRect& rect) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,7 +46,17 @@ class DrawingArea : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QImage surface_;
+  struct Outline {
+    bool ellipse;
+    QRect box;  // the ellipse's box, or the line's end points as corners
+    QPoint from, to;
+  };
+  void EnsureSurface();
+  void DrawOutline(QPainter& painter, const Outline& outline) const;
+
+  const Layer* view_ = nullptr;  // shown one to one while there is no surface
+  QImage surface_;               // only at zooms other than 1
+  std::vector<Outline> outlines_;
 };
 
 // Modifier state of a Qt event in the core's terms.
