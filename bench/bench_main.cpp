@@ -31,6 +31,8 @@ const Goal kGoals[] = {
     {"MakePenStamp/2000", "MakePenStampReference/2000", 20, false},
     {"DrawCircle/500", "DrawCircleReference/500", 20, false},
     {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
+    {"Replay/2000", "Draw/2000", 1.5, true},
+    {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   RegisterRasterBenchmarks();
   RegisterPenBenchmarks();
   RegisterStrokeBenchmarks();
+  RegisterAppBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif

@@ -41,6 +41,7 @@ inline void Register(const std::string& name, const std::string& arg,
 void RegisterRasterBenchmarks();
 void RegisterPenBenchmarks();
 void RegisterStrokeBenchmarks();
+void RegisterAppBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 

@@ -71,6 +71,16 @@ TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
       EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
     }
   }
+  // A whole picture of several megabytes goes the streaming way, from an odd column so that the
+  // rows start unaligned.
+  for (bool showRef : {false, true}) {
+    PictureLayers a{RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng),
+                    RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng)};
+    PictureLayers b = a;
+    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999});
+    ComposeRectReference(b, showRef, PixelRect{1, 0, 1500, 999});
+    EXPECT_TRUE(LayersEqual(b.view, a.view)) << showRef;
+  }
 }
 
 class ViewTest : public testing::AppTest<> {

@@ -1,0 +1,181 @@
+// The application's hot paths through its real handlers: a pointer move while drawing, drawing a
+// long freehand history, undoing one step of it (which replays the rest), and the full view
+// composition. The screen and the dialogs are no-ops; each case checks what it drew once.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/app.h"
+#include "bench_util.h"
+
+namespace shinestroke::bench {
+
+namespace {
+
+class NullScreen : public Screen {
+ public:
+  void ResizeView(const ViewGeometry&) override {}
+  void PaintView(const Layer&, CopyRect, CopyRect, Stretch) override {}
+  void DrawRubberLine(Point, Point) override {}
+  void DrawRubberEllipse(Point, Point) override {}
+  void PaintPenSwatch(const Layer&) override {}
+  void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
+  void ShowPenListWindow() override {}
+};
+
+class NullDialogs : public UserDialogs {
+ public:
+  bool Confirm(std::string_view, ConfirmButtons) override { return true; }
+  void ShowMessage(std::string_view) override {}
+  void Beep() override {}
+  void ShowError(std::string_view text) override { error = std::string(text); }
+  std::optional<ColorValue> PickColor(ColorValue) override { return std::nullopt; }
+  bool RunFileDialog(FileDialog&) override { return false; }
+  bool RunUndoWindow() override { return true; }
+  std::string error;
+};
+
+// One picture in memory under the name "input".
+class OnePicture : public PictureStore {
+ public:
+  explicit OnePicture(Layer picture) : picture_(std::move(picture)) {}
+  bool Exists(const std::string& path) const override { return path == "input"; }
+  void Load(const std::string&, Layer& layer) override { layer = picture_; }
+  void Save(const std::string&, const Layer&) override {}
+
+ private:
+  Layer picture_;
+};
+
+// A started program with a random input frame of the given size loaded and a random reference
+// shown.
+struct Program {
+  Program(int w, int h)
+      : pictures(RandomLayer(w, h, 1)), app(Services{screen, dialogs, pictures}, "/bench/app") {
+    app.CreateWindows();
+    app.FormShow();
+    app.frames.InputFilenChange("input");
+    app.frames.InputFilenExit();
+    app.layers.ref = RandomLayer(w, h, 2);
+    app.view.DispRefClick(true);
+  }
+  NullScreen screen;
+  NullDialogs dialogs;
+  OnePicture pictures;
+  App app;
+};
+
+// Pointer positions 12 pixels apart sweeping back and forth across a 1080p frame on a wave.
+std::vector<Point> PointerPath(int count) {
+  std::vector<Point> path;
+  for (int i = 0; i < count; ++i) {
+    const int sweep = (i * 12) % 3480;  // there and back over 60 .. 1800
+    const int x = 60 + (sweep < 1740 ? sweep : 3480 - sweep);
+    path.push_back({x, 540 + static_cast<int>(400 * std::sin(i * 0.05))});
+  }
+  return path;
+}
+
+// A freehand stroke along the path: press at its first point, one move per further point.
+void DrawStroke(App& app, const std::vector<Point>& path) {
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y);
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    app.gestures.DrawableMouseMove({}, path[i].x, path[i].y);
+  }
+  app.gestures.DrawableMouseUp(MouseButton::Left, {}, path.back().x, path.back().y);
+}
+
+bool SameLayers(const Layer& a, const Layer& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), 3 * static_cast<std::size_t>(a.Width())) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void RegisterAppBenchmarks() {
+  // One pointer move of the default pen: a 12-pixel segment, its history entry and the
+  // recomposition and repaint of its rectangle with the reference shown.
+  benchmark::RegisterBenchmark("FreehandMove/1080p", [](benchmark::State& state) {
+    Program p(1920, 1080);
+    const std::vector<Point> path = PointerPath(4096);
+    App& app = p.app;
+    app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y);
+    std::size_t i = 1;
+    for (auto _ : state) {
+      app.gestures.DrawableMouseMove({}, path[i].x, path[i].y);
+      if (++i == path.size()) {
+        i = 0;
+        app.history.ClearHistory();  // keeps the history's memory bounded over long runs
+      }
+    }
+    if (!p.dialogs.error.empty()) state.SkipWithError(p.dialogs.error.c_str());
+    state.SetItemsProcessed(state.iterations());
+  })->Unit(benchmark::kMicrosecond);
+
+  // Drawing a 2,000-segment freehand stroke once, as the pointer draws it.
+  Register("Draw", "2000", [](benchmark::State& state) {
+    Program p(1920, 1080);
+    const std::vector<Point> path = PointerPath(2001);
+    for (auto _ : state) {
+      state.PauseTiming();
+      FillLayer(p.app.layers.effect, kBlack);
+      p.app.history.ClearHistory();
+      state.ResumeTiming();
+      DrawStroke(p.app, path);
+    }
+    if (p.app.history.prims.size() != 2000) state.SkipWithError("the stroke did not record");
+  });
+
+  // Undo of one step of that history: cut to 1,999 entries and replay them from black.
+  Register("Replay", "2000", [](benchmark::State& state) {
+    Program p(1920, 1080);
+    const std::vector<Point> path = PointerPath(2001);
+    DrawStroke(p.app, path);
+    const PrimList full = p.app.history.prims;
+    // What the replay must produce: the same stroke drawn live without its last segment.
+    Program live(1920, 1080);
+    DrawStroke(live.app, std::vector<Point>(path.begin(), path.end() - 1));
+    bool checked = false;
+    for (auto _ : state) {
+      state.PauseTiming();
+      p.app.history.prims = full;
+      state.ResumeTiming();
+      p.app.history.TruncateHistory(1999);
+      p.app.ReplayHistory();
+      if (!checked) {
+        state.PauseTiming();
+        checked = true;
+        if (!SameLayers(live.app.layers.effect, p.app.layers.effect)) {
+          state.SkipWithError("the replay differs from the live drawing");
+          return;
+        }
+        state.ResumeTiming();
+      }
+    }
+  });
+
+  // The full composition of a 4K view with the reference blended and effects added.
+  Register("ComposeView", "4K", [](benchmark::State& state) {
+    Program p(3840, 2160);
+    p.app.layers.effect = RandomLayer(3840, 2160, 3);
+    PictureLayers reference = p.app.layers;
+    ComposeRectReference(reference, true, PixelRect{0, 0, 3839, 2159});
+    p.app.view.ComposeView();
+    if (!SameLayers(reference.view, p.app.layers.view)) {
+      state.SkipWithError("the composition differs from copy, average and add");
+      return;
+    }
+    for (auto _ : state) {
+      p.app.view.ComposeView();
+      benchmark::DoNotOptimize(p.app.layers.view.Row(0));
+    }
+    state.SetBytesProcessed(state.iterations() * 3LL * 3840 * 2160);
+  });
+}
+
+}  // namespace shinestroke::bench
