@@ -49,11 +49,17 @@ TEST_F(PenControlsTest, ThicknessCommitOnEnterOrLeavingTheField) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(PenControlsTest, OtherKeysAndTypingCommitNothing) {
+// The drawing area never takes the focus, so drawing after typing still uses the old stamp.
+TEST_F(PenControlsTest, OtherKeysTypingAndDrawingCommitNothing) {
   pen.controls.thickness = "7";
   pens.ThicknessKeyPress('7');
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, 50, 50);
+  app.gestures.DrawableMouseMove({}, 60, 50);
   EXPECT_EQ(pen.StampImage().Width(), 30);
   EXPECT_EQ(pen.Current().thickness, 30);
+  EXPECT_EQ(app.history.prims.back()->Pen->thickness, 30);
+  // Five rows above the stroke: lit by a 30-pixel stamp, beyond the reach of a 7-pixel one.
+  EXPECT_NE(app.layers.effect.Pixel(50, 45), kBlack);
 }
 
 TEST_F(PenControlsTest, ZeroThenPlusOneGivesOne) {
