@@ -147,20 +147,20 @@ TEST_F(PenControlsTest, SliderChangeRefreshesSwatchThenStamp) {
   Layer stampWhileSwatchShown;
   screen.onSwatchPaint = [&] { stampWhileSwatchShown = pen.StampImage(); };
   struct Case {
-    void (PenPanel::*change)(int);
+    void (*change)(PenPanel&, int);
     int position;
     int PenState::*field;
     int expected;
   };
   const Case cases[] = {
-      {&PenPanel::RedSlopeChange, 0, &PenState::slopeRed, 0},
-      {&PenPanel::GreenSlopeChange, 120, &PenState::slopeGreen, 120},
-      {&PenPanel::BlueSlopeChange, 301, &PenState::slopeBlue, 300},
-      {&PenPanel::CoreSizeChange, 40, &PenState::coreSize, 40},
+      {[](PenPanel& p, int v) { p.RedSlopeChange(v); }, 0, &PenState::slopeRed, 0},
+      {[](PenPanel& p, int v) { p.GreenSlopeChange(v); }, 120, &PenState::slopeGreen, 120},
+      {[](PenPanel& p, int v) { p.BlueSlopeChange(v); }, 301, &PenState::slopeBlue, 300},
+      {[](PenPanel& p, int v) { p.CoreSizeChange(v); }, 40, &PenState::coreSize, 40},
   };
   Layer before = pen.StampImage();
   for (const Case& c : cases) {
-    (pens.*c.change)(c.position);
+    c.change(pens, c.position);
     EXPECT_EQ(pen.Current().*c.field, c.expected);
     EXPECT_TRUE(LayersEqual(before, stampWhileSwatchShown));
     EXPECT_TRUE(LayersEqual(pen.Swatch(), screen.lastSwatch));
