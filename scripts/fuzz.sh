@@ -19,6 +19,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 status=0
+passed=0
+failed=0
 for h in "${harnesses[@]}"; do
   # New inputs found go to a scratch folder; the committed corpus stays as it is.
   work=$(mktemp -d)
@@ -29,7 +31,11 @@ for h in "${harnesses[@]}"; do
     echo "FAILED: $h (see build-fuzz/${h}.log and build-fuzz/${h}-* for the input)" >&2
     tail -n 40 "build-fuzz/${h}.log" >&2
     status=1
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
   rm -rf "$work"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "pens/token.h"
 #include "raster/compose.h"
@@ -161,11 +162,24 @@ void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect) {
   const bool stream = bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
   auto row = kHasAvx2 ? (stream ? ComposeRowAvx2<true> : ComposeRowAvx2<false>)
                       : (stream ? ComposeRowSse2<true> : ComposeRowSse2<false>);
-  for (int y = r.Top; y <= r.Bottom; ++y) {
-    row(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
-        showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset, bytes);
+  auto rows = [&](int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+      row(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
+          showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset, bytes);
+    }
+    if (stream) _mm_sfence();  // streamed stores are visible before anyone reads the view
+  };
+  if (stream && std::thread::hardware_concurrency() > 1) {
+    // A whole-picture composition is bound by memory bandwidth, which one core cannot use up:
+    // the lower half goes to a second thread, joined before returning, so callers still see
+    // one synchronous call.
+    const int middle = r.Top + (r.Bottom - r.Top) / 2;
+    std::thread lower(rows, middle + 1, r.Bottom);
+    rows(r.Top, middle);
+    lower.join();
+  } else {
+    rows(r.Top, r.Bottom);
   }
-  if (stream) _mm_sfence();  // streamed stores are visible before anyone reads the view
 }
 
 PaintRects DirtyPaintRects(PixelRect dirty, long double z) {
