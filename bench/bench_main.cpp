@@ -33,6 +33,7 @@ const Goal kGoals[] = {
     {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
     {"Replay/2000", "Draw/2000", 1.5, true},
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
+    {"DrawablePaint/4K", "ComposeView/4K", 2, true},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
 #endif
 #ifdef SHINESTROKE_HAVE_QT
   RegisterPictureBenchmarks();
+  RegisterPaintBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

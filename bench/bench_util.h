@@ -44,5 +44,6 @@ void RegisterStrokeBenchmarks();
 void RegisterAppBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
+void RegisterPaintBenchmarks();    // needs the Qt shell
 
 }  // namespace shinestroke::bench

@@ -1,6 +1,7 @@
 #include "canvas/qt/drawing_area.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,37 @@ void DrawingArea::DrawRubberEllipse(Point topLeft, Point bottomRight) {
   update(o.box.normalized().adjusted(-1, -1, 1, 1));
 }
 
+bool DrawingArea::PaintDirect(QPainter& painter, const QRect& inside) const {
+  // When the painter draws into a 32-bit image (the raster backing store, or a test image) with
+  // no more than a translation, the rows are converted straight into it: one pass over the
+  // pixels instead of a conversion followed by a copy.
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  QImage& image = *static_cast<QImage*>(device);
+  const QImage::Format f = image.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      f != QImage::Format_ARGB32_Premultiplied) {
+    return false;
+  }
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const QRect target = inside.translated(qRound(t.dx()), qRound(t.dy()));
+  // The raster engine draws into the image's memory as it goes; an image sharing its memory
+  // would copy itself on bits() and leave the engine drawing into the old copy.
+  if (!image.rect().contains(target) || !image.isDetached()) return false;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = 0; y < inside.height(); ++y) {
+    ConvertRowToRgb32(view_->Row(inside.top() + y) + 3 * static_cast<std::size_t>(inside.left()),
+                      reinterpret_cast<std::uint32_t*>(bits + (target.top() + y) * stride) +
+                          target.left(),
+                      inside.width());
+  }
+  return true;
+}
+
 void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
   if (!surface_.isNull()) {
     painter.drawImage(rect, surface_, rect);
@@ -151,7 +183,24 @@ void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
   }
   if (view_ != nullptr && !view_->Empty()) {
     const QRect inside = rect.intersected(QRect(0, 0, view_->Width(), view_->Height()));
-    if (!inside.isEmpty()) painter.drawImage(inside, LayerAsImage(*view_), inside);
+    if (!inside.isEmpty() && PaintDirect(painter, inside)) {
+      // Written straight into the window's pixels.
+    } else if (!inside.isEmpty()) {
+      // Qt converts 24-bit BGR pixel by pixel; a band of rows converted here to the window's
+      // 32-bit format is then a plain copy for the painter.
+      constexpr int kBand = 64;
+      if (strip_.width() < inside.width()) {
+        strip_ = QImage(inside.width(), kBand, QImage::Format_RGB32);
+      }
+      for (int top = inside.top(); top <= inside.bottom(); top += kBand) {
+        const int rows = std::min(kBand, inside.bottom() + 1 - top);
+        for (int i = 0; i < rows; ++i) {
+          ConvertRowToRgb32(view_->Row(top + i) + 3 * static_cast<std::size_t>(inside.left()),
+                            reinterpret_cast<std::uint32_t*>(strip_.scanLine(i)), inside.width());
+        }
+        painter.drawImage(QPoint(inside.left(), top), strip_, QRect(0, 0, inside.width(), rows));
+      }
+    }
     // Whatever the view does not cover stays black.
     const QRegion rest = QRegion(rect).subtracted(QRegion(inside));
     for (const QRect& r : rest) painter.fillRect(r, Qt::black);

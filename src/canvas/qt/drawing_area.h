@@ -53,9 +53,11 @@ class DrawingArea : public QWidget {
   };
   void EnsureSurface();
   void DrawOutline(QPainter& painter, const Outline& outline) const;
+  bool PaintDirect(QPainter& painter, const QRect& inside) const;
 
   const Layer* view_ = nullptr;  // shown one to one while there is no surface
   QImage surface_;               // only at zooms other than 1
+  mutable QImage strip_;         // a band of rows converted for painting at zoom 1
   std::vector<Outline> outlines_;
 };
 

@@ -12,3 +12,11 @@ namespace shinestroke {
 QImage LayerAsImage(const Layer& layer);
 
 }  // namespace shinestroke
+
+namespace shinestroke {
+
+// Converts `count` pixels of a layer row into 32-bit 0xffRRGGBB pixels (QImage::Format_RGB32):
+// a shuffle of four pixels at a time, since Qt's own conversion of 24-bit BGR goes pixel by pixel.
+void ConvertRowToRgb32(const std::uint8_t* source, std::uint32_t* target, int count);
+
+}  // namespace shinestroke
