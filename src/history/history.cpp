@@ -15,12 +15,7 @@ void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
   undoEnabled = true;
   clearEnabled = true;
   try {
-    PrimData entry;
-    entry.Kind = kind;
-    entry.X0 = x0;
-    entry.Y0 = y0;
-    entry.X1 = x1;
-    entry.Y1 = y1;
+    PrimData entry = MakePrim(kind, x0, y0, x1, y1);
     if (!prims.empty() && prims.back() && SamePenState(*prims.back()->Pen, current)) {
       entry.Pen = prims.back()->Pen;
     } else {

@@ -24,6 +24,18 @@ struct PrimData {
   const PenState* Pen = nullptr;
 };
 
+inline PrimData MakePrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                         std::int32_t y1, const PenState* pen = nullptr) {
+  PrimData p;
+  p.Kind = kind;
+  p.X0 = x0;
+  p.Y0 = y0;
+  p.X1 = x1;
+  p.Y1 = y1;
+  p.Pen = pen;
+  return p;
+}
+
 // Oldest first. An empty position (a failed append) draws nothing and is no segment.
 using PrimList = std::vector<std::optional<PrimData>>;
 // Owns the pen copies entries refer to; a deque keeps their addresses while it grows.

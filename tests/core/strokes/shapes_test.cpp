@@ -10,13 +10,7 @@ namespace {
 using testing::SolidLayer;
 
 PrimData Line(int x0, int y0, int x1, int y1, PrimKind kind = pkLine) {
-  PrimData p;
-  p.Kind = kind;
-  p.X0 = x0;
-  p.Y0 = y0;
-  p.X1 = x1;
-  p.Y1 = y1;
-  return p;
+  return MakePrim(kind, x0, y0, x1, y1);
 }
 
 TEST(CrossingX, FixedPointArithmetic) {
