@@ -220,6 +220,12 @@ class ShellTest : public QObject {
     QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
     // The fill painted the inside with the core colour (white) onto the view.
     QCOMPARE(Form().drawable->Grab().pixel(165, 160), qRgb(255, 255, 255));
+    // Alt + left drag closes the curve on release.
+    const std::size_t before = prims.size();
+    Drag(Qt::LeftButton, Qt::AltModifier, {{20, 200}, {60, 200}, {40, 230}});
+    QCOMPARE(prims.size(), before + 3);
+    QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
+    QCOMPARE((std::pair{prims.back()->X1, prims.back()->Y1}), (std::pair{40, 230}));
   }
 
   void undoAndClearAskFirst() {
