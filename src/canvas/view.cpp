@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -200,7 +201,16 @@ PaintRects DirtyPaintRects(PixelRect dirty, long double z) {
 std::string FormatZoom(long double ratio) {
   char text[64];
   std::snprintf(text, sizeof text, "%.15Lg", ratio);
-  return text;
+  // The toolkit adopts the user's locale for the whole process, and printf follows it: put the
+  // full stop back, since the zoom edit is read with a full stop whatever the locale.
+  const std::string_view point = std::localeconv()->decimal_point;
+  const std::string_view all = text;
+  const std::size_t at = point == "." ? std::string_view::npos : all.find(point);
+  if (at == std::string_view::npos) return std::string(all);
+  std::string out(all.substr(0, at));
+  out += '.';
+  out += all.substr(at + point.size());
+  return out;
 }
 
 View::View(PictureLayers& layers, Screen& screen, UserDialogs& dialogs)

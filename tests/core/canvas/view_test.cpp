@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <random>
 
 #include "core/app_fixture.h"
@@ -46,6 +48,18 @@ TEST(FormatZoom, GeneralFormat) {
   EXPECT_EQ(FormatZoom(32.0L), "32");
   EXPECT_EQ(FormatZoom(1.0L / 3), "0.333333333333333");
   EXPECT_EQ(FormatZoom(100.0L), "100");
+}
+
+// The toolkit switches the process to the user's locale; a comma locale must not put a comma into
+// the zoom edit, which is read back with a full stop.
+TEST(FormatZoom, FullStopUnderACommaLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  }
+  EXPECT_EQ(FormatZoom(0.5L), "0.5");
+  EXPECT_EQ(FormatZoom(1.25L), "1.25");
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // The one-pass composition gives what copy, average and add give, for any rectangle, with and
