@@ -220,19 +220,25 @@ void Shell::WirePens() {
 void Shell::WireFrames() {
   MainForm& f = *form_;
   FrameWorkflow& w = app_->frames;
-  auto edit = [this](CommitEdit* e, void (FrameWorkflow::*change)(const std::string&),
+  auto edit = [this](CommitEdit* e, NameEdit FrameWorkflow::*state,
+                     void (FrameWorkflow::*change)(const std::string&),
                      void (FrameWorkflow::*key)(char), void (FrameWorkflow::*exit)()) {
-    connect(e, &QLineEdit::textEdited, this, [this, change](const QString& text) {
+    connect(e, &QLineEdit::textEdited, this, [this, e, state, change](const QString& text) {
       Handle([&] { (app_->frames.*change)(text.toStdString()); });
+      // The change handler puts the caret where the core says (at the end); the core counts
+      // bytes of UTF-8, the edit counts UTF-16 units.
+      const NameEdit& name = app_->frames.*state;
+      const std::size_t at = std::min(name.selStart, name.text.size());
+      e->setCursorPosition(static_cast<int>(QString::fromStdString(name.text.substr(0, at)).size()));
     });
     e->onEnter = [this, key] { Handle([&] { (app_->frames.*key)(kEnterKey); }); };
     e->onExit = [this, exit] { Handle([&] { (app_->frames.*exit)(); }); };
   };
-  edit(f.inputFilen, &FrameWorkflow::InputFilenChange, &FrameWorkflow::InputFilenKeyPress,
+  edit(f.inputFilen, &FrameWorkflow::inputFilen, &FrameWorkflow::InputFilenChange, &FrameWorkflow::InputFilenKeyPress,
        &FrameWorkflow::InputFilenExit);
-  edit(f.outputFilen, &FrameWorkflow::OutputFilenChange, &FrameWorkflow::OutputFilenKeyPress,
+  edit(f.outputFilen, &FrameWorkflow::outputFilen, &FrameWorkflow::OutputFilenChange, &FrameWorkflow::OutputFilenKeyPress,
        &FrameWorkflow::OutputFilenExit);
-  edit(f.uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
+  edit(f.uraFilen, &FrameWorkflow::uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
        &FrameWorkflow::UraFilenExit);
   auto click = [this](QPushButton* b, void (FrameWorkflow::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });

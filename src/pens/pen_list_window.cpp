@@ -61,7 +61,7 @@ void PenListWindow::FormCreate() {
     entries.clear();
     penListPath = ReadSetting(iniPath_, kLeadsKey);
     std::error_code error;
-    if (!penListPath.empty() && std::filesystem::exists(penListPath, error)) {
+    if (!penListPath.empty() && std::filesystem::is_regular_file(penListPath, error)) {
       DialogAlert alert(dialogs_);
       ReadPenList(penListPath, entries, alert);
     }

@@ -267,6 +267,58 @@ class ShellTest : public QObject {
     QVERIFY(!list.isVisible());
     QVERIFY(!Core().penList.visible);
   }
+
+  // Opening the list or tabbing into it makes a row current but chooses no pen; the keyboard's
+  // selection does.
+  void focusInThePenListChoosesNoPen() {
+    QTest::mouseClick(Form().showPenList, Qt::LeftButton);
+    PenListToolWindow& list = shell_->PenList();
+    for (int thickness : {12, 40}) {
+      PenState pen;
+      pen.thickness = thickness;
+      Core().pens.ApplyPenState(pen);
+      QTest::mouseClick(list.Button("RegistOne"), Qt::LeftButton);
+    }
+    Core().pens.ApplyPenState(PenState{});
+    shell_->Sync();
+    // What focus arriving in the list does: the first row becomes current, nothing is selected.
+    QListWidget* box = list.List();
+    box->selectionModel()->setCurrentIndex(box->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(box->currentRow(), 0);
+    QCOMPARE(Core().pen.StampImage().Width(), 30);
+    QCOMPARE(Core().penList.itemIndex, -1);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(Core().penList.itemIndex, 1);
+    QCOMPARE(Core().pen.StampImage().Width(), 40);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(Core().pen.StampImage().Width(), 12);
+  }
+
+  // A rubber-band circle of radius 0 keeps its point; the next press recomposes the whole area,
+  // which covers the outline even where it reached past the area's edge.
+  void thePressAfterAnOutlineCoversItAll() {
+    QWidget* area = Form().drawable;
+    SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {}, {5, 5});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {}, {30, 5});
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {}, {5, 5});
+    QCOMPARE(Form().drawable->Grab().pixel(30, 5), qRgb(255, 0, 0));  // the outline is up
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {}, {200, 200});
+    const QImage shown = Form().drawable->Grab();
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 60; ++x) QCOMPARE(shown.pixel(x, y), qRgb(0, 0, 0));
+    }
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {}, {200, 200});
+  }
+
+  // Every change of a name edit puts the caret at the end of its text.
+  void typingInANameEditMovesTheCaretToTheEnd() {
+    QTest::mouseClick(Form().inputFilen, Qt::LeftButton);
+    QTest::keyClicks(Form().inputFilen, QStringLiteral("abcdef"));
+    Form().inputFilen->setCursorPosition(2);
+    QTest::keyClicks(Form().inputFilen, QStringLiteral("X"));
+    QCOMPARE(Form().inputFilen->text(), QStringLiteral("abXcdef"));
+    QCOMPARE(Form().inputFilen->cursorPosition(), 7);
+  }
 };
 
 // The real undo window: OK keeps the slider's entries, Cancel keeps everything.

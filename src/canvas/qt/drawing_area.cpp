@@ -76,7 +76,11 @@ void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, S
     // lying inside the repainted rectangle are covered by it.
     surface_ = QImage();
     view_ = &view;
-    std::erase_if(outlines_, [&](const Outline& o) { return dst.contains(o.box); });
+    // Only the part of an outline on the area can be seen, so only that part must be covered.
+    std::erase_if(outlines_, [&](const Outline& o) {
+      const QRect shown = o.box.intersected(rect());
+      return shown.isEmpty() || dst.contains(shown);
+    });
     update(dst);
     return;
   }

@@ -1,5 +1,6 @@
 #include "pens/qt/pen_list_tool_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,8 +63,13 @@ PenListToolWindow::PenListToolWindow(QWidget* parent)
   setTabOrder(save_, name_);
   setTabOrder(name_, register_);
 
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && onSelect) onSelect(row);
+  // An item is chosen by a click (also on the item already selected) or by moving the selection
+  // with the keyboard. Focus arriving in the list only makes a row current without selecting it,
+  // and must not pick a pen; a click's own selection change waits for the click itself.
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty() || QApplication::mouseButtons() != Qt::NoButton) return;
+    if (onSelect) onSelect(list_->row(selected.first()));
   });
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (onSelect) onSelect(list_->row(item));

@@ -39,6 +39,16 @@ TEST_F(PenListTest, MissingLeadsStartsEmptyWithDialogsWithoutAFile) {
   EXPECT_EQ(Buttons(), std::make_tuple(false, false, false));
 }
 
+// Start-up reads the pen list only when a file is there: a folder named under "Leads" starts an
+// empty list without a word, as a missing file does.
+TEST_F(PenListTest, LeadsNamingAFolderStartsEmptyAndSilent) {
+  std::filesystem::create_directory(dir.File("pens"));
+  WriteSetting(Ini(), kLeadsKey, dir.File("pens"));
+  Start();
+  EXPECT_TRUE(list.entries.empty());
+  EXPECT_TRUE(dialogs.told.empty());
+}
+
 TEST_F(PenListTest, EnableRulesThroughRegisterSelectDeleteAndClear) {
   Start();
   list.ShowPenListClick();
