@@ -8,6 +8,21 @@
 
 namespace shinestroke {
 
+// Closes a POSIX file descriptor on every path out of a scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int get() const { return fd_; }
+  // Closes now so that a failing close (delayed write errors) can be reported.
+  int Close();
+
+ private:
+  int fd_;
+};
+
 // A file that could not be read or written; the message names the file.
 class FileError : public std::runtime_error {
  public:

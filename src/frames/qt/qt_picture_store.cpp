@@ -1,5 +1,6 @@
 #include "frames/qt/qt_picture_store.h"
 
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "frames/bmp_format.h"
+#include "pens/text_file.h"
 
 namespace shinestroke {
 namespace {
@@ -28,19 +30,6 @@ namespace {
   throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason.toStdString());
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads `length` bytes at `offset` into consecutive buffers; returns the bytes read (fewer only
 // at the end of the file).
