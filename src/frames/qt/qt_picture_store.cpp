@@ -1,6 +1,5 @@
 #include "frames/qt/qt_picture_store.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
