@@ -40,17 +40,18 @@ constexpr Point kNone2{kNoPoint, kNoPoint};
 class GesturesTest : public testing::AppTest<> {
  protected:
   GesturesTest() { Start(); }
-  void Run(const std::vector<Event>& events) {
+  void Run(const std::vector<Event>& events) { RunOn(app, events); }
+  static void RunOn(App& target, const std::vector<Event>& events) {
     for (const Event& e : events) {
       switch (e.type) {
         case Ev::Down:
-          app.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
+          target.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
           break;
         case Ev::Move:
-          app.gestures.DrawableMouseMove(e.mods, e.x, e.y);
+          target.gestures.DrawableMouseMove(e.mods, e.x, e.y);
           break;
         case Ev::Up:
-          app.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
+          target.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
           break;
       }
     }
@@ -181,19 +182,7 @@ TEST_F(GesturesTest, Scenarios) {
     App fresh(Services{screen, dialogs, pictures}, Exe());
     fresh.CreateWindows();
     fresh.FormShow();
-    for (const Event& e : s.events) {
-      switch (e.type) {
-        case Ev::Down:
-          fresh.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
-          break;
-        case Ev::Move:
-          fresh.gestures.DrawableMouseMove(e.mods, e.x, e.y);
-          break;
-        case Ev::Up:
-          fresh.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
-          break;
-      }
-    }
+    RunOn(fresh, s.events);
     EXPECT_EQ(Entries(fresh.history), s.entries);
     EXPECT_EQ(fresh.gestures.anchorPoint, s.anchor);
     EXPECT_EQ(fresh.gestures.rubberPoint, s.rubber);
