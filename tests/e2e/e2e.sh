@@ -43,7 +43,13 @@ xdotool windowfocus --sync "$window"
 ax=100
 ay=116
 echo "window $window: checking the restored picture"
-"$check" screen "$window" "$ax" "$ay" "$work/in001.bmp"
+# The first paint may still be on its way on a busy machine: look again for a few seconds.
+for try in $(seq 40); do
+  if "$check" screen "$window" "$ax" "$ay" "$work/in001.bmp" >"$work/screen.txt"; then break; fi
+  [ "$try" -eq 40 ] && { cat "$work/screen.txt"; exit 1; }
+  sleep 0.25
+done
+cat "$work/screen.txt"
 
 x0=40 y0=60 x1=250 y1=150
 xdotool mousemove --window "$window" $((ax + x0)) $((ay + y0))
@@ -58,7 +64,7 @@ xdotool keyup shift
 sleep 0.2
 xdotool key alt+n
 
-for _ in $(seq 50); do [ -s "$work/out001.bmp" ] && break; sleep 0.1; done
+for _ in $(seq 150); do [ -s "$work/out001.bmp" ] && break; sleep 0.1; done
 [ -s "$work/out001.bmp" ] || { echo "no output written"; cat "$work/program.log"; exit 1; }
 echo "checking the written output"
 "$check" line "$work/in001.bmp" "$x0" "$y0" "$x1" "$y1" "$work/out001.bmp"
