@@ -1,9 +1,28 @@
 #include "bench_util.h"
+#include "pens/pen_list.h"
 #include "pens/pen_stamp.h"
 
 namespace shinestroke::bench {
 
 void RegisterPenBenchmarks() {
+  // Parsing a 10,000-line pen list (the file's text already read).
+  Register("ReadPenList", "10000", [](benchmark::State& state) {
+    PenEntries many(10000, PLPenData{"Blade", PenState{}});
+    std::string text;
+    for (const PLPenData& e : many) text += PenListLine(e) + "\r\n";
+    PenEntries entries;
+    ParsePenListText(text, entries);
+    if (entries.size() != many.size()) {
+      state.SkipWithError("the list did not read back whole");
+      return;
+    }
+    for (auto _ : state) {
+      entries.clear();
+      ParsePenListText(text, entries);
+      benchmark::DoNotOptimize(entries.data());
+    }
+  });
+
   for (int side : {30, 200, 2000}) {
     for (bool ref : {false, true}) {
       Register(ref ? "MakePenStampReference" : "MakePenStamp", std::to_string(side),

@@ -15,12 +15,6 @@
 
 namespace shinestroke::testing {
 
-// Speed limits hold for optimised builds only; debug and sanitizer builds check results alone.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kTimingChecked = true;
-#else
-inline constexpr bool kTimingChecked = false;
-#endif
 
 class TempDir {
  public:

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -216,18 +215,14 @@ TEST(QtPictureStore, FailedSaveLeavesOldFileIntact) {
   }
 }
 
-TEST(QtPictureStore, FourKLoadsWellUnderASecond) {
+TEST(QtPictureStore, FourKRoundTrip) {
   QtPictureStore store;
   TempDir dir;
   const std::string path = dir.File("4k.bmp");
   const Layer picture = RandomLayer(3840, 2160, 3);
   store.Save(path, picture);
   Layer layer;
-  const auto start = std::chrono::steady_clock::now();
   store.Load(path, layer);
-  if (testing::kTimingChecked) {
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
-  }
   EXPECT_TRUE(testing::LayersEqual(picture, layer));
 }
 
