@@ -153,7 +153,6 @@ void Shell::Show() {
 
 void Shell::Wire() {
   MainForm& f = *form_;
-  App& a = *app_;
   connect(f.undo, &QPushButton::clicked, this, [this] { Handle([&] { app_->UndoClick(); }); });
   connect(f.clear, &QPushButton::clicked, this, [this] { Handle([&] { app_->ClearClick(); }); });
   f.onClose = [this] { app_->FormClose(); };
@@ -177,7 +176,6 @@ void Shell::Wire() {
     undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
     undo_->PaintPreview(app_->undo.preview);
   };
-  (void)a;
   WirePens();
   WireFrames();
   WireView();
@@ -219,7 +217,6 @@ void Shell::WirePens() {
 
 void Shell::WireFrames() {
   MainForm& f = *form_;
-  FrameWorkflow& w = app_->frames;
   auto edit = [this](CommitEdit* e, NameEdit FrameWorkflow::*state,
                      void (FrameWorkflow::*change)(const std::string&),
                      void (FrameWorkflow::*key)(char), void (FrameWorkflow::*exit)()) {
@@ -256,7 +253,6 @@ void Shell::WireFrames() {
   connect(f.smoothing, &QCheckBox::toggled, this, [this](bool on) { app_->frames.smoothing = on; });
   connect(f.saveOnlyEffects, &QCheckBox::toggled, this,
           [this](bool on) { app_->frames.saveOnlyEffects = on; });
-  (void)w;
 }
 
 void Shell::WireView() {
