@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 mode=${1:-20}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(pen_list settings frame_names picture)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(pen_list settings frame_names stroke_file picture)
 
 # Executions per harness in a fixed run: about 20 s each on a two-core machine.
-declare -A fixed_runs=([pen_list]=25000 [settings]=100000 [frame_names]=600000 [picture]=50000)
+declare -A fixed_runs=([pen_list]=25000 [settings]=100000 [frame_names]=600000 [stroke_file]=400000
+                        [picture]=50000)
 
 if [ ! -f build-fuzz/build.ninja ]; then
   CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
