@@ -81,6 +81,10 @@ class App {
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
 
+  // The Undo and Clear buttons are enabled while the history holds an entry.
+  bool UndoEnabled() const { return !history.prims.empty(); }
+  bool ClearEnabled() const { return !history.prims.empty(); }
+
  private:
   Screen& screen_;
   UserDialogs& dialogs_;

@@ -19,11 +19,7 @@ FileDialog PictureDialog(FileDialog::Kind kind, bool fileMustExist, bool overwri
   return d;
 }
 
-// Text set from code runs the edit's change handler too: the caret goes to the end.
-void SetText(NameEdit& edit, const std::string& text) {
-  edit.text = text;
-  edit.selStart = text.size();
-}
+void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 }  // namespace
 
