@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include "frames/settings.h"
 
 namespace shinestroke {
 
@@ -13,7 +12,7 @@ App::App(const Services& services, const std::string& executablePath)
                services.dialogs),
       frames(layers, history, view, services.pictures, services.dialogs, iniPath),
       undo(history, layers.view, services.screen),
-      penList(pens, services.screen, services.dialogs, iniPath),
+      penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };

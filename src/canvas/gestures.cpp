@@ -5,7 +5,7 @@
 #include <string>
 
 #include "strokes/shapes.h"
-#include "ui/rounding.h"
+#include "base/rounding.h"
 
 namespace shinestroke {
 

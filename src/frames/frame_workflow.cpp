@@ -1,5 +1,6 @@
 #include "frames/frame_workflow.h"
 
+#include "base/paths.h"
 #include "frames/frame_names.h"
 #include "frames/settings.h"
 #include "raster/compose.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pens/token.h"
+#include "base/token.h"
 
 namespace shinestroke {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frames/bmp_format.h"
-#include "pens/text_file.h"
+#include "base/text_file.h"
 
 namespace shinestroke {
 namespace {
