@@ -1,7 +1,7 @@
 // Between the history's entries and their stored form.
 #pragma once
 
-#include "history/prim.h"
+#include "strokes/prim.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "frames/bmp_format.h"
+#include "base/text_file.h"
 #include "frames/picture_format.h"
-#include "pens/text_file.h"
 
 namespace shinestroke {
 namespace {
