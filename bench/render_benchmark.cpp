@@ -16,12 +16,16 @@ namespace {
 
 constexpr int kFrames = 24;
 
-// The shot in a temporary folder: each frame's input and its stroke file, removed at exit.
+// The shot in a temporary folder: each frame's input and its stroke file, removed at exit. The
+// folder is in memory (/dev/shm) where there is one: what two jobs gain is the rendering, and
+// a disk's flushes (every output is fsynced) would measure the disk instead.
 class Shot {
  public:
   Shot() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "shinestroke-shot-XXXXXX").string();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "shinestroke-shot-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     folder_ = pattern;
     QtPictureStore store;
