@@ -55,8 +55,8 @@ TEST_F(StartUp, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(app.pens.grid.BackgroundIndex(), 0);
 
   EXPECT_EQ(app.gestures.gestureMode, Gestures::kIdle);
-  EXPECT_EQ(app.gestures.anchorPoint, (Point{kNoPoint, kNoPoint}));
-  EXPECT_EQ(app.gestures.rubberPoint, (Point{kNoPoint, kNoPoint}));
+  EXPECT_FALSE(app.gestures.anchorPoint);
+  EXPECT_FALSE(app.gestures.rubberPoint);
 
   EXPECT_FALSE(app.penList.visible);
   EXPECT_TRUE(app.penList.entries.empty());
@@ -109,13 +109,23 @@ TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Ini()));
 }
 
-TEST_F(StartUp, HandlersReportErrorsInsteadOfThrowing) {
+TEST_F(StartUp, TheBoundaryReportsWhateverEscapesAHandler) {
   Start();
   app.pens.controls.thickness = "100000";  // a stamp of 30 gigabytes
-  EXPECT_NO_THROW(app.pens.ThicknessExit());
+  EXPECT_NO_THROW(app.Handle([&] { app.pens.ThicknessExit(); }));
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(app.pen.StampImage().Width(), 30);
   EXPECT_EQ(app.pen.Current().thickness, 30);
+
+  struct Odd {};
+  const auto throwers = {+[] { throw std::bad_alloc(); }, +[] { throw Odd{}; },
+                         +[] { throw 42; }, +[] { throw std::runtime_error("broken"); }};
+  for (void (*thrower)() : throwers) EXPECT_NO_THROW(app.Handle(thrower));
+  ASSERT_EQ(dialogs.errors.size(), 5u);
+  EXPECT_EQ(dialogs.errors[1], "メモリーが不足しています");
+  EXPECT_EQ(dialogs.errors[2], dialogs.errors[3]);  // any other type: one plain message
+  EXPECT_FALSE(dialogs.errors[2].empty());
+  EXPECT_EQ(dialogs.errors[4], "broken");
 }
 
 // With a 4K picture loaded and a long drawing recorded, the program's pictures and history take

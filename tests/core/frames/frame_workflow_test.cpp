@@ -391,7 +391,7 @@ TEST_F(FrameMemory, AFailedSaveChangesNothing) {
   const Layer effect = app.layers.effect;
   const Layer view = app.layers.view;
 
-  app.frames.NextClick();
+  app.Handle([&] { app.frames.NextClick(); });
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("/o/f001.bmp"), std::string::npos);
   EXPECT_TRUE(LayersEqual(source, app.layers.source));
@@ -413,7 +413,7 @@ TEST_F(FrameMemory, AnUnreadableFrameNumberStopsTheStep) {
   Start();
   app.frames.InputFilenChange("/s/f001.bmp");
   app.frames.OutputFilenChange("/o/x[99999999999-1]001.bmp");
-  app.frames.NextIOClick();
+  app.Handle([&] { app.frames.NextIOClick(); });
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(app.frames.inputFilen.text, "/s/f002.bmp");
   EXPECT_EQ(app.frames.outputFilen.text, "/o/x[99999999999-1]001.bmp");

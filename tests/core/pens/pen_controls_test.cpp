@@ -125,7 +125,7 @@ TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
     pens.controls.thickness = text;
     const Layer stamp = pen.StampImage();
     const std::size_t errors = dialogs.errors.size();
-    pens.Mul2Click();
+    app.Handle([&] { pens.Mul2Click(); });
     ASSERT_EQ(dialogs.errors.size(), errors + 1);
     EXPECT_NE(dialogs.errors.back().find(text), std::string::npos) << dialogs.errors.back();
     EXPECT_EQ(pens.controls.thickness, text);
@@ -136,7 +136,7 @@ TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
 
 TEST_F(PenControlsTest, ATooLargeThicknessIsReportedAndTheStampKept) {
   pens.controls.thickness = "100000";
-  pens.ThicknessKeyPress(kEnterKey);
+  app.Handle([&] { pens.ThicknessKeyPress(kEnterKey); });
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(pen.StampImage().Width(), 30);
   EXPECT_EQ(pen.Current().thickness, 30);
