@@ -130,6 +130,7 @@ void FrameWorkflow::UraFilenChange(const std::string& text) { SetText(uraFilen, 
 void FrameWorkflow::InputRefClick() {
   if (!dialogs_.RunFileDialog(inputOpen)) return;
   const std::string chosen = inputOpen.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
   SetText(inputFilen, chosen);
   SetText(outputFilen, chosen);
   SetText(uraFilen, chosen);
@@ -149,6 +150,7 @@ void FrameWorkflow::InputRefClick() {
 void FrameWorkflow::OutPutRefClick() {
   if (!dialogs_.RunFileDialog(outputSave)) return;
   const std::string chosen = outputSave.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
   SetText(outputFilen, chosen);
   UpdateFrameButtons();
   WriteSetting(iniPath_, kOutputPictureKey, chosen);
@@ -158,6 +160,7 @@ void FrameWorkflow::OutPutRefClick() {
 void FrameWorkflow::UraRefClick() {
   if (!dialogs_.RunFileDialog(uraOpen)) return;
   const std::string chosen = uraOpen.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
   SetText(uraFilen, chosen);
   LoadRefImage(chosen);
   UpdateFrameButtons();

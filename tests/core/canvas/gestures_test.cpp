@@ -286,5 +286,30 @@ TEST(CircleWithControls, AnImpossibleCircleLeavesTheTextAsItWas) {
   EXPECT_EQ(pen.StampImage().Width(), 30);
 }
 
+// A circle whose stamp cannot be had ends its handler with the error box, and leaves no gesture
+// behind: later moves with no button held draw no outline.
+TEST_F(GesturesTest, AFailedCircleLeavesTheGestureIdle) {
+  app.view.zoomRatio = 0.001L;  // a drag of 90 screen pixels is a radius of 90000
+  app.Handle([&] { app.gestures.DrawableMouseDown(R, kNone, 10, 10); });
+  app.Handle([&] { app.gestures.DrawableMouseUp(R, kNone, 100, 10); });
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(app.history.prims.empty());
+  const std::size_t ellipses = screen.ellipses.size();
+  app.Handle([&] { app.gestures.DrawableMouseMove(kNone, 50, 50); });
+  app.Handle([&] { app.gestures.DrawableMouseMove(kNone, 60, 50); });
+  EXPECT_EQ(screen.ellipses.size(), ellipses);
+  EXPECT_EQ(app.gestures.gestureMode, Gestures::kIdle);
+  EXPECT_FALSE(app.gestures.anchorPoint);
+}
+
+// Every picture coordinate is a point, -65536 included.
+TEST_F(GesturesTest, AnyCoordinateCanStartAStroke) {
+  app.view.zoomRatio = 0.5L;
+  Run({Down(L, kNone, -32768, 10), Move(kNone, 10, 10), Up(L, kNone, 10, 10)});
+  EXPECT_EQ(Entries(app.history), (std::vector<Entry>{Line(-65536, 20, 20, 20)}));
+  Run({Down(L, kShift, -32768, -32768), Move(kShift, 10, 10), Up(L, kShift, 10, 10)});
+  EXPECT_EQ(Entries(app.history).back(), Line(-65536, -65536, 20, 20));
+}
+
 }  // namespace
 }  // namespace shinestroke

@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include <random>
+#include <system_error>
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
@@ -62,9 +63,14 @@ TEST(FormatZoom, FullStopUnderACommaLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+constexpr RowPath kRowPaths[] = {RowPath::Scalar, RowPath::Sse2, RowPath::Avx2};
+
 // The one-pass composition gives what copy, average and add give, for any rectangle, with and
-// without the reference, and with a reference of another size.
+// without the reference, and with a reference of another size, on every instruction path.
 TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
+ for (const RowPath path : kRowPaths) {
+  if (!RowPathAvailable(path)) continue;
+  SCOPED_TRACE(static_cast<int>(path));
   std::mt19937 rng(7);
   struct Case {
     int refWidth, refHeight;
@@ -80,7 +86,7 @@ TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
       PictureLayers a{RandomLayer(53, 37, rng), RandomLayer(c.refWidth, c.refHeight, rng),
                       RandomLayer(53, 37, rng), RandomLayer(53, 37, rng)};
       PictureLayers b = a;
-      ComposeRect(a, showRef, c.rect);
+      ComposeRect(a, showRef, c.rect, path);
       ComposeRectReference(b, showRef, c.rect);
       EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
     }
@@ -91,10 +97,26 @@ TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
     PictureLayers a{RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng),
                     RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng)};
     PictureLayers b = a;
-    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999});
+    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999}, path);
     ComposeRectReference(b, showRef, PixelRect{1, 0, 1500, 999});
     EXPECT_TRUE(LayersEqual(b.view, a.view)) << showRef;
   }
+ }
+}
+
+// When the second thread of a whole-picture composition cannot be had, this thread composes all
+// of it.
+TEST(ComposeRect, WithoutASecondThreadTheWholeViewIsComposed) {
+  std::mt19937 rng(5);
+  PictureLayers a{RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng),
+                  RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng)};
+  PictureLayers b = a;
+  const ThreadStarter refused = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  ASSERT_NO_THROW(ComposeRect(a, true, PixelRect{0, 0, 1499, 999}, kBestRowPath, refused));
+  ComposeRectReference(b, true, PixelRect{0, 0, 1499, 999});
+  EXPECT_TRUE(LayersEqual(b.view, a.view));
 }
 
 class ViewTest : public testing::AppTest<> {

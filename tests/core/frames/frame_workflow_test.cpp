@@ -312,6 +312,36 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   EXPECT_EQ(ReadSetting(Ini(), kInputPictureKey), chosen);
 }
 
+// A name with a line break would split its settings line and read back cut short: each of the
+// three choosers refuses it with a message and changes nothing.
+TEST_F(FrameFiles, NamesWithLineBreaksAreRefused) {
+  const std::string good = Picture("good001.bmp", 30);
+  WriteSetting(Ini(), kInputPictureKey, good);
+  WriteSetting(Ini(), kOutputPictureKey, good);
+  WriteSetting(Ini(), kRefPictureKey, good);
+  Names(good, good, good);
+  const std::string ini = *ReadFileIfExists(Ini());
+  struct Case {
+    void (FrameWorkflow::*click)();
+  };
+  for (const Case& c : {Case{&FrameWorkflow::InputRefClick}, Case{&FrameWorkflow::OutPutRefClick},
+                        Case{&FrameWorkflow::UraRefClick}}) {
+    for (const char* name : {"/p/a\nb001.bmp", "/p/a\rb001.bmp"}) {
+      const std::size_t errors = dialogs.errors.size();
+      dialogs.fileAnswers = {name};
+      app.Handle([&] { (app.frames.*c.click)(); });
+      ASSERT_EQ(dialogs.errors.size(), errors + 1) << name;
+      EXPECT_NE(dialogs.errors.back().find("改行"), std::string::npos) << dialogs.errors.back();
+      EXPECT_EQ(*ReadFileIfExists(Ini()), ini);
+      EXPECT_EQ(app.frames.inputFilen.text, good);
+      EXPECT_EQ(app.frames.outputFilen.text, good);
+      EXPECT_EQ(app.frames.uraFilen.text, good);
+    }
+  }
+  EXPECT_THROW(WriteSetting(Ini(), kLeadsKey, "a\nb.spn"), std::invalid_argument);
+  EXPECT_EQ(*ReadFileIfExists(Ini()), ini);
+}
+
 TEST_F(FrameFiles, NameEdits) {
   const std::string in = Picture("f001.bmp", 10, 30, 20);
   app.frames.InputFilenChange(in);
