@@ -159,7 +159,11 @@ TEST_F(ViewTest, LoadingAnInputAlwaysFits) {
 }
 
 TEST_F(ViewTest, ZoomControls) {
-  enum Action { kEnter, kLeave, kHalve, kDouble };
+  using Action = void (*)(View&);
+  const Action kEnter = [](View& v) { v.ZoomRateKeyPress(kEnterKey); };
+  const Action kLeave = [](View& v) { v.ZoomRateExit(); };
+  const Action kHalve = [](View& v) { v.ZoomDiv2Click(); };
+  const Action kDouble = [](View& v) { v.ZoomMul2Click(); };
   struct Case {
     const char* text;
     Action action;
@@ -181,20 +185,7 @@ TEST_F(ViewTest, ZoomControls) {
     fresh.FormShow();
     const std::size_t paints = screen.paints.size();
     fresh.view.zoomRateText = c.text;
-    switch (c.action) {
-      case kEnter:
-        fresh.view.ZoomRateKeyPress(kEnterKey);
-        break;
-      case kLeave:
-        fresh.view.ZoomRateExit();
-        break;
-      case kHalve:
-        fresh.view.ZoomDiv2Click();
-        break;
-      case kDouble:
-        fresh.view.ZoomMul2Click();
-        break;
-    }
+    c.action(fresh.view);
     EXPECT_EQ(fresh.view.zoomRatio, c.ratio);
     EXPECT_EQ(fresh.view.zoomRateText, c.textAfter);
     EXPECT_EQ(screen.paints.size(), paints + (c.ratio != 1 ? 1 : 0));  // applied: recomposed

@@ -147,7 +147,10 @@ TEST_F(FrameFiles, SaveVariants) {
 }
 
 TEST_F(FrameFiles, EachStepButton) {
-  enum Button { kPrev, kNext, kPrevIO, kNextIO, kPrevU, kNextU };
+  using Button = void (FrameWorkflow::*)();
+  constexpr Button kPrev = &FrameWorkflow::PrevClick, kNext = &FrameWorkflow::NextClick,
+                   kPrevIO = &FrameWorkflow::PrevIOClick, kNextIO = &FrameWorkflow::NextIOClick,
+                   kPrevU = &FrameWorkflow::PrevUClick, kNextU = &FrameWorkflow::NextUClick;
   struct Case {
     Button button;
     int input, output, ref;  // frame numbers afterwards
@@ -158,8 +161,9 @@ TEST_F(FrameFiles, EachStepButton) {
       {kNextIO, 6, 6, 5, true}, {kPrevU, 5, 5, 4, false}, {kNextU, 5, 5, 6, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    const std::string base = std::to_string(c.button) + "/";
+    const std::size_t index = static_cast<std::size_t>(&c - cases);
+    SCOPED_TRACE(index);
+    const std::string base = std::to_string(index) + "/";
     for (int f : {4, 5, 6}) {
       Picture(base + "in/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(10 * f));
       Picture(base + "ref/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(100 + f));
@@ -169,26 +173,7 @@ TEST_F(FrameFiles, EachStepButton) {
     };
     Names(name("in", 5), name("out", 5), name("ref", 5));
     Draw();
-    switch (c.button) {
-      case kPrev:
-        app.frames.PrevClick();
-        break;
-      case kNext:
-        app.frames.NextClick();
-        break;
-      case kPrevIO:
-        app.frames.PrevIOClick();
-        break;
-      case kNextIO:
-        app.frames.NextIOClick();
-        break;
-      case kPrevU:
-        app.frames.PrevUClick();
-        break;
-      case kNextU:
-        app.frames.NextUClick();
-        break;
-    }
+    (app.frames.*c.button)();
     EXPECT_EQ(app.frames.inputFilen.text, name("in", c.input));
     EXPECT_EQ(app.frames.outputFilen.text, name("out", c.output));
     EXPECT_EQ(app.frames.uraFilen.text, name("ref", c.ref));

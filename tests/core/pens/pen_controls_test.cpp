@@ -73,7 +73,9 @@ TEST_F(PenControlsTest, ZeroThenPlusOneGivesOne) {
 }
 
 TEST_F(PenControlsTest, StepButtons) {
-  enum Button { kMul2, kDiv2, kInc1, kDec1 };
+  using Button = void (PenPanel::*)();
+  constexpr Button kMul2 = &PenPanel::Mul2Click, kDiv2 = &PenPanel::Div2Click,
+                   kInc1 = &PenPanel::Inc1Click, kDec1 = &PenPanel::dec1Click;
   struct Case {
     Button button;
     const char* before;
@@ -98,20 +100,7 @@ TEST_F(PenControlsTest, StepButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
     pens.controls.thickness = c.before;
-    switch (c.button) {
-      case kMul2:
-        pens.Mul2Click();
-        break;
-      case kDiv2:
-        pens.Div2Click();
-        break;
-      case kInc1:
-        pens.Inc1Click();
-        break;
-      case kDec1:
-        pens.dec1Click();
-        break;
-    }
+    (pens.*c.button)();
     EXPECT_EQ(pens.controls.thickness, c.after);
     EXPECT_EQ(pen.StampImage().Width(), std::stoi(c.after));
     EXPECT_EQ(pen.Current().thickness, std::stoi(c.after));
