@@ -88,12 +88,22 @@ class FrameFiles : public testing::AppTest<testing::BmpFiles> {
     app.gestures.DrawableMouseUp(MouseButton::Left, {}, 15, 8);
   }
   // The file a save should write: the effects, smoothed or not, added onto the input or alone.
-  Layer Expected(bool smoothing, bool onlyEffects) const {
-    Layer effects = app.layers.effect;
-    if (smoothing) SmoothLayer(effects);
-    if (onlyEffects) return effects;
-    Layer out = app.layers.source;
-    AddLayer(out, effects, PixelRect{0, 0, out.Width() - 1, out.Height() - 1});
+  // What Draw() leaves in the effect layer, and its smoothing, are pinned by two small reference
+  // pictures (48 x 32, larger than any layer here; nothing is drawn near their borders); the sum
+  // is plain saturating arithmetic per channel.
+  Layer Expected(bool smoothing, bool onlyEffects) {
+    const Layer effects = Read(std::string(SHINESTROKE_TEST_DATA) + "/drawings/" +
+                               (smoothing ? "stroke_effects_smoothed.bmp" : "stroke_effects.bmp"));
+    const Layer& input = app.layers.source;
+    Layer out(input.Width(), input.Height());
+    for (int y = 0; y < out.Height(); ++y) {
+      for (int x = 0; x < out.Width(); ++x) {
+        const BgrTriple e = effects.Pixel(x, y);
+        const BgrTriple i = onlyEffects ? kBlack : input.Pixel(x, y);
+        auto add = [](int a, int b) { return static_cast<std::uint8_t>(std::min(255, a + b)); };
+        out.SetPixel(x, y, BgrTriple{add(i.b, e.b), add(i.g, e.g), add(i.r, e.r)});
+      }
+    }
     return out;
   }
 };
