@@ -265,4 +265,22 @@ inline std::vector<Entry> Entries(const History& history) {
   return out;
 }
 
+// A drag on the drawing area through the program's handlers: a press at the first point, a move
+// to each point, a release at the last. With `handled`, each event runs through App::Handle, as
+// the window runs them (errors reported, the journal synced).
+inline void Drag(App& app, MouseButton button, Modifiers mods, std::initializer_list<Point> points,
+                 bool handled = false) {
+  const auto run = [&](const std::function<void()>& event) {
+    if (handled) {
+      app.Handle(event);
+    } else {
+      event();
+    }
+  };
+  const Point first = *points.begin(), last = *(points.end() - 1);
+  run([&] { app.gestures.DrawableMouseDown(button, mods, first.x, first.y); });
+  for (const Point& p : points) run([&] { app.gestures.DrawableMouseMove(mods, p.x, p.y); });
+  run([&] { app.gestures.DrawableMouseUp(button, mods, last.x, last.y); });
+}
+
 }  // namespace shinestroke::testing

@@ -8,30 +8,7 @@ program=$1
 check=$2
 here=$(cd "$(dirname "$0")" && pwd)
 samples="$here/../../samples"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$program" "$work/shinestroke"
-cp "$samples/shot001.bmp" "$work/in001.bmp"
-printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=\r\n' \
-  "$work/in001.bmp" "$work/out001.bmp" > "$work/shinestroke.INI"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+source "$here/session.sh"
 
 start() {
   "$work/shinestroke" >>"$work/program.log" 2>&1 &

@@ -36,14 +36,7 @@ class StrokeFiles : public testing::AppTest<testing::BmpFiles> {
     app.frames.InputFilenExit();
   }
   void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
-    const Point first = *points.begin();
-    app.gestures.DrawableMouseDown(button, mods, first.x, first.y);
-    Point last = first;
-    for (const Point& p : points) {
-      app.gestures.DrawableMouseMove(mods, p.x, p.y);
-      last = p;
-    }
-    app.gestures.DrawableMouseUp(button, mods, last.x, last.y);
+    testing::Drag(app, button, mods, points);
   }
   void SetPen(const char* thickness, int redSlope) {
     app.pens.controls.thickness = thickness;
@@ -195,12 +188,7 @@ class JournalRestore : public ::testing::Test {
       app.Handle([&] { app.FormShow(); });
     }
     void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
-      const Point first = *points.begin();
-      app.Handle([&] { app.gestures.DrawableMouseDown(button, mods, first.x, first.y); });
-      for (const Point& p : points)
-        app.Handle([&] { app.gestures.DrawableMouseMove(mods, p.x, p.y); });
-      const Point last = *(points.end() - 1);
-      app.Handle([&] { app.gestures.DrawableMouseUp(button, mods, last.x, last.y); });
+      testing::Drag(app, button, mods, points, true);
     }
   };
   // Draws with a program and leaves its journal as a killed program would: a copy nobody locks.

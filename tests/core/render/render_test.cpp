@@ -42,14 +42,7 @@ class Render : public testing::AppTest<testing::BmpFiles> {
     return Path(name);
   }
   void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
-    const Point first = *points.begin();
-    app.gestures.DrawableMouseDown(button, mods, first.x, first.y);
-    Point last = first;
-    for (const Point& p : points) {
-      app.gestures.DrawableMouseMove(mods, p.x, p.y);
-      last = p;
-    }
-    app.gestures.DrawableMouseUp(button, mods, last.x, last.y);
+    testing::Drag(app, button, mods, points);
   }
   void Thickness(const char* t) {
     app.pens.controls.thickness = t;
