@@ -157,6 +157,22 @@ void App::UndoClick() {
   ReplayHistory();
 }
 
+void App::UndoKeyPress() {
+  if (gestures.gestureMode != Gestures::kIdle || !history.TakeBackLast()) {
+    dialogs_.Beep();
+    return;
+  }
+  ReplayHistory();
+}
+
+void App::RedoKeyPress() {
+  if (gestures.gestureMode != Gestures::kIdle || !history.BringBack()) {
+    dialogs_.Beep();
+    return;
+  }
+  ReplayHistory();
+}
+
 void App::ClearClick() {
   if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::OkCancel)) return;
   FillLayer(layers.effect, ColorToTriple(0));

@@ -90,6 +90,12 @@ class App {
   void UndoClick();
   // "消去": after an OK to the confirmation, the drawing and the history are cleared.
   void ClearClick();
+  // Ctrl+Z, wherever the focus is: the newest entry taken back, as the undo window does with its
+  // slider one step left. A beep when there is nothing to take back or a gesture is under way.
+  void UndoKeyPress();
+  // Ctrl+Shift+Z and Ctrl+Y: the entry taken back last brought back, until a new entry is
+  // drawn. A beep when there is none.
+  void RedoKeyPress();
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
   // The same without composing the view: the effect layer from the history, the pen controls

@@ -11,6 +11,13 @@ bool SamePenState(const PenState& a, const PenState& b) { return a == b; }
 
 void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                          std::int32_t y1, const PenState& current) {
+  // A new entry ends what could be brought back.
+  takenBack_.clear();
+  Append(kind, x0, y0, x1, y1, current);
+}
+
+void History::Append(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                     std::int32_t y1, const PenState& current) {
   bool newCopy = false;
   try {
     PrimData entry = MakePrim(kind, x0, y0, x1, y1);
@@ -36,12 +43,40 @@ void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
 void History::ClearHistory() {
   prims.clear();
   pens.clear();
+  takenBack_.clear();
 }
 
 void History::TruncateHistory(std::int32_t n) {
-  if (n < 0) n = 0;
-  if (prims.size() <= static_cast<std::size_t>(n)) return;
-  prims.resize(static_cast<std::size_t>(n));
+  takenBack_.clear();
+  Cut(n < 0 ? 0 : static_cast<std::size_t>(n));
+}
+
+bool History::TakeBackLast() {
+  if (prims.empty()) return false;
+  TakenBack kept;
+  kept.entry = prims.back();
+  if (kept.entry) kept.pen = *kept.entry->Pen;
+  takenBack_.push_back(std::move(kept));
+  Cut(prims.size() - 1);
+  return true;
+}
+
+bool History::BringBack() {
+  if (takenBack_.empty()) return false;
+  const TakenBack kept = takenBack_.back();
+  takenBack_.pop_back();
+  if (kept.entry) {
+    Append(kept.entry->Kind, kept.entry->X0, kept.entry->Y0, kept.entry->X1, kept.entry->Y1,
+           kept.pen);
+  } else {
+    prims.emplace_back(std::nullopt);
+  }
+  return true;
+}
+
+void History::Cut(std::size_t n) {
+  if (prims.size() <= n) return;
+  prims.resize(n);
   // Entries share only their predecessor's copy, so the copies in use are a run of the list's
   // oldest ones: free from the newest back to the last one in use.
   const PenState* lastUsed = nullptr;

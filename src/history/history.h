@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "pens/pen_state.h"
 #include "strokes/prim.h"
@@ -27,14 +29,34 @@ class History {
   // If the entry cannot be built, an empty entry takes its position; nothing is reported.
   void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                   std::int32_t y1, const PenState& current);
-  // Removes every entry and every pen copy.
+  // Removes every entry and every pen copy, and forgets the entries taken back.
   void ClearHistory();
-  // Keeps the entries 0 to n - 1 and the pen copies they use.
+  // Keeps the entries 0 to n - 1 and the pen copies they use, and forgets the entries taken
+  // back (the undo window's cut).
   void TruncateHistory(std::int32_t n);
+
+  // One step back: the newest entry leaves the history and is kept, with its pen, so that
+  // BringBack can return it until a new entry is recorded. False when the history is empty.
+  bool TakeBackLast();
+  // The entry taken back last returns to the end of the history. False when there is none.
+  bool BringBack();
+  // How many entries BringBack can return.
+  std::size_t TakenBackCount() const { return takenBack_.size(); }
   // Releases every pen copy; only after the history has been cleared, at close.
   void FreePenStates();
   // Position of the newest entry, -1 when empty.
   int LastPosition() const { return static_cast<int>(prims.size()) - 1; }
+
+ private:
+  struct TakenBack {
+    std::optional<PrimData> entry;  // its pen pointer is not used: `pen` holds the pen
+    PenState pen;
+  };
+  void Cut(std::size_t n);
+  void Append(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+              std::int32_t y1, const PenState& current);
+  // Newest last.
+  std::vector<TakenBack> takenBack_;
 };
 
 // Rebuilds the effect layer from the history: black, then every entry drawn as when it was made,
