@@ -247,6 +247,33 @@ void FrameWorkflow::Step(bool forward, Names names) {
   view_.ComposeView();
 }
 
+void FrameWorkflow::CarryClick() {
+  const std::string& out = outputFilen.text;
+  if (!HasFrameNumber(out)) {
+    dialogs_.Beep();
+    return;
+  }
+  const std::string previous = PrevFrameName(out);
+  const std::optional<std::string> text =
+      previous == out ? std::nullopt : pictures_.ReadBeside(previous + std::string(kStrokeFileSuffix));
+  if (!text) {
+    dialogs_.Beep();
+    return;
+  }
+  StoredStrokes stored;
+  try {
+    stored = ParseStrokeFile(*text);
+  } catch (const StrokeFileError& e) {
+    throw StrokeFileError(e.Line(), "\"" + previous + std::string(kStrokeFileSuffix) + "\": " + e.what());
+  }
+  for (const StoredEntry& e : stored.entries) {
+    if (e.kind == StoredEntry::kEmpty) continue;
+    history_.RecordPrim(e.kind, e.x0, e.y0, e.x1, e.y1, stored.pens[e.pen]);
+  }
+  if (replayHistory) replayHistory();
+  view_.ComposeView();
+}
+
 void FrameWorkflow::PrevClick() { Step(false, Names::All); }
 void FrameWorkflow::NextClick() { Step(true, Names::All); }
 void FrameWorkflow::PrevIOClick() { Step(false, Names::InputOutput); }

@@ -109,6 +109,11 @@ class FrameWorkflow {
   void OutPutRefClick();
   void UraRefClick();
 
+  // "前コマ引継(&K)" and Ctrl+K: the strokes of the previous frame (the stroke file of the output
+  // name's previous frame) appended to the history as ordinary entries and drawn. A beep, and
+  // nothing changes, when the output name has no frame number or there is no such file.
+  void CarryClick();
+
   // The six frame-step buttons.
   void PrevClick();
   void NextClick();

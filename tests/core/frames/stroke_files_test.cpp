@@ -249,5 +249,45 @@ TEST_F(JournalRestore, AnotherInputsJournalIsKeptUnasked) {
   EXPECT_EQ(Journals(), 2);
 }
 
+// Carrying the last frame forward: its strokes become ordinary entries of this frame.
+TEST_F(StrokeFiles, CarryBringsThePreviousFramesStrokes) {
+  const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
+  Picture("f003.bmp", 60);
+  std::filesystem::create_directories(Path("o"));
+  Open(in1, Path("o/f001.bmp"));
+  DrawEverything();
+  const Layer firstEffects = app.layers.effect;
+  const auto firstEntries = Entries(app.history);
+  app.Handle([&] { app.frames.NextClick(); });
+  ASSERT_EQ(app.frames.inputFilen.text, in2);
+  ASSERT_TRUE(app.history.prims.empty());
+
+  app.Handle([&] { app.frames.CarryClick(); });
+  EXPECT_EQ(Entries(app.history), firstEntries);
+  EXPECT_TRUE(LayersEqual(firstEffects, app.layers.effect));
+  EXPECT_EQ(dialogs.beeps, 0);
+
+  // Ordinary entries: the keys take them back one by one.
+  for (std::size_t i = 0; i < firstEntries.size(); ++i) app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_EQ(LitPixels(app.layers.effect), 0);
+}
+
+TEST_F(StrokeFiles, CarryBeepsWithNothingToCarry) {
+  const struct {
+    const char* output;
+  } cases[] = {{"o/plain.bmp"}, {"o/f001.bmp"}, {"o/f005.bmp"}};
+  const std::string in = Picture("in.bmp", 90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    Open(in, Path(c.output));
+    dialogs.beeps = 0;
+    app.Handle([&] { app.frames.CarryClick(); });
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_TRUE(app.history.prims.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+  }
+}
+
 }  // namespace
 }  // namespace shinestroke
