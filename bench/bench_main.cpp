@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
 #ifdef SHINESTROKE_HAVE_QT
   RegisterPictureBenchmarks();
   RegisterPaintBenchmarks();
+  RegisterSavePictureBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

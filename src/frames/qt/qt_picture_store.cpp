@@ -8,13 +8,20 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
+#include "formats/picture_format.h"
+#include "formats/png_writer.h"
+#include "formats/tga_writer.h"
 #include "frames/bmp_format.h"
 #include "pens/text_file.h"
 
@@ -121,6 +128,60 @@ Layer ReadWithQt(int fd, const BmpProbe& probe, const std::string& path) {
   return picture;
 }
 
+
+// A write into the temporary file that did not go through; QSaveFile keeps the reason.
+struct SinkFailed {};
+
+class SaveFileSink : public ByteSink {
+ public:
+  explicit SaveFileSink(QSaveFile& file) : file_(file) {}
+  void Write(std::span<const std::uint8_t> bytes) override {
+    const auto n = static_cast<qint64>(bytes.size());
+    if (file_.write(reinterpret_cast<const char*>(bytes.data()), n) != n) throw SinkFailed{};
+  }
+
+ private:
+  QSaveFile& file_;
+};
+
+BgrRows RowsOf(const Layer& layer) {
+  if (layer.Empty()) return {};
+  return {layer.Width(), layer.Height(), layer.Row(0), layer.Stride()};
+}
+
+// An uncompressed 24-bit BMP, bottom row first.
+void WriteBmp(const Layer& layer, ByteSink& sink) {
+  const auto header = Bmp24Header(layer.Width(), layer.Height());
+  sink.Write({header.data(), header.size()});
+  // A layer's row padding holds whatever the layer left there; a BMP's is zero.
+  const std::size_t stride = Layer::StrideFor(layer.Width());
+  const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
+  std::vector<std::uint8_t> row(stride, 0);
+  for (int y = layer.Height() - 1; y >= 0; --y) {
+    std::memcpy(row.data(), layer.Row(y), pixels);
+    sink.Write(row);
+  }
+}
+
+// TIFF, WebP and JPEG through Qt's writers, straight into the temporary file. Returns the reason
+// for a failure, empty on success.
+QString WriteWithQt(const Layer& layer, PictureFormat format, QSaveFile& file) {
+  // The layer's rows seen as an image, without a copy.
+  const QImage image(layer.Row(0), layer.Width(), layer.Height(), layer.Stride(),
+                     QImage::Format_BGR888);
+  QImageWriter writer(&file, format == PictureFormat::Tiff   ? "tiff"
+                             : format == PictureFormat::Webp ? "webp"
+                                                             : "jpeg");
+  switch (format) {
+    case PictureFormat::Tiff: writer.setCompression(1); break;  // LZW: lossless
+    case PictureFormat::Webp: writer.setQuality(100); break;    // 100 is lossless
+    default: writer.setQuality(95); break;
+  }
+  if (writer.write(image)) return {};
+  // A refused write into the file says why there; otherwise the writer does.
+  return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+}
+
 }  // namespace
 
 bool QtPictureStore::Exists(const std::string& path) const {
@@ -156,26 +217,44 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 }
 
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
+  const std::optional<PictureFormat> format = PictureFormatFor(path);
+  if (!format) {
+    SaveFailed(path, QStringLiteral("この拡張子では保存できません (保存できる形式: %1)")
+                         .arg(QString::fromUtf8(kPictureExtensions.data(),
+                                                   static_cast<qsizetype>(kPictureExtensions.size()))));
+  }
+  if (*format != PictureFormat::Bmp && layer.Empty()) SaveFailed(path, QStringLiteral("画像が空です"));
+
   QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
   // Never fall back to writing over the target in place: a failure must leave it intact.
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) SaveFailed(path, file.errorString());
 
-  const auto header = Bmp24Header(layer.Width(), layer.Height());
-  bool ok = file.write(reinterpret_cast<const char*>(header.data()), header.size()) ==
-            static_cast<qint64>(header.size());
-  // A layer's row padding holds whatever the layer left there; a BMP's is zero.
-  const std::size_t stride = Layer::StrideFor(layer.Width());
-  const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
-  std::vector<char> row(stride, 0);
-  for (int y = layer.Height() - 1; ok && y >= 0; --y) {
-    std::memcpy(row.data(), layer.Row(y), pixels);
-    ok = file.write(row.data(), static_cast<qint64>(stride)) == static_cast<qint64>(stride);
+  // Every format is written into the temporary file; only a complete one replaces the target.
+  QString failure;
+  try {
+    SaveFileSink sink(file);
+    const BgrRows rows = RowsOf(layer);
+    switch (*format) {
+      case PictureFormat::Bmp: WriteBmp(layer, sink); break;
+      case PictureFormat::Png: WritePng(rows, sink); break;
+      case PictureFormat::Tga: WriteTga(rows, sink); break;
+      case PictureFormat::Tiff:
+      case PictureFormat::Webp:
+      case PictureFormat::Jpeg: failure = WriteWithQt(layer, *format, file); break;
+    }
+  } catch (const SinkFailed&) {
+    failure = file.errorString();
+  } catch (const std::bad_alloc&) {
+    failure = QStringLiteral("メモリーが足りません");
+  } catch (const std::invalid_argument&) {
+    failure = QStringLiteral("この形式では %1 x %2 の画像を保存できません")
+                  .arg(layer.Width())
+                  .arg(layer.Height());
   }
-  if (!ok) {
-    const QString reason = file.errorString();
+  if (!failure.isEmpty()) {
     file.cancelWriting();
-    SaveFailed(path, reason);
+    SaveFailed(path, failure);
   }
   if (!file.commit()) SaveFailed(path, file.errorString());
 }

@@ -1,5 +1,6 @@
 // Picture files through Qt: plain 24-bit BMPs read straight into the layer's rows, everything
-// else Qt's image reader reads converted to 24 bits; pictures written as 24-bit BMPs through a
+// else Qt's image reader reads converted to 24 bits. Pictures are written in the format their
+// extension names (BMP, PNG and TGA by our own writers, TIFF, WebP and JPEG by Qt's) through a
 // temporary file that replaces the target only when complete.
 #pragma once
 
