@@ -5,10 +5,10 @@ set -euo pipefail
 
 purpose=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev qt6-image-formats-plugins)
 case "$purpose" in
   run) ;;
-  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all) ;;
+  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all libpng-dev) ;;
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
   *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac

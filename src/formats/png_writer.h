@@ -20,8 +20,6 @@ enum class PngRowFilter {
 };
 
 struct PngOptions {
-  int level = 4;  // zlib level, 0 to 9: 4 is the lowest with lazy matching
-  int strategy = 0;  // zlib strategy (Z_DEFAULT_STRATEGY, Z_FILTERED, Z_RLE ...)
   PngRowFilter filter = PngRowFilter::Up;
   int threads = 0;  // how many threads deflate bands of rows at once; 0: one per core
 };

@@ -13,10 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string stripped = StripExtension(name);
   if (!name.starts_with(stripped) || name.size() - stripped.size() > 4) std::abort();
+  const std::string frameStripped = StripFrameExtension(name);
+  if (!name.starts_with(frameStripped) || name.size() - frameStripped.size() > 5) std::abort();
   const std::string extension = ExtensionOf(name);
   if (!name.ends_with(extension)) std::abort();
   // What a step puts back after the number: the extension, when the name has one to strip.
-  const std::string putBack = stripped.size() < name.size() ? extension : std::string();
+  const std::string putBack = frameStripped.size() < name.size() ? extension : std::string();
   StartsWithDigit(name);
   const bool numbered = HasFrameNumber(name);
   FrameBaseName(stripped);
@@ -29,7 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string prev = PrevFrameName(name);
       // A step keeps the extension and never makes a name unnumbered.
       if (!next.ends_with(putBack) || !prev.ends_with(putBack)) std::abort();
-      if (stripped.find('[') == std::string::npos && !HasFrameNumber(next)) std::abort();
+      if (frameStripped.find('[') == std::string::npos && !HasFrameNumber(next)) std::abort();
+      // Four digits or more keep their width both ways.
+      std::size_t run = 0;
+      while (run < frameStripped.size() && frameStripped[frameStripped.size() - 1 - run] >= '0' &&
+             frameStripped[frameStripped.size() - 1 - run] <= '9') {
+        ++run;
+      }
+      if (run >= 4 && (next.size() != name.size() || prev.size() != name.size())) std::abort();
     }
   } catch (const InvalidIntegerError&) {
   }
