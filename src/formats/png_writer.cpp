@@ -37,7 +37,8 @@ void WriteChunk(ByteSink& sink, const char (&type)[5], std::span<const std::uint
   PutBigEndian(head, static_cast<std::uint32_t>(data.size()));
   std::memcpy(head + 4, type, 4);
   uLong crc = crc32(0, head + 4, 4);
-  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  // zlib takes a null buffer as a request for the initial value, so an empty chunk adds nothing.
+  if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
   std::uint8_t tail[4];
   PutBigEndian(tail, static_cast<std::uint32_t>(crc));
   sink.Write(head);

@@ -35,6 +35,12 @@ void WriteTga(const BgrRows& rows, ByteSink& sink) {
     }
     sink.Write({block.data(), used});
   }
+  // The TGA 2.0 footer: no extension area, no developer area, then the signature. Some readers
+  // (Qt's among them) take only files that end in it.
+  static constexpr std::uint8_t kFooter[26] = {0,   0,   0,   0,   0,   0,   0,   0,   'T',
+                                               'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N',
+                                               '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+  sink.Write(kFooter);
 }
 
 }  // namespace shinestroke

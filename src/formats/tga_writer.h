@@ -1,5 +1,5 @@
-// TGA encoding of 24-bit rows: uncompressed true colour, rows stored bottom first, the layout
-// every TGA reader takes.
+// TGA encoding of 24-bit rows: uncompressed true colour, rows stored bottom first, with the TGA 2.0
+// footer: the layout every TGA reader takes.
 #pragma once
 
 #include "formats/byte_sink.h"
