@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -217,7 +216,8 @@ void DeflateBand(const BgrRows& rows, const PngOptions& options, bool first, boo
 
 // Threads to deflate on, and bands to cut the rows into. There are more bands than threads, each
 // thread taking the next band when done with one, since bands cost unequal time (a flat ground
-// deflates far faster than a glow); each band's fresh start costs a few hundred bytes.
+// deflates far faster than a glow); a band boundary costs a handful of bytes, since every block
+// has codes of its own anyway.
 struct Split {
   int threads = 1;
   int bands = 1;

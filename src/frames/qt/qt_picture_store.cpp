@@ -251,6 +251,8 @@ void QtPictureStore::Save(const std::string& path, const Layer& layer) {
     failure = QStringLiteral("この形式では %1 x %2 の画像を保存できません")
                   .arg(layer.Width())
                   .arg(layer.Height());
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
   }
   if (!failure.isEmpty()) {
     file.cancelWriting();
