@@ -4,8 +4,9 @@
 set -euo pipefail
 
 purpose=${1:-run}
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic
-          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev qt6-image-formats-plugins)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins libgl-dev
+          fonts-ipafont-gothic zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;
   test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all libpng-dev) ;;

@@ -18,6 +18,7 @@
 #include "canvas/view.h"
 #include "frames/frame_workflow.h"
 #include "frames/picture_store.h"
+#include "frames/settings.h"
 #include "history/history.h"
 #include "history/undo_window.h"
 #include "pens/pen.h"
@@ -48,6 +49,8 @@ class App {
 
   // The settings file's path.
   const std::string iniPath;
+  // The settings file as the pen list window remembers its file there.
+  LeadsSetting leads{iniPath};
   // The main window's caption.
   std::string caption = "Shinestroke";
 
@@ -80,6 +83,10 @@ class App {
   void ClearClick();
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
+
+  // The Undo and Clear buttons are enabled while the history holds an entry.
+  bool UndoEnabled() const { return !history.prims.empty(); }
+  bool ClearEnabled() const { return !history.prims.empty(); }
 
  private:
   Screen& screen_;

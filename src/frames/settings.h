@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "pens/text_file.h"
+#include "base/text_file.h"
+#include "pens/pen_list_window.h"
 
 namespace shinestroke {
 
@@ -39,5 +40,16 @@ std::string ReadSettingFromText(std::string_view text, std::string_view section,
                                 std::string_view key);
 std::string WriteSettingToText(std::string_view text, std::string_view section,
                                std::string_view key, std::string_view value);
+
+// The pen list window's memory of its pen list file: the key "Leads" of the settings file.
+class LeadsSetting : public PenListMemory {
+ public:
+  explicit LeadsSetting(const std::string& iniPath) : iniPath_(iniPath) {}
+  std::string LastPenList() override { return ReadSetting(iniPath_, kLeadsKey); }
+  void RememberPenList(const std::string& path) override { WriteSetting(iniPath_, kLeadsKey, path); }
+
+ private:
+  const std::string& iniPath_;
+};
 
 }  // namespace shinestroke

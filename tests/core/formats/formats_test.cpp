@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats/picture_format.h"
+#include "formats/save_format.h"
 #include "formats/png_writer.h"
 #include "formats/row_deflate.h"
 #include "formats/tga_writer.h"
@@ -192,23 +192,23 @@ TEST(TgaWriter, RefusesSidesTheFormatCannotHold) {
   EXPECT_EQ(sink.data[13], 0xff);
 }
 
-TEST(PictureFormat, ByExtensionInAnyCase) {
+TEST(SaveFormat, ByExtensionInAnyCase) {
   const struct {
     const char* name;
-    std::optional<PictureFormat> want;
+    std::optional<SaveFormat> want;
   } cases[] = {
-      {"a.bmp", PictureFormat::Bmp},          {"a.BMP", PictureFormat::Bmp},
-      {"/x/shot0001.png", PictureFormat::Png}, {"shot.PnG", PictureFormat::Png},
-      {"a.tif", PictureFormat::Tiff},         {"a.TIFF", PictureFormat::Tiff},
-      {"a.tga", PictureFormat::Tga},          {"a.webp", PictureFormat::Webp},
-      {"a.jpg", PictureFormat::Jpeg},         {"a.JPEG", PictureFormat::Jpeg},
+      {"a.bmp", SaveFormat::Bmp},          {"a.BMP", SaveFormat::Bmp},
+      {"/x/shot0001.png", SaveFormat::Png}, {"shot.PnG", SaveFormat::Png},
+      {"a.tif", SaveFormat::Tiff},         {"a.TIFF", SaveFormat::Tiff},
+      {"a.tga", SaveFormat::Tga},          {"a.webp", SaveFormat::Webp},
+      {"a.jpg", SaveFormat::Jpeg},         {"a.JPEG", SaveFormat::Jpeg},
       // No extension: a BMP, as always.
-      {"shot012", PictureFormat::Bmp},        {"shot012.", PictureFormat::Bmp},
-      {"/x.png/shot012", PictureFormat::Bmp}, {"", PictureFormat::Bmp},
+      {"shot012", SaveFormat::Bmp},        {"shot012.", SaveFormat::Bmp},
+      {"/x.png/shot012", SaveFormat::Bmp}, {"", SaveFormat::Bmp},
       {"a.gif", std::nullopt},                {"a.png.bak", std::nullopt},
       {"a.jp", std::nullopt},                 {"a.tiff2", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(PictureFormatFor(c.name), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(SaveFormatFor(c.name), c.want) << c.name;
 }
 
 }  // namespace
