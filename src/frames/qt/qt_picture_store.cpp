@@ -88,7 +88,7 @@ Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv
 }
 
 // Qt's name for each format it decodes for us.
-const char* QtFormatName(SaveFormat format) {
+const char* QtFormatName(PictureFormat format) {
   switch (format) {
     case PictureFormat::kBmp:
       return "bmp";
@@ -110,7 +110,7 @@ const char* QtFormatName(SaveFormat format) {
 
 // Everything else: Qt decodes with the one handler the file's content names (never one it would
 // guess), into whatever format suits the file, converted to 24 bits here.
-Layer ReadWithQt(int fd, SaveFormat format, std::uint64_t budget, const std::string& path) {
+Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     LoadFailed(path, file.errorString().toStdString());
