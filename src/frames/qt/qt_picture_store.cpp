@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,11 +19,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "formats/save_format.h"
+#include "base/durable_file.h"
 #include "formats/png_writer.h"
+#include "formats/save_format.h"
 #include "formats/tga_writer.h"
-#include "frames/bmp_format.h"
 #include "base/text_file.h"
+#include "frames/bmp_format.h"
 #include "frames/picture_format.h"
 
 namespace shinestroke {
@@ -31,10 +32,6 @@ namespace {
 
 [[noreturn]] void LoadFailed(const std::string& path, const std::string& reason) {
   throw PictureError("画像ファイル \"" + path + "\" を読み込めません: " + reason);
-}
-
-[[noreturn]] void SaveFailed(const std::string& path, const QString& reason) {
-  throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason.toStdString());
 }
 
 // Reads into consecutive buffers from `offset` on; returns the bytes read (fewer only at the
@@ -153,20 +150,19 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   return picture;
 }
 
+[[noreturn]] void SaveFailed(const std::string& path, const std::string& reason) {
+  throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason);
+}
 
-// A write into the temporary file that did not go through; QSaveFile keeps the reason.
-struct SinkFailed {};
-
-class SaveFileSink : public ByteSink {
+// Bytes into the pending replacement of the target; PendingFile throws FileError, naming the
+// file, when they cannot be written.
+class PendingFileSink : public ByteSink {
  public:
-  explicit SaveFileSink(QSaveFile& file) : file_(file) {}
-  void Write(std::span<const std::uint8_t> bytes) override {
-    const auto n = static_cast<qint64>(bytes.size());
-    if (file_.write(reinterpret_cast<const char*>(bytes.data()), n) != n) throw SinkFailed{};
-  }
+  explicit PendingFileSink(PendingFile& file) : file_(file) {}
+  void Write(std::span<const std::uint8_t> bytes) override { file_.Write(bytes.data(), bytes.size()); }
 
  private:
-  QSaveFile& file_;
+  PendingFile& file_;
 };
 
 BgrRows RowsOf(const Layer& layer) {
@@ -174,37 +170,51 @@ BgrRows RowsOf(const Layer& layer) {
   return {layer.Width(), layer.Height(), layer.Row(0), layer.Stride()};
 }
 
-// An uncompressed 24-bit BMP, bottom row first.
+// An uncompressed 24-bit BMP. Rows go out bottom first in blocks of about 1 MiB: one system call
+// a row cost more than the copying. A layer's row padding holds whatever the layer left there; a
+// BMP's is zero.
 void WriteBmp(const Layer& layer, ByteSink& sink) {
   const auto header = Bmp24Header(layer.Width(), layer.Height());
-  sink.Write({header.data(), header.size()});
-  // A layer's row padding holds whatever the layer left there; a BMP's is zero.
   const std::size_t stride = Layer::StrideFor(layer.Width());
   const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
-  std::vector<std::uint8_t> row(stride, 0);
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(stride, 1));
+  std::vector<std::uint8_t> block(header.size() + rowsPerBlock * stride, 0);
+  std::memcpy(block.data(), header.data(), header.size());
+  std::size_t used = header.size();
   for (int y = layer.Height() - 1; y >= 0; --y) {
-    std::memcpy(row.data(), layer.Row(y), pixels);
-    sink.Write(row);
+    if (used + stride > block.size()) {
+      sink.Write({block.data(), used});
+      used = 0;
+    }
+    std::memcpy(block.data() + used, layer.Row(y), pixels);
+    std::memset(block.data() + used + pixels, 0, stride - pixels);
+    used += stride;
   }
+  sink.Write({block.data(), used});
 }
 
-// TIFF, WebP and JPEG through Qt's writers, straight into the temporary file. Returns the reason
-// for a failure, empty on success.
-QString WriteWithQt(const Layer& layer, SaveFormat format, QSaveFile& file) {
+// TIFF, WebP and JPEG through Qt's writers, into memory; the bytes then go through the same
+// replacement as every other format. Returns the reason for a failure, empty on success.
+std::string WriteWithQt(const Layer& layer, SaveFormat format, ByteSink& sink) {
   // The layer's rows seen as an image, without a copy.
   const QImage image(layer.Row(0), layer.Width(), layer.Height(), layer.Stride(),
                      QImage::Format_BGR888);
-  QImageWriter writer(&file, format == SaveFormat::Tiff   ? "tiff"
-                             : format == SaveFormat::Webp ? "webp"
-                                                             : "jpeg");
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format == SaveFormat::Tiff   ? "tiff"
+                               : format == SaveFormat::Webp ? "webp"
+                                                            : "jpeg");
   switch (format) {
     case SaveFormat::Tiff: writer.setCompression(1); break;  // LZW: lossless
     case SaveFormat::Webp: writer.setQuality(100); break;    // 100 is lossless
     default: writer.setQuality(95); break;
   }
-  if (writer.write(image)) return {};
-  // A refused write into the file says why there; otherwise the writer does.
-  return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+  if (!writer.write(image)) return writer.errorString().toStdString();
+  const QByteArray& bytes = buffer.data();
+  sink.Write({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+              static_cast<std::size_t>(bytes.size())});
+  return {};
 }
 
 }  // namespace
@@ -265,21 +275,16 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
   const std::optional<SaveFormat> format = SaveFormatFor(path);
   if (!format) {
-    SaveFailed(path, QStringLiteral("この拡張子では保存できません (保存できる形式: %1)")
-                         .arg(QString::fromUtf8(kSaveExtensions.data(),
-                                                   static_cast<qsizetype>(kSaveExtensions.size()))));
+    SaveFailed(path, "この拡張子では保存できません (保存できる形式: " + std::string(kSaveExtensions) + ")");
   }
-  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, QStringLiteral("画像が空です"));
+  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, "画像が空です");
 
-  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  // Never fall back to writing over the target in place: a failure must leave it intact.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) SaveFailed(path, file.errorString());
-
-  // Every format is written into the temporary file; only a complete one replaces the target.
-  QString failure;
+  // Every format goes through the same durable replacement: a temporary file beside the target,
+  // renamed over it only when complete; any failure removes it and leaves the target as it was.
+  std::string failure;
   try {
-    SaveFileSink sink(file);
+    PendingFile file(path);
+    PendingFileSink sink(file);
     const BgrRows rows = RowsOf(layer);
     switch (*format) {
       case SaveFormat::Bmp: WriteBmp(layer, sink); break;
@@ -287,24 +292,20 @@ void QtPictureStore::Save(const std::string& path, const Layer& layer) {
       case SaveFormat::Tga: WriteTga(rows, sink); break;
       case SaveFormat::Tiff:
       case SaveFormat::Webp:
-      case SaveFormat::Jpeg: failure = WriteWithQt(layer, *format, file); break;
+      case SaveFormat::Jpeg: failure = WriteWithQt(layer, *format, sink); break;
     }
-  } catch (const SinkFailed&) {
-    failure = file.errorString();
+    if (failure.empty()) file.Commit();
+  } catch (const FileError& e) {
+    throw PictureError(e.what());
   } catch (const std::bad_alloc&) {
-    failure = QStringLiteral("メモリーが足りません");
+    failure = "メモリーが足りません";
   } catch (const std::invalid_argument&) {
-    failure = QStringLiteral("この形式では %1 x %2 の画像を保存できません")
-                  .arg(layer.Width())
-                  .arg(layer.Height());
+    failure = "この形式では " + std::to_string(layer.Width()) + " x " +
+              std::to_string(layer.Height()) + " の画像を保存できません";
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = e.what();
   }
-  if (!failure.isEmpty()) {
-    file.cancelWriting();
-    SaveFailed(path, failure);
-  }
-  if (!file.commit()) SaveFailed(path, file.errorString());
+  if (!failure.empty()) SaveFailed(path, failure);
 }
 
 }  // namespace shinestroke
