@@ -113,52 +113,42 @@ std::uint32_t Magnitude(const std::uint8_t* bytes, std::size_t n) {
 // PNG filter type bytes.
 enum : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
 
+using RowFilterFn = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, int);
+
 // Writes one filtered row, type byte first, into `out` (1 + 3 * width bytes). `scratch` holds
-// 2 * 3 * width bytes for the adaptive choice. The first row of the picture has a zero row above.
+// 3 * width bytes for the adaptive choice. The first row of the picture has a zero row above.
 void FilterRow(const BgrRows& rows, int y, PngRowFilter filter, const std::uint8_t* zeroRow,
                std::uint8_t* out, std::uint8_t* scratch) {
   const std::uint8_t* cur = rows.Row(y);
   const std::uint8_t* up = y > 0 ? rows.Row(y - 1) : zeroRow;
   const int w = rows.width;
-  switch (filter) {
-    case PngRowFilter::None:
-      out[0] = kNone;
-      FilterNone(cur, up, out + 1, w);
-      return;
-    case PngRowFilter::Sub:
-      out[0] = kSub;
-      FilterSub(cur, up, out + 1, w);
-      return;
-    case PngRowFilter::Up:
-      out[0] = kUp;
-      FilterUp(cur, up, out + 1, w);
-      return;
-    case PngRowFilter::Paeth:
-      out[0] = kPaeth;
-      FilterPaeth(cur, up, out + 1, w);
-      return;
-    case PngRowFilter::Adaptive: {
-      const std::size_t n = 3 * static_cast<std::size_t>(w);
-      std::uint8_t* best = out + 1;
-      std::uint8_t* other = scratch;
-      std::uint8_t* spare = scratch + n;
-      FilterUp(cur, up, best, w);
-      std::uint8_t bestType = kUp;
-      std::uint32_t bestSum = Magnitude(best, n);
-      FilterSub(cur, up, other, w);
-      if (const std::uint32_t s = Magnitude(other, n); s < bestSum) {
-        bestSum = s;
-        bestType = kSub;
-        std::swap(best, other);
-      }
-      FilterPaeth(cur, up, spare, w);
-      if (const std::uint32_t s = Magnitude(spare, n); s < bestSum) {
-        bestType = kPaeth;
-        std::swap(best, spare);
-      }
-      if (best != out + 1) std::memcpy(out + 1, best, n);
-      out[0] = bestType;
-      return;
+  const struct {
+    PngRowFilter filter;
+    std::uint8_t type;
+    RowFilterFn fn;
+  } kinds[] = {{PngRowFilter::Up, kUp, FilterUp},
+               {PngRowFilter::Sub, kSub, FilterSub},
+               {PngRowFilter::Paeth, kPaeth, FilterPaeth},
+               {PngRowFilter::None, kNone, FilterNone}};
+  if (filter != PngRowFilter::Adaptive) {
+    for (const auto& k : kinds) {
+      if (k.filter != filter) continue;
+      out[0] = k.type;
+      k.fn(cur, up, out + 1, w);
+    }
+    return;
+  }
+  // Up, Sub and Paeth in turn into the scratch row, the best so far kept in `out`.
+  const std::size_t n = 3 * static_cast<std::size_t>(w);
+  std::uint32_t bestSum = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::uint8_t* target = i == 0 ? out + 1 : scratch;
+    kinds[i].fn(cur, up, target, w);
+    const std::uint32_t sum = Magnitude(target, n);
+    if (i == 0 || sum < bestSum) {
+      bestSum = sum;
+      out[0] = kinds[i].type;
+      if (target != out + 1) std::memcpy(out + 1, target, n);
     }
   }
 }
@@ -177,7 +167,7 @@ void DeflateBand(const BgrRows& rows, const PngOptions& options, bool first, boo
                  Band& band) {
   const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(rows.width);
   std::vector<std::uint8_t> batch(rowBytes * kRowsPerBatch);
-  std::vector<std::uint8_t> scratch(options.filter == PngRowFilter::Adaptive ? 2 * rowBytes : 0);
+  std::vector<std::uint8_t> scratch(options.filter == PngRowFilter::Adaptive ? rowBytes : 0);
   std::vector<std::uint8_t> zeroRow(first ? rowBytes : 0);
   const std::size_t bandRows = static_cast<std::size_t>(band.endRow - band.firstRow);
   // Filtered pictures deflate to a small part of their size; the buffer grows when they don't.
