@@ -16,6 +16,7 @@ App::App(const Services& services, const std::string& executablePath)
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
+  frames.replayHistory = [this] { RebuildEffects(); };
 }
 
 void App::CreateWindows() {
@@ -57,6 +58,11 @@ void App::FormClose() {
 }
 
 void App::ReplayHistory() {
+  RebuildEffects();
+  view.ComposeView();
+}
+
+void App::RebuildEffects() {
   // The pen controls follow the pen the replay leaves, even when a primitive fails half-way.
   bool applied = false;
   try {
@@ -66,7 +72,6 @@ void App::ReplayHistory() {
     throw;
   }
   if (applied) pens.ShowPen();
-  view.ComposeView();
 }
 
 void App::UndoClick() {

@@ -83,6 +83,9 @@ class App {
   void ClearClick();
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
+  // The same without composing the view: the effect layer from the history, the pen controls
+  // showing the last entry's pen.
+  void RebuildEffects();
 
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }

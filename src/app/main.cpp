@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "app/qt_shell.h"
+#include "render/launch_renderer.h"
 
 namespace {
 
@@ -63,6 +65,10 @@ class FirstPaintProbe : public QObject {
 int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
+  if (argc > 1 && std::string_view(argv[1]) == "render") {
+    shinestroke::LaunchRenderer(argc, argv, SHINESTROKE_HELPER_DIR);
+    return 2;
+  }
   if (!DisplayReachable()) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;

@@ -4,6 +4,9 @@
 #include "frames/frame_names.h"
 #include "frames/settings.h"
 #include "raster/compose.h"
+#include "strokefile/history_strokes.h"
+#include "strokefile/pixel_checksum.h"
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 
@@ -62,6 +65,38 @@ void FrameWorkflow::LoadSourceImage(const std::string& name) {
   layers_.effect.Resize(w, h);
   FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
+  RestoreStrokes();
+}
+
+void FrameWorkflow::RestoreStrokes() {
+  if (outputFilen.text.empty()) return;
+  const std::string path = outputFilen.text + std::string(kStrokeFileSuffix);
+  StoredStrokes stored;
+  std::optional<std::string> text;
+  try {
+    text = pictures_.ReadBeside(path);
+    if (!text) return;
+    stored = ParseStrokeFile(*text);
+  } catch (const std::exception& e) {
+    // The frame opens without strokes and the file stays as it is, for a newer program or a
+    // closer look; saying so once for each content of the file is enough.
+    const std::string seen =
+        path + '\n' + std::to_string(std::hash<std::string>()(text.value_or("")));
+    if (reportedStrokeFiles_.insert(seen).second) {
+      dialogs_.ShowMessage("ストロークファイル \"" + path +
+                           "\" を読み込めません。ストロークなしで開きます。\n" + e.what());
+    }
+    return;
+  }
+  const Layer& source = layers_.source;
+  // Strokes belong to the pixels they were drawn on: an output saved over its own input
+  // already holds them, and an input changed since is another picture.
+  if (stored.info.width != source.Width() || stored.info.height != source.Height() ||
+      stored.info.inputChecksum != PixelChecksum(source)) {
+    return;
+  }
+  RestoreHistory(stored, history_.prims, history_.pens);
+  if (replayHistory) replayHistory();
 }
 
 void FrameWorkflow::LoadRefImage(const std::string& name) {
@@ -81,13 +116,23 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     SmoothLayer(smoothed);
   }
   const Layer& effects = smoothing ? smoothed : layers_.effect;
+
+  std::optional<std::string> strokes;
+  if (!history_.prims.empty()) {
+    StoredStrokes stored;
+    stored.info = {source.Width(),        source.Height(), inputFilen.text,
+                   PixelChecksum(source), smoothing,       saveOnlyEffects};
+    StoreHistory(history_.prims, stored);
+    strokes = FormatStrokeFile(stored);
+  }
+  const std::string strokesPath = name + std::string(kStrokeFileSuffix);
   if (!saveOnlyEffects) {
     Layer output = source;
     AddLayer(output, effects, whole);
-    pictures_.Save(name, output);
+    pictures_.SaveWith(name, output, strokesPath, strokes);
     layers_.source = std::move(output);
   } else {
-    pictures_.Save(name, effects);
+    pictures_.SaveWith(name, effects, strokesPath, strokes);
   }
   ResetEffectLayer();
 }
@@ -216,11 +261,12 @@ void FrameWorkflow::FormShow() {
     inputOpen.initialDir = FolderOf(in);
     outputSave.initialDir = FolderOf(out);
     uraOpen.initialDir = FolderOf(ref);
+    // The output name first: it says where the input's strokes are kept.
+    SetText(outputFilen, out);
     if (FileExists(in)) {
       SetText(inputFilen, in);
       LoadSourceImage(in);
     }
-    SetText(outputFilen, out);
     if (FileExists(ref)) {
       SetText(uraFilen, ref);
       LoadRefImage(ref);
