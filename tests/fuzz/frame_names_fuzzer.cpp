@@ -31,14 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string prev = PrevFrameName(name);
       // A step keeps the extension and never makes a name unnumbered.
       if (!next.ends_with(putBack) || !prev.ends_with(putBack)) std::abort();
-      if (frameStripped.find('[') == std::string::npos && !HasFrameNumber(next)) std::abort();
+      // (An "extension" holding a backslash or ":" is not put back, as it never was; what is left may
+      // then end in something that looks like an extension itself.)
+      const bool extensionKept = name.size() - frameStripped.size() == putBack.size();
+      if (frameStripped.find('[') == std::string::npos && extensionKept && !HasFrameNumber(next)) {
+        std::abort();
+      }
       // Four digits or more keep their width both ways.
       std::size_t run = 0;
       while (run < frameStripped.size() && frameStripped[frameStripped.size() - 1 - run] >= '0' &&
              frameStripped[frameStripped.size() - 1 - run] <= '9') {
         ++run;
       }
-      if (run >= 4 && (next.size() != name.size() || prev.size() != name.size())) std::abort();
+      const std::size_t kept = frameStripped.size() + putBack.size();
+      if (run >= 4 && (next.size() != kept || prev.size() != kept)) std::abort();
     }
   } catch (const InvalidIntegerError&) {
   }
