@@ -11,6 +11,7 @@
 // when the main window closes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,12 @@ class App {
   FrameWorkflow frames;
   UndoWindow undo;
   PenListWindow penList;
+
+  // The one place every event handler runs, the shell's redrawing after it included: whatever
+  // escapes the body, of any type, ends it and is shown in the standard error box (memory
+  // exhaustion in words rather than by the library's type name), and the gesture under way is
+  // dropped. The program goes on with the state the handler left. Never throws.
+  void Handle(const std::function<void()>& body) noexcept;
 
   // The program entry's window creation: FormCreate, the undo window's, the pen list window's.
   void CreateWindows();

@@ -143,33 +143,29 @@ void FrameWorkflow::ResetEffectLayer() {
 }
 
 void FrameWorkflow::InputFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 void FrameWorkflow::OutputFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 void FrameWorkflow::UraFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 
 void FrameWorkflow::InputFilenExit() {
-  ReportErrors(dialogs_, [&] {
-    UpdateFrameButtons();
-    LoadSourceImage(inputFilen.text);
-    view_.ComposeView();
-  });
+  UpdateFrameButtons();
+  LoadSourceImage(inputFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::OutputFilenExit() {
-  ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  UpdateFrameButtons();
 }
 
 void FrameWorkflow::UraFilenExit() {
-  ReportErrors(dialogs_, [&] {
-    UpdateFrameButtons();
-    LoadRefImage(uraFilen.text);
-    view_.ComposeView();
-  });
+  UpdateFrameButtons();
+  LoadRefImage(uraFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::InputFilenChange(const std::string& text) { SetText(inputFilen, text); }
@@ -177,70 +173,65 @@ void FrameWorkflow::OutputFilenChange(const std::string& text) { SetText(outputF
 void FrameWorkflow::UraFilenChange(const std::string& text) { SetText(uraFilen, text); }
 
 void FrameWorkflow::InputRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(inputOpen)) return;
-    const std::string chosen = inputOpen.fileName;
-    SetText(inputFilen, chosen);
-    SetText(outputFilen, chosen);
-    SetText(uraFilen, chosen);
-    LoadRefImage(chosen);
-    LoadSourceImage(chosen);
-    UpdateFrameButtons();
-    view_.ComposeView();
-    WriteSetting(iniPath_, kInputPictureKey, chosen);
-    WriteSetting(iniPath_, kOutputPictureKey, chosen);
-    WriteSetting(iniPath_, kRefPictureKey, chosen);
-    const std::string folder = FolderOf(chosen);
-    inputOpen.initialDir = folder;
-    outputSave.initialDir = folder;
-    uraOpen.initialDir = folder;
-  });
+  if (!dialogs_.RunFileDialog(inputOpen)) return;
+  const std::string chosen = inputOpen.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
+  SetText(inputFilen, chosen);
+  SetText(outputFilen, chosen);
+  SetText(uraFilen, chosen);
+  LoadRefImage(chosen);
+  LoadSourceImage(chosen);
+  UpdateFrameButtons();
+  view_.ComposeView();
+  WriteSetting(iniPath_, kInputPictureKey, chosen);
+  WriteSetting(iniPath_, kOutputPictureKey, chosen);
+  WriteSetting(iniPath_, kRefPictureKey, chosen);
+  const std::string folder = FolderOf(chosen);
+  inputOpen.initialDir = folder;
+  outputSave.initialDir = folder;
+  uraOpen.initialDir = folder;
 }
 
 void FrameWorkflow::OutPutRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(outputSave)) return;
-    const std::string chosen = outputSave.fileName;
-    SetText(outputFilen, chosen);
-    UpdateFrameButtons();
-    WriteSetting(iniPath_, kOutputPictureKey, chosen);
-    outputSave.initialDir = FolderOf(chosen);
-  });
+  if (!dialogs_.RunFileDialog(outputSave)) return;
+  const std::string chosen = outputSave.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
+  SetText(outputFilen, chosen);
+  UpdateFrameButtons();
+  WriteSetting(iniPath_, kOutputPictureKey, chosen);
+  outputSave.initialDir = FolderOf(chosen);
 }
 
 void FrameWorkflow::UraRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(uraOpen)) return;
-    const std::string chosen = uraOpen.fileName;
-    SetText(uraFilen, chosen);
-    LoadRefImage(chosen);
-    UpdateFrameButtons();
-    view_.ComposeView();
-    WriteSetting(iniPath_, kRefPictureKey, chosen);
-    uraOpen.initialDir = FolderOf(chosen);
-  });
+  if (!dialogs_.RunFileDialog(uraOpen)) return;
+  const std::string chosen = uraOpen.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
+  SetText(uraFilen, chosen);
+  LoadRefImage(chosen);
+  UpdateFrameButtons();
+  view_.ComposeView();
+  WriteSetting(iniPath_, kRefPictureKey, chosen);
+  uraOpen.initialDir = FolderOf(chosen);
 }
 
 void FrameWorkflow::Step(bool forward, Names names) {
-  ReportErrors(dialogs_, [&] {
-    const bool inputOutput = names != Names::Reference;
-    const bool reference = names != Names::InputOutput;
-    if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
-    // Renamed one by one: a name whose number cannot be read stops the step, and the names
-    // already stepped keep their new text.
-    auto step = [&](NameEdit& edit) {
-      if (!HasFrameNumber(edit.text)) return;
-      SetText(edit, forward ? NextFrameName(edit.text) : PrevFrameName(edit.text));
-    };
-    if (inputOutput) {
-      step(inputFilen);
-      step(outputFilen);
-    }
-    if (reference) step(uraFilen);
-    if (inputOutput) LoadSourceImage(inputFilen.text);
-    if (reference) LoadRefImage(uraFilen.text);
-    view_.ComposeView();
-  });
+  const bool inputOutput = names != Names::Reference;
+  const bool reference = names != Names::InputOutput;
+  if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
+  // Renamed one by one: a name whose number cannot be read stops the step, and the names
+  // already stepped keep their new text.
+  auto step = [&](NameEdit& edit) {
+    if (!HasFrameNumber(edit.text)) return;
+    SetText(edit, forward ? NextFrameName(edit.text) : PrevFrameName(edit.text));
+  };
+  if (inputOutput) {
+    step(inputFilen);
+    step(outputFilen);
+  }
+  if (reference) step(uraFilen);
+  if (inputOutput) LoadSourceImage(inputFilen.text);
+  if (reference) LoadRefImage(uraFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::PrevClick() { Step(false, Names::All); }
@@ -251,29 +242,27 @@ void FrameWorkflow::PrevUClick() { Step(false, Names::Reference); }
 void FrameWorkflow::NextUClick() { Step(true, Names::Reference); }
 
 void FrameWorkflow::FormShow() {
-  ReportErrors(dialogs_, [&] {
-    const std::string in = ReadSetting(iniPath_, kInputPictureKey);
-    const std::string out = ReadSetting(iniPath_, kOutputPictureKey);
-    const std::string ref = ReadSetting(iniPath_, kRefPictureKey);
-    inputOpen.fileName = in;
-    outputSave.fileName = out;
-    uraOpen.fileName = ref;
-    inputOpen.initialDir = FolderOf(in);
-    outputSave.initialDir = FolderOf(out);
-    uraOpen.initialDir = FolderOf(ref);
-    // The output name first: it says where the input's strokes are kept.
-    SetText(outputFilen, out);
-    if (FileExists(in)) {
-      SetText(inputFilen, in);
-      LoadSourceImage(in);
-    }
-    if (FileExists(ref)) {
-      SetText(uraFilen, ref);
-      LoadRefImage(ref);
-    }
-    UpdateFrameButtons();
-    view_.ComposeView();
-  });
+  const std::string in = ReadSetting(iniPath_, kInputPictureKey);
+  const std::string out = ReadSetting(iniPath_, kOutputPictureKey);
+  const std::string ref = ReadSetting(iniPath_, kRefPictureKey);
+  inputOpen.fileName = in;
+  outputSave.fileName = out;
+  uraOpen.fileName = ref;
+  inputOpen.initialDir = FolderOf(in);
+  outputSave.initialDir = FolderOf(out);
+  uraOpen.initialDir = FolderOf(ref);
+  // The output name first: it says where the input's strokes are kept.
+  SetText(outputFilen, out);
+  if (FileExists(in)) {
+    SetText(inputFilen, in);
+    LoadSourceImage(in);
+  }
+  if (FileExists(ref)) {
+    SetText(uraFilen, ref);
+    LoadRefImage(ref);
+  }
+  UpdateFrameButtons();
+  view_.ComposeView();
 }
 
 }  // namespace shinestroke
