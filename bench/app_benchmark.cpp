@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "strokefile/history_strokes.h"
+#include "strokefile/pixel_checksum.h"
+#include "strokefile/stroke_file.h"
 #include "bench_util.h"
 
 namespace shinestroke::bench {
@@ -156,6 +159,31 @@ void RegisterAppBenchmarks() {
         }
         state.ResumeTiming();
       }
+    }
+  });
+
+  // What reopening a 4K frame with its stroke file of 2,000 entries adds to loading it: the
+  // file read and checked against the input's checksum, the history rebuilt and drawn.
+  Register("RestoreStrokes", "4K", [](benchmark::State& state) {
+    Program p(3840, 2160);
+    DrawStroke(p.app, PointerPath(2001));
+    const Layer live = p.app.layers.effect;
+    StoredStrokes stored;
+    stored.info = {3840, 2160, "input", PixelChecksum(p.app.layers.source), true, false};
+    StoreHistory(p.app.history.prims, stored);
+    const std::string text = FormatStrokeFile(stored);
+    for (auto _ : state) {
+      p.app.history.ClearHistory();
+      const StoredStrokes read = ParseStrokeFile(text);
+      if (read.info.inputChecksum != PixelChecksum(p.app.layers.source)) {
+        state.SkipWithError("the checksum differs");
+        return;
+      }
+      RestoreHistory(read, p.app.history.prims, p.app.history.pens);
+      p.app.RebuildEffects();
+    }
+    if (!SameLayers(live, p.app.layers.effect)) {
+      state.SkipWithError("the restored drawing differs from the live one");
     }
   });
 

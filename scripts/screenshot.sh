@@ -15,6 +15,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+# The stroke journal of a program this script kills stays in the script's own folder.
+export XDG_STATE_HOME="$work/state"
 unset QT_QPA_PLATFORM
 "$work/shinestroke" >/dev/null 2>&1 &
 pids+=($!)

@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-fo
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all libpng-dev) ;;
+  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
+                  libpng-dev) ;;
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
   *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac

@@ -1,8 +1,10 @@
 #include "app/app.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
+#include "strokefile/history_strokes.h"
 
 namespace shinestroke {
 
@@ -39,6 +41,58 @@ void App::Handle(const std::function<void()>& body) noexcept {
   } catch (...) {
     report("予期しないエラーが発生しました");
   }
+  SyncJournal();
+}
+
+void App::StartJournal(const std::string& folder) {
+  if (folder.empty()) return;
+  try {
+    journal_ = std::make_unique<Journal>(folder);
+  } catch (const std::exception& e) {
+    dialogs_.ShowMessage(
+        std::string("描画の記録を始められません。異常終了すると描画が失われます。\n") + e.what());
+  }
+}
+
+void App::SyncJournal() noexcept {
+  if (!journal_ || gestures.gestureMode != Gestures::kIdle) return;
+  try {
+    journal_->Sync(frames.CurrentFrame(), history.prims);
+  } catch (const std::exception& e) {
+    journal_.reset();
+    try {
+      dialogs_.ShowError(
+          std::string("描画の記録を続けられません。異常終了すると描画が失われます。\n") + e.what());
+    } catch (...) {
+    }
+  } catch (...) {
+    journal_.reset();
+  }
+}
+
+void App::OfferJournalRestore() {
+  if (!journal_) return;
+  const std::string& own = journal_->Path();
+  std::vector<std::string> problems;
+  const std::vector<AbandonedJournal> left =
+      FindAbandonedJournals(own.substr(0, own.rfind('/')), problems);
+  for (const std::string& problem : problems) dialogs_.ShowMessage(problem);
+  const JournalFrame frame = frames.CurrentFrame();
+  bool offered = false;
+  for (const AbandonedJournal& j : left) {
+    const bool empty = j.contents.strokes.entries.empty();
+    if (!empty && !(j.contents.frame == frame)) continue;  // kept for the input it belongs to
+    if (!empty && !offered) {
+      offered = true;
+      if (dialogs_.Confirm(kJournalQuestion, ConfirmButtons::YesNo)) {
+        history.ClearHistory();
+        RestoreHistory(j.contents.strokes, history.prims, history.pens);
+        RebuildEffects();
+        view.ComposeView();
+      }
+    }
+    std::remove(j.path.c_str());
+  }
 }
 
 void App::CreateWindows() {
@@ -59,6 +113,7 @@ void App::FormCreate() {
   pens.RebuildSwatch();
   layers.source = Layer(w, h);
   FillLayer(layers.source, ColorToTriple(0));
+  frames.SourceChanged();
   layers.ref = Layer(w, h);
   FillLayer(layers.ref, ColorToTriple(0));
   layers.effect = Layer(w, h);
@@ -69,6 +124,7 @@ void App::FormCreate() {
 void App::FormShow() {
   gestures.anchorPoint.reset();
   frames.FormShow();
+  OfferJournalRestore();
 }
 
 void App::FormClose() {

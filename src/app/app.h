@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "pens/pen.h"
 #include "pens/pen_controls.h"
 #include "pens/pen_list_window.h"
+#include "strokefile/journal.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
 
@@ -94,11 +96,25 @@ class App {
   // showing the last entry's pen.
   void RebuildEffects();
 
+  // Keeps a stroke journal in `folder` from now on, so that a crash loses no stroke; the next
+  // start offers the strokes back. Before FormShow, which makes the offer.
+  void StartJournal(const std::string& folder);
+  static constexpr std::string_view kJournalQuestion =
+      "前回、保存されないまま終了した描画が残っています。復元しますか？";
+
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }
   bool ClearEnabled() const { return !history.prims.empty(); }
 
  private:
+  // The journal brought level with the history, unless a gesture is under way (its entries are
+  // synced when it ends). A journal that fails is reported and dropped.
+  void SyncJournal() noexcept;
+  // At start-up: the strokes of a journal left by a program that is gone, for the input just
+  // restored, offered back.
+  void OfferJournalRestore();
+
+  std::unique_ptr<Journal> journal_;
   Screen& screen_;
   UserDialogs& dialogs_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/qt_shell.h"
 #include "render/launch_renderer.h"
+#include "strokefile/journal.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   if (std::getenv("SHINESTROKE_STARTUP_PROBE") != nullptr) {
     shell.Form().drawable->installEventFilter(&probe);
   }
+  shell.Core().StartJournal(shinestroke::JournalFolder());
   shell.Show();
   return app.exec();
 }

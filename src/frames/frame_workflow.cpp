@@ -65,7 +65,21 @@ void FrameWorkflow::LoadSourceImage(const std::string& name) {
   layers_.effect.Resize(w, h);
   FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
+  loadedInput_ = name;
+  checksumValid_ = false;
   RestoreStrokes();
+}
+
+std::uint64_t FrameWorkflow::SourceChecksum() {
+  if (!checksumValid_) {
+    sourceChecksum_ = PixelChecksum(layers_.source);
+    checksumValid_ = true;
+  }
+  return sourceChecksum_;
+}
+
+JournalFrame FrameWorkflow::CurrentFrame() {
+  return {layers_.source.Width(), layers_.source.Height(), SourceChecksum(), loadedInput_};
 }
 
 void FrameWorkflow::RestoreStrokes() {
@@ -131,6 +145,7 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     AddLayer(output, effects, whole);
     pictures_.SaveWith(name, output, strokesPath, strokes);
     layers_.source = std::move(output);
+    checksumValid_ = false;
   } else {
     pictures_.SaveWith(name, effects, strokesPath, strokes);
   }
@@ -158,9 +173,7 @@ void FrameWorkflow::InputFilenExit() {
   view_.ComposeView();
 }
 
-void FrameWorkflow::OutputFilenExit() {
-  UpdateFrameButtons();
-}
+void FrameWorkflow::OutputFilenExit() { UpdateFrameButtons(); }
 
 void FrameWorkflow::UraFilenExit() {
   UpdateFrameButtons();

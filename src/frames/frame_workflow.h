@@ -12,6 +12,7 @@
 #include "canvas/view.h"
 #include "frames/picture_store.h"
 #include "history/history.h"
+#include "strokefile/journal.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -85,6 +86,15 @@ class FrameWorkflow {
   // The effect layer black, the history cleared.
   void ResetEffectLayer();
 
+  // The picture the drawing is made on: its size, the checksum of its pixels and the name it
+  // was loaded from (empty before any input).
+  JournalFrame CurrentFrame();
+  // The input layer was replaced from outside the workflow (the main window's creation).
+  void SourceChanged() {
+    checksumValid_ = false;
+    loadedInput_.clear();
+  }
+
   // Enter in a name edit updates the step buttons; other keys do nothing.
   void InputFilenKeyPress(char key);
   void OutputFilenKeyPress(char key);
@@ -121,6 +131,11 @@ class FrameWorkflow {
   bool FileExists(const std::string& name) const;
   // The history back from the output's stroke file, when it belongs to the input just loaded.
   void RestoreStrokes();
+
+  std::string loadedInput_;
+  std::uint64_t sourceChecksum_ = 0;
+  bool checksumValid_ = false;
+  std::uint64_t SourceChecksum();
 
   // Stroke files already reported as unreadable (name and a hash of the text): each is
   // reported once.

@@ -1,8 +1,8 @@
 // Between the history's entries and their stored form.
 #pragma once
 
-#include "strokes/prim.h"
 #include "strokefile/stroke_file.h"
+#include "strokes/prim.h"
 
 namespace shinestroke {
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "raster/layer.h"
+#include "strokefile/journal.h"
 
 namespace shinestroke {
 namespace {
@@ -207,6 +208,32 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The fields of a pen line after its number.
+PenState ReadPenFields(Words& words) {
+  PenState p;
+  words.Expect("thickness");
+  p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  words.Expect("core");
+  p.core = words.Colour();
+  words.Expect("outer");
+  p.outer = words.Colour();
+  words.Expect("slopes");
+  p.slopeRed = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+  p.slopeGreen = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+  p.slopeBlue = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+  words.Expect("core-size");
+  p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
+  words.End();
+  return p;
+}
+
+void ReadCoordinates(Words& words, StoredEntry& e) {
+  e.x0 = words.Coordinate();
+  e.y0 = words.Coordinate();
+  e.x1 = words.Coordinate();
+  e.y1 = words.Coordinate();
+}
+
 }  // namespace
 
 StrokeFileError::StrokeFileError(int line, const std::string& reason, bool newerVersion)
@@ -250,6 +277,20 @@ bool UnescapeName(std::string_view text, std::string& name) {
   return true;
 }
 
+std::string PenLine(std::uint32_t number, const PenState& p) {
+  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " core ",
+               Hex6(p.core), " outer ", Hex6(p.outer), " slopes ", std::to_string(p.slopeRed), " ",
+               std::to_string(p.slopeGreen), " ", std::to_string(p.slopeBlue), " core-size ",
+               std::to_string(p.coreSize), "\n"});
+}
+
+std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
+  const char* kind = KindName(e.kind);
+  if (kind == nullptr) return "empty\n";
+  return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+               std::to_string(e.y0), " ", std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
+}
+
 std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const StrokeFileInfo& info = strokes.info;
   std::string out;
@@ -267,23 +308,14 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
   std::uint32_t written = 0;
   for (const StoredEntry& e : strokes.entries) {
-    const char* kind = KindName(e.kind);
-    if (kind == nullptr) {
-      out += "empty\n";
-      continue;
+    if (KindName(e.kind) != nullptr) {
+      if (e.pen >= strokes.pens.size()) throw std::out_of_range("stroke entry names no pen");
+      if (number[e.pen] == 0) {
+        number[e.pen] = ++written;
+        out += PenLine(written, strokes.pens[e.pen]);
+      }
     }
-    if (e.pen >= strokes.pens.size()) throw std::out_of_range("stroke entry names no pen");
-    if (number[e.pen] == 0) {
-      number[e.pen] = ++written;
-      const PenState& p = strokes.pens[e.pen];
-      out += "pen " + std::to_string(written) + " thickness " + std::to_string(p.thickness) +
-             " core " + Hex6(p.core) + " outer " + Hex6(p.outer) + " slopes " +
-             std::to_string(p.slopeRed) + " " + std::to_string(p.slopeGreen) + " " +
-             std::to_string(p.slopeBlue) + " core-size " + std::to_string(p.coreSize) + "\n";
-    }
-    out += std::string(kind) + " " + std::to_string(number[e.pen]) + " " + std::to_string(e.x0) +
-           " " + std::to_string(e.y0) + " " + std::to_string(e.x1) + " " + std::to_string(e.y1) +
-           "\n";
+    out += EntryLine(e, KindName(e.kind) != nullptr ? number[e.pen] : 0);
   }
   out += "end " + std::to_string(strokes.entries.size()) + "\n";
   return out;
@@ -325,20 +357,7 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
         words.Fail("芯の番号は " + std::to_string(s.pens.size() + 1) + " のはずです");
       }
-      PenState p;
-      words.Expect("thickness");
-      p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
-      words.Expect("core");
-      p.core = words.Colour();
-      words.Expect("outer");
-      p.outer = words.Colour();
-      words.Expect("slopes");
-      p.slopeRed = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
-      p.slopeGreen = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
-      p.slopeBlue = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
-      words.Expect("core-size");
-      p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
-      words.End();
+      const PenState p = ReadPenFields(words);
       s.pens.push_back(p);
       continue;
     }
@@ -361,14 +380,84 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       words.Fail("芯 " + std::to_string(pen) + " より後の芯が定義されています");
     }
     e.pen = static_cast<std::uint32_t>(pen - 1);
-    e.x0 = words.Coordinate();
-    e.y0 = words.Coordinate();
-    e.x1 = words.Coordinate();
-    e.y1 = words.Coordinate();
+    ReadCoordinates(words, e);
     words.End();
     s.entries.push_back(e);
   }
   throw StrokeFileError(lines.Number() + 1, "ファイルが途中で切れています (end がありません)");
+}
+
+JournalContents ParseJournal(std::string_view text) {
+  // A last line without its line end is a write cut short by the crash the journal is for.
+  const std::size_t lastEnd = text.rfind('\n');
+  text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+  Lines lines(text);
+  const auto first = lines.Next();
+  if (!first) throw StrokeFileError(1, "ファイルが空です");
+  {
+    Words words(*first, 1);
+    if (words.Word() != "shinestroke-journal") words.Fail("ジャーナルではありません");
+    const std::int64_t version = words.Integer(1, INT32_MAX);
+    words.End();
+    if (version > 1) {
+      throw StrokeFileError(1, "新しい版 (" + std::to_string(version) + ") のジャーナルです", true);
+    }
+  }
+  JournalContents contents;
+  std::vector<PenState> pens;        // by journal number - 1
+  std::vector<StoredEntry> entries;  // pen: journal number - 1
+  while (const auto line = lines.Next()) {
+    Words words(*line, lines.Number());
+    const std::string_view keyword = words.Word();
+    if (keyword == "frame") {
+      JournalFrame& f = contents.frame;
+      f.width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+      f.height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+      f.checksum = words.Hex(16);
+      if (!UnescapeName(words.Rest(), f.inputName))
+        words.Fail("名前の % の後が16進数2桁ではありません");
+      entries.clear();
+    } else if (keyword == "pen") {
+      const std::int64_t id = words.Integer(1, INT64_MAX);
+      if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
+        words.Fail("芯の番号は " + std::to_string(pens.size() + 1) + " のはずです");
+      }
+      pens.push_back(ReadPenFields(words));
+    } else if (keyword == "keep") {
+      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(entries.size()));
+      words.End();
+      entries.resize(static_cast<std::size_t>(n));
+    } else if (keyword == "empty") {
+      words.End();
+      StoredEntry e;
+      e.kind = StoredEntry::kEmpty;
+      entries.push_back(e);
+    } else if (const auto kind = KindOf(keyword)) {
+      StoredEntry e;
+      e.kind = *kind;
+      if (pens.empty()) words.Fail("芯の行より前に描画の行があります");
+      e.pen =
+          static_cast<std::uint32_t>(words.Integer(1, static_cast<std::int64_t>(pens.size())) - 1);
+      ReadCoordinates(words, e);
+      words.End();
+      entries.push_back(e);
+    } else {
+      words.Fail(Join({"\"", keyword, "\" は知らない行です"}));
+    }
+  }
+  // One pen copy for each run of entries drawn with the same pen, in order, as the history
+  // hands out its copies.
+  std::uint32_t previous = UINT32_MAX;
+  for (StoredEntry& e : entries) {
+    if (e.kind == StoredEntry::kEmpty) continue;
+    if (e.pen != previous) {
+      previous = e.pen;
+      contents.strokes.pens.push_back(pens[e.pen]);
+    }
+    e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
+  }
+  contents.strokes.entries = std::move(entries);
+  return contents;
 }
 
 }  // namespace shinestroke

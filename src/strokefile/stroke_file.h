@@ -83,6 +83,10 @@ std::string FormatStrokeFile(const StoredStrokes& strokes);
 // format; memory grows only with the lines actually read, whatever counts a file claims.
 StoredStrokes ParseStrokeFile(std::string_view text);
 
+// One pen line and one entry line (an empty entry: "empty"), with their line ends.
+std::string PenLine(std::uint32_t number, const PenState& pen);
+std::string EntryLine(const StoredEntry& entry, std::uint32_t penNumber);
+
 // Names in the file are UTF-8 text on one line: "%", control bytes and bytes that are not valid
 // UTF-8 are written as %XX.
 std::string EscapeName(std::string_view name);

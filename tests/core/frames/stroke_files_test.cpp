@@ -171,5 +171,95 @@ TEST_F(StrokeFiles, AStrokeFileThatCannotBeWrittenFailsTheSave) {
   EXPECT_FALSE(app.history.prims.empty());
 }
 
+// A program killed while drawing: the next start offers its strokes back for the same input.
+class JournalRestore : public ::testing::Test {
+ protected:
+  JournalRestore() {
+    Layer picture = Solid(64, 48, {90, 45, 40});
+    picture.SetPixel(3, 4, {200, 100, 50});
+    testing::BmpFiles().Save(in, picture);
+    WriteBytes(dir.File("shinestroke.INI"), "[Shinestroke]\r\nInputPictureName=" + in +
+                                                "\r\nOutputPictureName=" + dir.File("out.bmp") +
+                                                "\r\n");
+  }
+  struct Program {
+    testing::FakeScreen screen;
+    testing::FakeDialogs dialogs;
+    testing::BmpFiles pictures;
+    App app;
+    Program(const std::string& exe, const std::string& state, std::deque<bool> answers)
+        : app(Services{screen, dialogs, pictures}, exe) {
+      dialogs.confirmAnswers = std::move(answers);
+      app.StartJournal(state);
+      app.CreateWindows();
+      app.Handle([&] { app.FormShow(); });
+    }
+    void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
+      const Point first = *points.begin();
+      app.Handle([&] { app.gestures.DrawableMouseDown(button, mods, first.x, first.y); });
+      for (const Point& p : points)
+        app.Handle([&] { app.gestures.DrawableMouseMove(mods, p.x, p.y); });
+      const Point last = *(points.end() - 1);
+      app.Handle([&] { app.gestures.DrawableMouseUp(button, mods, last.x, last.y); });
+    }
+  };
+  // Draws with a program and leaves its journal as a killed program would: a copy nobody locks.
+  void DrawAndCrash() {
+    Program first(dir.File("shinestroke"), state, {});
+    first.Drag(MouseButton::Left, {}, {{5, 5}, {15, 8}, {25, 20}});
+    first.Drag(MouseButton::Right, {}, {{30, 30}, {36, 33}});
+    first.Drag(MouseButton::Left, {.alt = true}, {{8, 30}, {20, 28}, {22, 44}, {6, 42}});
+    effects = first.app.layers.effect;
+    entries = Entries(first.app.history);
+    std::filesystem::copy_file(OnlyJournal(), state + "/journal-1-0000dead.log");
+  }
+  std::string OnlyJournal() const {
+    for (const auto& e : std::filesystem::directory_iterator(state)) return e.path().string();
+    return {};
+  }
+  int Journals() const {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(state), {}));
+  }
+
+  testing::TempDir dir;
+  const std::string in = dir.File("in.bmp");
+  const std::string state = dir.File("state");
+  Layer effects;
+  std::vector<testing::Entry> entries;
+};
+
+TEST_F(JournalRestore, YesBringsTheStrokesBack) {
+  DrawAndCrash();
+  ASSERT_GE(entries.size(), 6u);
+  Program next(dir.File("shinestroke"), state, {true});
+  ASSERT_EQ(next.dialogs.questions.size(), 1u);
+  EXPECT_EQ(next.dialogs.questions[0], App::kJournalQuestion);
+  EXPECT_EQ(next.dialogs.questionButtons[0], ConfirmButtons::YesNo);
+  EXPECT_EQ(Entries(next.app.history), entries);
+  EXPECT_TRUE(LayersEqual(effects, next.app.layers.effect));
+  EXPECT_EQ(Journals(), 1);  // its own; the old one is gone
+  // What it saves now is what the first program would have saved.
+  next.app.Handle([&] { next.app.frames.SaveOutput(dir.File("out.bmp")); });
+  EXPECT_TRUE(next.dialogs.errors.empty());
+}
+
+TEST_F(JournalRestore, NoDiscardsThem) {
+  DrawAndCrash();
+  Program next(dir.File("shinestroke"), state, {false});
+  EXPECT_EQ(next.dialogs.questions.size(), 1u);
+  EXPECT_TRUE(next.app.history.prims.empty());
+  EXPECT_EQ(Journals(), 1);
+}
+
+TEST_F(JournalRestore, AnotherInputsJournalIsKeptUnasked) {
+  DrawAndCrash();
+  Layer other = Solid(64, 48, {1, 2, 3});
+  testing::BmpFiles().Save(in, other);  // the input is another picture now
+  Program next(dir.File("shinestroke"), state, {true});
+  EXPECT_TRUE(next.dialogs.questions.empty());
+  EXPECT_TRUE(next.app.history.prims.empty());
+  EXPECT_EQ(Journals(), 2);
+}
+
 }  // namespace
 }  // namespace shinestroke

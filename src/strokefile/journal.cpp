@@ -1,0 +1,172 @@
+#include "strokefile/journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "base/text_file.h"
+
+namespace shinestroke {
+namespace {
+
+constexpr std::string_view kJournalPrefix = "journal-";
+constexpr std::string_view kJournalSuffix = ".log";
+
+[[noreturn]] void Throw(const std::string& path, const std::string& what, int error) {
+  throw FileError("ジャーナル \"" + path + "\" " + what + ": " + std::strerror(error));
+}
+
+// Creates every missing folder of the path.
+void MakeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at != std::string::npos;) {
+    at = folder.find('/', at + 1);
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) Throw(folder, "を作れません", errno);
+  }
+}
+
+void WriteAll(int fd, const std::string& text, const std::string& path) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Throw(path, "に書き込めません", errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string JournalFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/shinestroke";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/shinestroke";
+  return {};
+}
+
+Journal::Journal(const std::string& folder) {
+  MakeFolders(folder);
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "journal-%ld-%08x.log", static_cast<long>(::getpid()),
+                  static_cast<unsigned>(entropy()));
+    path_ = folder + "/" + name;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EEXIST) Throw(path_, "を作れません", errno);
+  }
+  if (fd_ < 0) Throw(path_, "を作れません", EEXIST);
+  // Held until the program ends (the kernel lets go of it even after a kill).
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+    Throw(path_, "をロックできません", error);
+  }
+  WriteAll(fd_, "shinestroke-journal 1\n", path_);
+}
+
+Journal::~Journal() {
+  if (fd_ < 0) return;
+  ::unlink(path_.c_str());
+  ::close(fd_);
+}
+
+void Journal::Sync(const JournalFrame& frame, const PrimList& prims) {
+  std::string text;
+  if (!frameWritten_ || !(frame == frame_)) {
+    char checksum[24];
+    std::snprintf(checksum, sizeof checksum, "%016" PRIx64, frame.checksum);
+    text += "frame " + std::to_string(frame.width) + " " + std::to_string(frame.height) + " " +
+            checksum + " " + EscapeName(frame.inputName) + "\n";
+    frameWritten_ = true;
+    frame_ = frame;
+    written_.clear();
+  }
+  // The entries already written that the history still holds as they were.
+  std::size_t same = 0;
+  while (same < written_.size() && same < prims.size()) {
+    const Written& w = written_[same];
+    const auto& p = prims[same];
+    const bool equal =
+        p ? (w.pen == p->Pen && p->Pen != nullptr && w.penValue == *p->Pen && w.kind == p->Kind &&
+             w.x0 == p->X0 && w.y0 == p->Y0 && w.x1 == p->X1 && w.y1 == p->Y1)
+          : w.pen == nullptr;
+    if (!equal) break;
+    ++same;
+  }
+  if (same < written_.size()) {
+    text += "keep " + std::to_string(same) + "\n";
+    written_.resize(same);
+  }
+  for (std::size_t i = same; i < prims.size(); ++i) {
+    const auto& p = prims[i];
+    if (!p || p->Pen == nullptr) {
+      text += "empty\n";
+      written_.push_back({StoredEntry::kEmpty, 0, 0, 0, 0, nullptr, PenState{}});
+      continue;
+    }
+    auto it = penNumbers_.find(p->Pen);
+    if (it == penNumbers_.end() || !(it->second.second == *p->Pen)) {
+      it = penNumbers_.insert_or_assign(p->Pen, std::pair(++pens_, *p->Pen)).first;
+      text += PenLine(pens_, *p->Pen);
+    }
+    text += EntryLine({p->Kind, p->X0, p->Y0, p->X1, p->Y1, 0}, it->second.first);
+    written_.push_back({p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen});
+  }
+  if (text.empty()) return;
+  WriteAll(fd_, text, path_);
+  if (::fdatasync(fd_) != 0) Throw(path_, "を同期できません", errno);
+}
+
+std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
+                                                    std::vector<std::string>& problems) {
+  std::vector<AbandonedJournal> found;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return found;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(kJournalPrefix) && name.ends_with(kJournalSuffix)) {
+      names.emplace_back(name);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A lock that cannot be had belongs to a program still running.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    try {
+      const std::optional<std::string> text = ReadFileIfExists(path);
+      if (text) found.push_back({path, ParseJournal(*text)});
+    } catch (const std::exception& e) {
+      const std::string aside = path + ".unreadable";
+      ::rename(path.c_str(), aside.c_str());
+      problems.push_back("ジャーナル \"" + path + "\" を読めません。\"" + aside +
+                         "\" として残しました。\n" + e.what());
+    }
+    ::close(fd);
+  }
+  return found;
+}
+
+}  // namespace shinestroke
