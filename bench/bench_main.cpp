@@ -37,6 +37,12 @@ const Goal kGoals[] = {
     {"RenderShot/2jobs", "RenderShot/1job", 1.7, false},
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
+    {"SavePicture/4K/png", "QtPngWriter/4K", 0.3, true},
+};
+
+// Files written: the subject's file at most `limit` times the size of the base's.
+const Goal kSizeGoals[] = {
+    {"SavePicture/4K/png", "QtPngWriter/4K", 1.15, true},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -47,9 +53,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") median_[name] = seconds;
+        if (run.aggregate_name != "median") continue;
+        median_[name] = seconds;
       } else {
         single_[name].push_back(seconds);
+      }
+      if (auto it = run.counters.find("file_bytes"); it != run.counters.end()) {
+        fileBytes_[name] = it->second.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -67,6 +77,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> median_;
   std::map<std::string, std::vector<double>> single_;
+  std::map<std::string, double> fileBytes_;
+
+ public:
+  double FileBytes(const std::string& name) const {
+    auto it = fileBytes_.find(name);
+    return it == fileBytes_.end() ? 0 : it->second;
+  }
 };
 
 void PrintGoals(const GoalReporter& reporter) {
@@ -80,6 +97,14 @@ void PrintGoals(const GoalReporter& reporter) {
     const bool met = g.atMost ? ratio <= g.limit : ratio >= g.limit;
     std::printf("%-22s %-28s %12.3f %12.3f %8.2f %4s%4.2f %s\n", g.subject, g.base, a * 1e3,
                 b * 1e3, ratio, g.atMost ? "<=" : ">=", g.limit, met ? "met" : "MISSED");
+  }
+  for (const Goal& g : kSizeGoals) {
+    const double a = reporter.FileBytes(g.subject);
+    const double b = reporter.FileBytes(g.base);
+    if (a <= 0 || b <= 0) continue;
+    const double ratio = a / b;
+    std::printf("%-22s %-28s %12.0f %12.0f %8.2f %4s%4.2f %s (file bytes)\n", g.subject, g.base, a,
+                b, ratio, "<=", g.limit, ratio <= g.limit ? "met" : "MISSED");
   }
 }
 
@@ -99,6 +124,7 @@ int main(int argc, char** argv) {
   RegisterPictureBenchmarks();
   RegisterPaintBenchmarks();
   RegisterRenderBenchmarks();
+  RegisterSavePictureBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -47,5 +47,8 @@ void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell
 void RegisterRenderBenchmarks();   // needs the Qt shell
+void RegisterSavePictureBenchmarks();  // needs the Qt shell
+// The samples' night scene at the given size with a glowing blade drawn on it.
+Layer GlowFrame(int w, int h);
 
 }  // namespace shinestroke::bench

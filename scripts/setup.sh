@@ -5,11 +5,12 @@ set -euo pipefail
 
 purpose=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins libgl-dev
-          fonts-ipafont-gothic
+          fonts-ipafont-gothic zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace) ;;
+  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
+                  libpng-dev) ;;
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
   *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac

@@ -1,7 +1,11 @@
 // Frame-numbered file names: when a name carries a frame number, which one, and the names of the
 // next and previous frames.
 //
-// A frame number is normally the three digits right before a short extension (shot012.bmp). A
+// A frame number is the run of digits right before the extension (shot012.bmp, shot0012.tiff). A
+// run of three digits is stepped as three digits from 000 to 999, as it always was; a run of four
+// to nine is one number stepped over its whole width, which it keeps (shot0999.png gives
+// shot1000.png, shot9999.png stays); of a longer run only the last nine digits step. The extension
+// is whatever follows a dot among the name's last five characters (.bmp, .tiff, a lone "."). A
 // second notation, digits after "[" up to the first "-" anywhere in the name (shot[5-9]012.bmp),
 // wins when the number is read. The functions work on the name's bytes, keep no state and touch
 // no file. "\" and ":" act as folder separators where a name's extension is looked for, and so
@@ -23,26 +27,35 @@ class InvalidIntegerError : public std::runtime_error {
 };
 
 // The name less an extension whose dot is among its last four characters (".bmp", ".bm", a lone
-// trailing "."); a longer extension (".jpeg") stays. A "/" met first ends the search.
+// trailing "."); a longer extension (".jpeg") stays. A "/" met first ends the search. Gives the
+// settings file's name; the frame rules use StripFrameExtension.
 std::string StripExtension(std::string_view name);
+// The same with the dot among the last five characters, so that four-letter extensions (".tiff",
+// ".webp", ".jpeg") come off too.
+std::string StripFrameExtension(std::string_view name);
 // True when the text is non-empty and starts with one of 0-9.
 bool StartsWithDigit(std::string_view text);
-// True when the name less its extension is at least four characters long and ends in three digits.
+// True when the name less its extension (StripFrameExtension) is at least four characters long and
+// ends in three digits.
 bool HasFrameNumber(std::string_view name);
 // The extension from the last ".", dot included, unless a "\", ":" or "/" comes after it;
 // otherwise empty.
 std::string ExtensionOf(std::string_view name);
-// For a name already passed through StripExtension: the part ahead of its frame number.
+// For a name already passed through StripExtension whose number has three digits: the part ahead
+// of its frame number.
 std::string FrameBaseName(std::string_view strippedName);
 // The number formed by the digits after "[" up to the first "-", 1 when there are none. Throws
 // InvalidIntegerError when the digits exceed the 32-bit range.
 std::int32_t BracketFrameNumber(std::string_view name);
-// The name's frame number: the bracket number when the name holds "[", else its last three
-// digits, else 1. Throws as BracketFrameNumber.
+// The name's frame number: the bracket number when the name holds "[", else the run of digits
+// ending the name less its extension (three, or the last nine of a longer run), else 1. Throws as
+// BracketFrameNumber.
 std::int32_t FrameNumberOf(std::string_view name);
-// The name of the next frame; the number stops at 999.
+// The name of the next frame. Three digits stop at 999; a run of four or more keeps its width and
+// stops at its largest number (9999 for four).
 std::string NextFrameName(std::string_view name);
-// The name of the previous frame; the number stops at 0.
+// The name of the previous frame; the number stops at 0 (and a run of four or more digits never
+// grows past its width).
 std::string PrevFrameName(std::string_view name);
 
 }  // namespace shinestroke

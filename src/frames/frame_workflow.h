@@ -34,10 +34,14 @@ struct FrameButtons {
   friend bool operator==(const FrameButtons&, const FrameButtons&) = default;
 };
 
-// The picture dialogs' filter: pairs of description and pattern.
+// The picture dialogs' filter: pairs of description and pattern. Every format a picture can be
+// saved in, all of them together first; last, any file, for the other formats the reader takes.
 inline constexpr std::string_view kPictureFilter =
-    "すべてのﾌｧｲﾙ (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)|*.bmp|"
-    "ｱｲｺﾝ (*.ico)|*.ico|ｴﾝﾊﾝｽ ﾒﾀﾌｧｲﾙ (*.emf)|*.emf|ﾒﾀﾌｧｲﾙ (*.wmf)|*.wmf";
+    "すべての画像ﾌｧｲﾙ (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)|"
+    "*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg|"
+    "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)|*.bmp|PNG (*.png)|*.png|TIFF (*.tif;*.tiff)|*.tif;*.tiff|"
+    "TGA (*.tga)|*.tga|WebP (*.webp)|*.webp|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+    "すべてのﾌｧｲﾙ (*.*)|*";
 
 class FrameWorkflow {
  public:

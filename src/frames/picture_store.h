@@ -24,8 +24,12 @@ class PictureStore {
   // Replaces `layer` with the picture, converted to 24 bits. Throws PictureError and leaves the
   // layer untouched when the file cannot be read.
   virtual void Load(const std::string& path, Layer& layer) = 0;
-  // Writes the layer as an uncompressed 24-bit BMP through a temporary file in the same folder
-  // that replaces the target only when complete. Throws PictureError (old file intact) on failure.
+  // Writes the layer in the format the name's extension names, in any case: .bmp (uncompressed
+  // 24-bit, also for a name without an extension), .png, .tif/.tiff (lossless), .webp (lossless),
+  // .tga (uncompressed 24-bit), .jpg/.jpeg (quality 95). Any other extension is refused before
+  // anything is written. The picture goes into a temporary file in the same folder that replaces
+  // the target only when complete. Throws PictureError (old file intact, no temporary file left)
+  // on failure.
   virtual void Save(const std::string& path, const Layer& layer) = 0;
 
   // The text file kept beside a picture (its stroke file); nullopt when there is none. Throws

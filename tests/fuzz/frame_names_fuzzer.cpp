@@ -13,10 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string stripped = StripExtension(name);
   if (!name.starts_with(stripped) || name.size() - stripped.size() > 4) std::abort();
+  const std::string frameStripped = StripFrameExtension(name);
+  if (!name.starts_with(frameStripped) || name.size() - frameStripped.size() > 5) std::abort();
   const std::string extension = ExtensionOf(name);
   if (!name.ends_with(extension)) std::abort();
   // What a step puts back after the number: the extension, when the name has one to strip.
-  const std::string putBack = stripped.size() < name.size() ? extension : std::string();
+  const std::string putBack = frameStripped.size() < name.size() ? extension : std::string();
   StartsWithDigit(name);
   const bool numbered = HasFrameNumber(name);
   FrameBaseName(stripped);
@@ -29,7 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string prev = PrevFrameName(name);
       // A step keeps the extension and never makes a name unnumbered.
       if (!next.ends_with(putBack) || !prev.ends_with(putBack)) std::abort();
-      if (stripped.find('[') == std::string::npos && !HasFrameNumber(next)) std::abort();
+      // (An "extension" holding a backslash or ":" is not put back, as it never was; what is left may
+      // then end in something that looks like an extension itself.)
+      const bool extensionKept = name.size() - frameStripped.size() == putBack.size();
+      if (frameStripped.find('[') == std::string::npos && extensionKept && !HasFrameNumber(next)) {
+        std::abort();
+      }
+      // Four digits or more keep their width both ways.
+      std::size_t run = 0;
+      while (run < frameStripped.size() && frameStripped[frameStripped.size() - 1 - run] >= '0' &&
+             frameStripped[frameStripped.size() - 1 - run] <= '9') {
+        ++run;
+      }
+      const std::size_t kept = frameStripped.size() + putBack.size();
+      if (run >= 4 && (next.size() != kept || prev.size() != kept)) std::abort();
     }
   } catch (const InvalidIntegerError&) {
   }

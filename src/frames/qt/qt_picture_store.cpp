@@ -8,14 +8,21 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QBuffer>
+#include <QImageWriter>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "base/durable_file.h"
+#include "formats/png_writer.h"
+#include "formats/save_format.h"
+#include "formats/tga_writer.h"
 #include "base/text_file.h"
 #include "frames/bmp_format.h"
 #include "frames/picture_format.h"
@@ -143,6 +150,73 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   return picture;
 }
 
+[[noreturn]] void SaveFailed(const std::string& path, const std::string& reason) {
+  throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason);
+}
+
+// Bytes into the pending replacement of the target; PendingFile throws FileError, naming the
+// file, when they cannot be written.
+class PendingFileSink : public ByteSink {
+ public:
+  explicit PendingFileSink(PendingFile& file) : file_(file) {}
+  void Write(std::span<const std::uint8_t> bytes) override { file_.Write(bytes.data(), bytes.size()); }
+
+ private:
+  PendingFile& file_;
+};
+
+BgrRows RowsOf(const Layer& layer) {
+  if (layer.Empty()) return {};
+  return {layer.Width(), layer.Height(), layer.Row(0), layer.Stride()};
+}
+
+// An uncompressed 24-bit BMP. Rows go out bottom first in blocks of about 1 MiB: one system call
+// a row cost more than the copying. A layer's row padding holds whatever the layer left there; a
+// BMP's is zero.
+void WriteBmp(const Layer& layer, ByteSink& sink) {
+  const auto header = Bmp24Header(layer.Width(), layer.Height());
+  const std::size_t stride = Layer::StrideFor(layer.Width());
+  const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(stride, 1));
+  std::vector<std::uint8_t> block(header.size() + rowsPerBlock * stride, 0);
+  std::memcpy(block.data(), header.data(), header.size());
+  std::size_t used = header.size();
+  for (int y = layer.Height() - 1; y >= 0; --y) {
+    if (used + stride > block.size()) {
+      sink.Write({block.data(), used});
+      used = 0;
+    }
+    std::memcpy(block.data() + used, layer.Row(y), pixels);
+    std::memset(block.data() + used + pixels, 0, stride - pixels);
+    used += stride;
+  }
+  sink.Write({block.data(), used});
+}
+
+// TIFF, WebP and JPEG through Qt's writers, into memory; the bytes then go through the same
+// replacement as every other format. Returns the reason for a failure, empty on success.
+std::string WriteWithQt(const Layer& layer, SaveFormat format, ByteSink& sink) {
+  // The layer's rows seen as an image, without a copy.
+  const QImage image(layer.Row(0), layer.Width(), layer.Height(), layer.Stride(),
+                     QImage::Format_BGR888);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format == SaveFormat::Tiff   ? "tiff"
+                               : format == SaveFormat::Webp ? "webp"
+                                                            : "jpeg");
+  switch (format) {
+    case SaveFormat::Tiff: writer.setCompression(1); break;  // LZW: lossless
+    case SaveFormat::Webp: writer.setQuality(100); break;    // 100 is lossless
+    default: writer.setQuality(95); break;
+  }
+  if (!writer.write(image)) return writer.errorString().toStdString();
+  const QByteArray& bytes = buffer.data();
+  sink.Write({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+              static_cast<std::size_t>(bytes.size())});
+  return {};
+}
+
 }  // namespace
 
 bool QtPictureStore::Exists(const std::string& path) const {
@@ -199,32 +273,39 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 }
 
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
+  const std::optional<SaveFormat> format = SaveFormatFor(path);
+  if (!format) {
+    SaveFailed(path, "この拡張子では保存できません (保存できる形式: " + std::string(kSaveExtensions) + ")");
+  }
+  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, "画像が空です");
+
+  // Every format goes through the same durable replacement: a temporary file beside the target,
+  // renamed over it only when complete; any failure removes it and leaves the target as it was.
+  std::string failure;
   try {
     PendingFile file(path);
-    const auto header = Bmp24Header(layer.Width(), layer.Height());
-    // Rows go out bottom first in blocks of about 1 MiB: one system call a row cost more than
-    // the copying. A layer's row padding holds whatever the layer left there; a BMP's is zero.
-    const std::size_t stride = Layer::StrideFor(layer.Width());
-    const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
-    const std::size_t rowsPerBlock =
-        std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(stride, 1));
-    std::vector<std::uint8_t> block(header.size() + rowsPerBlock * stride, 0);
-    std::memcpy(block.data(), header.data(), header.size());
-    std::size_t used = header.size();
-    for (int y = layer.Height() - 1; y >= 0; --y) {
-      if (used + stride > block.size()) {
-        file.Write(block.data(), used);
-        used = 0;
-      }
-      std::memcpy(block.data() + used, layer.Row(y), pixels);
-      std::memset(block.data() + used + pixels, 0, stride - pixels);
-      used += stride;
+    PendingFileSink sink(file);
+    const BgrRows rows = RowsOf(layer);
+    switch (*format) {
+      case SaveFormat::Bmp: WriteBmp(layer, sink); break;
+      case SaveFormat::Png: WritePng(rows, sink); break;
+      case SaveFormat::Tga: WriteTga(rows, sink); break;
+      case SaveFormat::Tiff:
+      case SaveFormat::Webp:
+      case SaveFormat::Jpeg: failure = WriteWithQt(layer, *format, sink); break;
     }
-    file.Write(block.data(), used);
-    file.Commit();
+    if (failure.empty()) file.Commit();
   } catch (const FileError& e) {
     throw PictureError(e.what());
+  } catch (const std::bad_alloc&) {
+    failure = "メモリーが足りません";
+  } catch (const std::invalid_argument&) {
+    failure = "この形式では " + std::to_string(layer.Width()) + " x " +
+              std::to_string(layer.Height()) + " の画像を保存できません";
+  } catch (const std::exception& e) {
+    failure = e.what();
   }
+  if (!failure.empty()) SaveFailed(path, failure);
 }
 
 }  // namespace shinestroke

@@ -1,7 +1,8 @@
 // Picture files through Qt: plain 24-bit BMPs read straight into the layer's rows; the other
 // readable formats (told from the file's content) through Qt's image reader, converted to 24
-// bits, once their claimed size is within the memory budget; pictures written as 24-bit BMPs
-// through a temporary file that replaces the target only when complete.
+// bits, once their claimed size is within the memory budget. Pictures are written in the format
+// their name's extension asks for (BMP, PNG and TGA by our own writers, TIFF, WebP and JPEG by
+// Qt's) through a temporary file that replaces the target only when complete.
 #pragma once
 
 #include <sys/types.h>

@@ -33,11 +33,15 @@ TEST(FrameNames, TableOfNames) {
       {R"(C:\a\shot012)", true, 12, R"(C:\a\shot013)", R"(C:\a\shot011)"},
       {R"(C:\a\shot012.)", true, 12, R"(C:\a\shot013.)", R"(C:\a\shot011.)"},
       {"shot012.bm", true, 12, "shot013.bm", "shot011.bm"},
-      {"shot1234.bmp", true, 234, "shot1235.bmp", "shot1233.bmp"},
+      // Changed on purpose: four digits are one number now (it was 234); the stepped names are the
+      // same as before.
+      {"shot1234.bmp", true, 1234, "shot1235.bmp", "shot1233.bmp"},
       {R"(C:\012.bmp)", true, 12, R"(C:\013.bmp)", R"(C:\011.bmp)"},
       {"012.bmp", false, 12, "", ""},
       {"shot12.bmp", false, 1, "", ""},
-      {"shot012.jpeg", false, 1, "", ""},
+      // Changed on purpose: a four-letter extension is an extension now, so the name is numbered
+      // (it was not, ending in "peg").
+      {"shot012.jpeg", true, 12, "shot013.jpeg", "shot011.jpeg"},
       {R"(C:\a\shot[5-9].bmp)", false, 5, "", ""},
       {R"(C:\a\shot[5-9]012.bmp)", true, 5, R"(C:\a\shot[5-9]006.bmp)",
        R"(C:\a\shot[5-9]004.bmp)"},
@@ -47,6 +51,55 @@ TEST(FrameNames, TableOfNames) {
       {"", false, 1, "", ""},
   };
   for (const FrameCase& c : cases) ExpectFrameCase(c);
+}
+
+// Today's sequences: four to nine digits step over their whole width and keep it, a longer run
+// steps its last nine, and four-letter extensions are extensions.
+TEST(FrameNames, LongNumbersAndExtensions) {
+  const FrameCase cases[] = {
+      {"shot0012.png", true, 12, "shot0013.png", "shot0011.png"},
+      {"shot0999.png", true, 999, "shot1000.png", "shot0998.png"},
+      {"shot1000.png", true, 1000, "shot1001.png", "shot0999.png"},
+      {"shot9999.png", true, 9999, "shot9999.png", "shot9998.png"},
+      {"shot0000.png", true, 0, "shot0001.png", "shot0000.png"},
+      {"shot0001.tiff", true, 1, "shot0002.tiff", "shot0000.tiff"},
+      {"/a/shot0001.TIFF", true, 1, "/a/shot0002.TIFF", "/a/shot0000.TIFF"},
+      {"shot0007.webp", true, 7, "shot0008.webp", "shot0006.webp"},
+      {"shot0099.jpeg", true, 99, "shot0100.jpeg", "shot0098.jpeg"},
+      {"shot012.tiff", true, 12, "shot013.tiff", "shot011.tiff"},
+      {"shot999.tiff", true, 999, "shot999.tiff", "shot998.tiff"},
+      {"s00001.png", true, 1, "s00002.png", "s00000.png"},
+      {"s99999.png", true, 99999, "s99999.png", "s99998.png"},
+      {"s123456789.png", true, 123456789, "s123456790.png", "s123456788.png"},
+      {"s999999999.png", true, 999999999, "s999999999.png", "s999999998.png"},
+      // Ten digits and more: the last nine step, the digits ahead of them stay.
+      {"s1000000009.png", true, 9, "s1000000010.png", "s1000000008.png"},
+      {"s1999999999.png", true, 999999999, "s1999999999.png", "s1999999998.png"},
+      {"0001.png", true, 1, "0002.png", "0000.png"},
+      {"/seq/0001.png", true, 1, "/seq/0002.png", "/seq/0000.png"},
+      {"shot0012", true, 12, "shot0013", "shot0011"},
+      {"shot0012.", true, 12, "shot0013.", "shot0011."},
+      // A dot ahead of the number, the common "name.0001.ext": the dot stays in the base.
+      {"render.0001.png", true, 1, "render.0002.png", "render.0000.png"},
+      {"/r/v1.2/render.0099.exr", true, 99, "/r/v1.2/render.0100.exr", "/r/v1.2/render.0098.exr"},
+      {"shot[5-9]0012.png", true, 5, "shot[5-9]0006.png", "shot[5-9]0004.png"},
+      {"shot12.tiff", false, 1, "", ""},
+      {"shot.tiffx", false, 1, "", ""},
+      {"012.tiff", false, 12, "", ""},
+  };
+  for (const FrameCase& c : cases) ExpectFrameCase(c);
+}
+
+TEST(FrameNames, StripFrameExtension) {
+  const struct {
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"a.tiff", "a"},   {"a.jpeg", "a"},   {"a.bmp", "a"},    {"a.", "a"},
+      {"a.tiffx", "a.tiffx"},               {"/x.y/a", "/x.y/a"},  {"dir/.webp", "dir/"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StripFrameExtension(c.name), c.want) << c.name;
 }
 
 // "/" separates folders too: a dot in a folder name never starts an extension.

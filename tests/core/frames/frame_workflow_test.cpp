@@ -267,7 +267,13 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   EXPECT_EQ(dialogs.shownDialogs.back().kind, FileDialog::Kind::OpenPicture);
   EXPECT_EQ(dialogs.shownDialogs.back().defaultExt, "bmp");
   EXPECT_TRUE(dialogs.shownDialogs.back().fileMustExist);
-  EXPECT_TRUE(dialogs.shownDialogs.back().filter.starts_with("すべてのﾌｧｲﾙ (*.bmp;"));
+  // All the picture formats together first, then each on its own.
+  const std::string& filter = dialogs.shownDialogs.back().filter;
+  EXPECT_TRUE(filter.starts_with("すべての画像ﾌｧｲﾙ (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)|"))
+      << filter;
+  for (const char* each : {"|*.bmp|", "|*.png|", "|*.tif;*.tiff|", "|*.tga|", "|*.webp|", "|*.jpg;*.jpeg|"}) {
+    EXPECT_NE(filter.find(each), std::string::npos) << each;
+  }
   for (const NameEdit* e :
        {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
     EXPECT_EQ(e->text, chosen);

@@ -1,0 +1,35 @@
+// PNG encoding of 24-bit rows, fast enough to save a 4K frame on every frame step.
+//
+// The rows are filtered and deflated (by RowDeflater) in horizontal bands on every core, each band
+// into its own run of deflate blocks ending on a byte boundary; the runs joined make one zlib
+// stream, whose checksum is combined from the bands'. Any PNG reader reads the result.
+#pragma once
+
+#include "formats/byte_sink.h"
+
+namespace shinestroke {
+
+// How each row is filtered before deflate.
+enum class PngRowFilter {
+  None,
+  Sub,
+  Up,
+  Paeth,
+  // Per row, whichever of Sub, Up and Paeth leaves the smallest sum of magnitudes.
+  Adaptive,
+};
+
+struct PngOptions {
+  PngRowFilter filter = PngRowFilter::Up;
+  int threads = 0;  // how many threads deflate bands of rows at once; 0: one per core
+};
+
+// The options WritePng uses by default: the Up filter, which on glow-on-frame pictures gives files
+// as small as the others do at a fraction of the cost of Paeth or of choosing per row.
+PngOptions DefaultPngOptions();
+
+// Writes the rows as an 8-bit RGB PNG (colour type 2, no interlace). Throws std::bad_alloc when
+// the work buffers cannot be had, and whatever the sink throws.
+void WritePng(const BgrRows& rows, ByteSink& sink, const PngOptions& options = DefaultPngOptions());
+
+}  // namespace shinestroke
