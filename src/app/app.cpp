@@ -4,15 +4,17 @@
 
 namespace shinestroke {
 
-App::App(const Services& services, const std::string& executablePath)
-    : iniPath(IniPath(executablePath)),
+App::App(const Services& services, const std::string& executablePath,
+         const std::string& settingsPath)
+    : iniPath(settingsPath.empty() ? IniPath(executablePath) : settingsPath),
+      settings(iniPath, services.dialogs),
       draw(pen),
       view(layers, services.screen, services.dialogs),
       pens(pen, services.screen, services.dialogs),
       gestures(layers.effect, draw, history, view, services.screen, services.dialogs),
-      frames(layers, history, view, services.pictures, services.dialogs, iniPath),
+      frames(layers, history, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
-      penList(pens, services.screen, services.dialogs, iniPath),
+      penList(pens, services.screen, services.dialogs, settings),
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/qt_shell.h"
+#include "frames/settings_path.h"
 
 namespace {
 
@@ -58,22 +60,42 @@ class FirstPaintProbe : public QObject {
   bool done_ = false;
 };
 
+// Reads the command line with a bare core application, so help, version and mistakes need no
+// display.
+shinestroke::CommandLine ReadCommandLine(int& argc, char** argv) {
+  const QCoreApplication core(argc, argv);
+  return shinestroke::ParseCommandLine(QCoreApplication::arguments());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
+  // --lang is kept in `options.language` for the interface translations to follow.
+  const shinestroke::CommandLine options = ReadCommandLine(argc, argv);
+  if (options.exit) {
+    std::fputs(options.out.toLocal8Bit().constData(), stdout);
+    std::fputs(options.err.toLocal8Bit().constData(), stderr);
+    return options.exitCode;
+  }
   if (!DisplayReachable()) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
   }
   Application app(argc, argv);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(shinestroke::kDesktopId));
   app.setFont(shinestroke::ShinestrokeFont());
-  shinestroke::Shell shell(QCoreApplication::applicationFilePath().toStdString());
+  const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+  shinestroke::Shell shell(executable, nullptr, shinestroke::SettingsPath(executable));
   FirstPaintProbe probe(clock);
   if (std::getenv("SHINESTROKE_STARTUP_PROBE") != nullptr) {
     shell.Form().drawable->installEventFilter(&probe);
   }
   shell.Show();
+  if (!options.picture.isEmpty()) {
+    shell.Core().frames.OpenInputPicture(options.picture.toStdString());
+    shell.Sync();
+  }
   return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frames/settings.h"
+#include "frames/settings_file.h"
 
 namespace shinestroke {
 
@@ -34,13 +35,13 @@ FileDialog PenListDialog(FileDialog::Kind kind, std::string filter) {
 }  // namespace
 
 PenListWindow::PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs,
-                             const std::string& iniPath)
+                             SettingsFile& settings)
     : savePenDlg(PenListDialog(FileDialog::Kind::SaveFile, "Shinestroke 芯|*.spn")),
       penOpenDlg(PenListDialog(FileDialog::Kind::OpenFile, "Shinestroke 替え芯|*.spn")),
       pens_(pens),
       screen_(screen),
       dialogs_(dialogs),
-      iniPath_(iniPath) {}
+      settings_(settings) {}
 
 std::vector<std::string> PenListWindow::ItemNames() const {
   std::vector<std::string> names;
@@ -59,7 +60,7 @@ void PenListWindow::UpdatePenListButtons() {
 void PenListWindow::FormCreate() {
   ReportErrors(dialogs_, [&] {
     entries.clear();
-    penListPath = ReadSetting(iniPath_, kLeadsKey);
+    penListPath = settings_.Read(kLeadsKey);
     std::error_code error;
     if (!penListPath.empty() && std::filesystem::is_regular_file(penListPath, error)) {
       DialogAlert alert(dialogs_);
@@ -130,7 +131,7 @@ void PenListWindow::SaveClick() {
   ReportErrors(dialogs_, [&] {
     if (!dialogs_.RunFileDialog(savePenDlg)) return;
     WritePenList(savePenDlg.fileName, entries);
-    WriteSetting(iniPath_, kLeadsKey, savePenDlg.fileName);
+    settings_.Write(kLeadsKey, savePenDlg.fileName);
   });
 }
 
@@ -140,7 +141,7 @@ void PenListWindow::LoadAppendClick() {
     DialogAlert alert(dialogs_);
     ReadPenList(penOpenDlg.fileName, entries, alert);
     UpdatePenListButtons();
-    WriteSetting(iniPath_, kLeadsKey, penOpenDlg.fileName);
+    settings_.Write(kLeadsKey, penOpenDlg.fileName);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/settings_file.h"
 #include "pens/pen_controls.h"
 #include "pens/pen_list.h"
 #include "ui/ui.h"
@@ -19,7 +20,7 @@ class PenListWindow {
   static constexpr std::string_view kRegisterFailedMessage =
       "なんでこんなとこでメモリーが枯渇すんねん。";
 
-  PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, const std::string& iniPath);
+  PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, SettingsFile& settings);
 
   PenEntries entries;
   // The pen list file named by the settings when the window was created; never changed after.
@@ -74,7 +75,7 @@ class PenListWindow {
   PenPanel& pens_;
   Screen& screen_;
   UserDialogs& dialogs_;
-  const std::string& iniPath_;
+  SettingsFile& settings_;
 };
 
 }  // namespace shinestroke

@@ -313,6 +313,46 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   EXPECT_EQ(ReadSetting(Ini(), kInputPictureKey), chosen);
 }
 
+// A picture named on the command line is taken as if picked with the input "参照" dialog.
+TEST_F(FrameFiles, OpenInputPictureDoesWhatTheInputDialogDoes) {
+  const std::string chosen = Picture("f/a010.bmp", 10);
+  app.frames.OpenInputPicture(chosen);
+  EXPECT_TRUE(dialogs.shownDialogs.empty());
+  for (const NameEdit* e :
+       {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
+    EXPECT_EQ(e->text, chosen);
+  }
+  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
+    EXPECT_EQ(ReadSetting(Ini(), key), chosen);
+  }
+  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
+  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
+  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+  EXPECT_EQ(app.frames.inputOpen.fileName, chosen);
+  EXPECT_EQ(app.frames.inputOpen.initialDir, Path("f/"));
+  EXPECT_EQ(app.frames.outputSave.initialDir, Path("f/"));
+  EXPECT_EQ(app.frames.uraOpen.initialDir, Path("f/"));
+}
+
+// Settings that can't be saved cost one message per run; the pictures are still chosen.
+TEST_F(FrameFiles, UnwritableSettingsSayItOnceAndTheDialogsStillWork) {
+  testing::WriteBytes(Path("blocked"), "");
+  App blocked{Services{screen, dialogs, pictures}, Exe(), dir.File("blocked/shinestroke.INI")};
+  blocked.CreateWindows();
+  blocked.FormShow();
+  const std::string first = Picture("f/a010.bmp", 10);
+  const std::string ref = Picture("r/c002.bmp", 99, 8, 8);
+  dialogs.fileAnswers = {first, ref};
+  blocked.frames.InputRefClick();
+  blocked.frames.UraRefClick();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(blocked.frames.inputFilen.text, first);
+  EXPECT_EQ(blocked.frames.inputOpen.initialDir, Path("f/"));
+  EXPECT_EQ(blocked.frames.uraFilen.text, ref);
+  EXPECT_EQ(blocked.layers.ref.Width(), 8);
+}
+
 TEST_F(FrameFiles, NameEdits) {
   const std::string in = Picture("f001.bmp", 10, 30, 20);
   app.frames.InputFilenChange(in);
