@@ -71,6 +71,25 @@ class FrameFiles : public testing::AppTest<testing::BmpFiles> {
     pictures.Load(path, layer);
     return layer;
   }
+  // What choosing `chosen` as the input leaves: all three names and settings keys hold it, the
+  // input and reference layers show it, every step button is on, the dialogs open in its folder.
+  void ExpectOpenedAsInput(const std::string& chosen) {
+    for (const NameEdit* e :
+         {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
+      EXPECT_EQ(e->text, chosen);
+    }
+    for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
+      EXPECT_EQ(ReadSetting(Ini(), key), chosen);
+    }
+    EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
+    EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
+    EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+    const std::string folder = chosen.substr(0, chosen.rfind('/') + 1);
+    EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
+    EXPECT_EQ(app.frames.outputSave.initialDir, folder);
+    EXPECT_EQ(app.frames.uraOpen.initialDir, folder);
+  }
+
   void Names(const std::string& in, const std::string& out, const std::string& ref) {
     app.frames.InputFilenChange(in);
     app.frames.OutputFilenChange(out);
@@ -271,20 +290,8 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   EXPECT_EQ(dialogs.shownDialogs.back().defaultExt, "bmp");
   EXPECT_TRUE(dialogs.shownDialogs.back().fileMustExist);
   EXPECT_TRUE(dialogs.shownDialogs.back().filter.starts_with("すべてのﾌｧｲﾙ (*.bmp;"));
-  for (const NameEdit* e :
-       {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
-    EXPECT_EQ(e->text, chosen);
-  }
-  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
-    EXPECT_EQ(ReadSetting(Ini(), key), chosen);
-  }
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
-  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+  ExpectOpenedAsInput(chosen);
   const std::string folder = Path("f/");
-  EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
-  EXPECT_EQ(app.frames.outputSave.initialDir, folder);
-  EXPECT_EQ(app.frames.uraOpen.initialDir, folder);
 
   const std::string out = Path("o/b001.bmp");
   dialogs.fileAnswers = {out};
@@ -318,20 +325,8 @@ TEST_F(FrameFiles, OpenInputPictureDoesWhatTheInputDialogDoes) {
   const std::string chosen = Picture("f/a010.bmp", 10);
   app.frames.OpenInputPicture(chosen);
   EXPECT_TRUE(dialogs.shownDialogs.empty());
-  for (const NameEdit* e :
-       {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
-    EXPECT_EQ(e->text, chosen);
-  }
-  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
-    EXPECT_EQ(ReadSetting(Ini(), key), chosen);
-  }
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
-  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+  ExpectOpenedAsInput(chosen);
   EXPECT_EQ(app.frames.inputOpen.fileName, chosen);
-  EXPECT_EQ(app.frames.inputOpen.initialDir, Path("f/"));
-  EXPECT_EQ(app.frames.outputSave.initialDir, Path("f/"));
-  EXPECT_EQ(app.frames.uraOpen.initialDir, Path("f/"));
 }
 
 // Settings that can't be saved cost one message per run; the pictures are still chosen.

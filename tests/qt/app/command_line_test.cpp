@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
@@ -76,10 +75,3 @@ TEST(CommandLine, PictureBecomesAnAbsolutePath) {
 
 }  // namespace
 }  // namespace shinestroke
-
-int main(int argc, char** argv) {
-  // The program parses under a bare core application; so do the tests.
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <atomic>
 #include <cstdlib>
@@ -228,10 +227,3 @@ TEST(QtPictureStore, FourKRoundTrip) {
 
 }  // namespace
 }  // namespace shinestroke
-
-int main(int argc, char** argv) {
-  // Image format plugins (JPEG, GIF, ...) are found through the application object.
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
