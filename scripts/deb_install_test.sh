@@ -22,6 +22,7 @@ fi
 mirror=${mirror:-http://deb.debian.org/debian}
 
 root=$(mktemp -d /var/tmp/shinestroke-root.XXXXXX)
+chmod 755 "$root"  # apt downloads as the unprivileged _apt user
 cleanup() {
   for m in dev/pts dev proc; do umount -l "$root/$m" 2>/dev/null || true; done
   rm -rf --one-file-system "$root"

@@ -5,7 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh package
 if [ ! -f build-package/build.ninja ]; then
-  cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHINESTROKE_TESTS=OFF \
+  # Debian's compiler and linker flags with every hardening feature, as a Debian build has them.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHINESTROKE_TESTS=OFF \
     -DSHINESTROKE_BENCH=OFF >/dev/null
 fi
 cmake --build build-package

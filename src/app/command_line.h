@@ -13,9 +13,6 @@
 
 namespace shinestroke {
 
-// The one id of the program on the desktop: its desktop entry, AppStream metainfo and icon.
-inline constexpr char kDesktopId[] = "org.shinestroke.Shinestroke";
-
 enum class Language { Japanese, English };
 
 struct CommandLine {

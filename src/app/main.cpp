@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Application app(argc, argv);
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(shinestroke::kDesktopId));
+  // The id naming the desktop entry, metainfo and icon (data/), so the desktop can match the
+  // window to its entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SHINESTROKE_DESKTOP_ID));
   app.setFont(shinestroke::ShinestrokeFont());
   const std::string executable = QCoreApplication::applicationFilePath().toStdString();
   shinestroke::Shell shell(executable, nullptr, shinestroke::SettingsPath(executable));

@@ -1,5 +1,5 @@
-// The settings file: four file names kept between runs in section "Shinestroke" of an INI file
-// beside the executable.
+// The settings file: four file names kept between runs in section "Shinestroke" of an INI file,
+// beside the executable or per user (settings_path.h chooses).
 //
 // Each call opens the file, does its one read or write and lets it go; nothing is cached, so a
 // file edited by hand between two calls is seen as it now stands.
