@@ -32,6 +32,7 @@ const Goal kGoals[] = {
     {"DrawCircle/500", "DrawCircleReference/500", 20, false},
     {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
     {"Replay/2000", "Draw/2000", 1.5, true},
+    {"ReadStrokes/2000", "Replay/2000", 0.5, true},
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
 };
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   RegisterPenBenchmarks();
   RegisterStrokeBenchmarks();
   RegisterAppBenchmarks();
+  RegisterStrokeFileBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif

@@ -42,6 +42,7 @@ void RegisterRasterBenchmarks();
 void RegisterPenBenchmarks();
 void RegisterStrokeBenchmarks();
 void RegisterAppBenchmarks();
+void RegisterStrokeFileBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell

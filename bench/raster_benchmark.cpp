@@ -40,8 +40,12 @@ void RegisterCompose(const char* name, Compose fast, Compose reference) {
 }  // namespace
 
 void RegisterRasterBenchmarks() {
-  RegisterCompose("AddLayer", AddLayer, AddLayerReference);
-  RegisterCompose("AverageLayer", AverageLayer, AverageLayerReference);
+  RegisterCompose(
+      "AddLayer", [](Layer& t, const Layer& s, PixelRect r) { AddLayer(t, s, r); },
+      AddLayerReference);
+  RegisterCompose(
+      "AverageLayer", [](Layer& t, const Layer& s, PixelRect r) { AverageLayer(t, s, r); },
+      AverageLayerReference);
   for (const FrameSize& size : kFrameSizes) {
     for (bool ref : {false, true}) {
       Register(ref ? "SmoothLayerReference" : "SmoothLayer", size.name, [=](benchmark::State& state) {

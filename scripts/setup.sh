@@ -4,7 +4,8 @@
 set -euo pipefail
 
 purpose=${1:-run}
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins libgl-dev
+          fonts-ipafont-gothic
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;

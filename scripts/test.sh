@@ -6,4 +6,4 @@ bash scripts/setup.sh test
 bash scripts/build.sh
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
-bash ../scripts/fuzz.sh 20  # each libFuzzer harness for 20 s; a crash or sanitizer report fails
+bash ../scripts/fuzz.sh --fixed  # each libFuzzer harness, a fixed seed and number of runs

@@ -2,6 +2,7 @@
 
 #include "frames/settings.h"
 
+
 namespace shinestroke {
 
 App::App(const Services& services, const std::string& executablePath,
@@ -11,10 +12,11 @@ App::App(const Services& services, const std::string& executablePath,
       draw(pen),
       view(layers, services.screen, services.dialogs),
       pens(pen, services.screen, services.dialogs),
-      gestures(layers.effect, draw, history, view, services.screen, services.dialogs),
+      gestures(layers.effect, draw, history, view, pens.controls, services.screen,
+               services.dialogs),
       frames(layers, history, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
-      penList(pens, services.screen, services.dialogs, settings),
+      penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
@@ -35,6 +37,8 @@ void App::FormCreate() {
     // The pen controls hold their designed values; the pen builds its swatch and stamp from them
     // (white core, black rim, thickness from the thickness text) and captures them.
     pen = Pen();
+    pens.controls = PenControls{};
+    pens.RebuildSwatch();
     layers.source = Layer(w, h);
     FillLayer(layers.source, ColorToTriple(0));
     layers.ref = Layer(w, h);
@@ -57,8 +61,16 @@ void App::FormClose() {
 }
 
 void App::ReplayHistory() {
-  shinestroke::ReplayHistory(history.prims, layers.effect, draw, pens,
-                             [this] { view.ComposeView(); });
+  // The pen controls follow the pen the replay leaves, even when a primitive fails half-way.
+  bool applied = false;
+  try {
+    applied = shinestroke::ReplayHistory(history.prims, layers.effect, draw);
+  } catch (...) {
+    pens.ShowPen();
+    throw;
+  }
+  if (applied) pens.ShowPen();
+  view.ComposeView();
 }
 
 void App::UndoClick() {

@@ -54,6 +54,8 @@ class App {
   const std::string iniPath;
   // Reads and writes of that file for the handlers.
   SettingsFile settings;
+  // The settings file as the pen list window remembers its file there.
+  LeadsSetting leads{settings};
   // The main window's caption.
   std::string caption = "Shinestroke";
 
@@ -86,6 +88,10 @@ class App {
   void ClearClick();
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
+
+  // The Undo and Clear buttons are enabled while the history holds an entry.
+  bool UndoEnabled() const { return !history.prims.empty(); }
+  bool ClearEnabled() const { return !history.prims.empty(); }
 
  private:
   Screen& screen_;

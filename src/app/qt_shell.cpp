@@ -133,7 +133,7 @@ Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
   screen_.penList = penList_;
   form_->setWindowTitle(ToQ(app_->caption));
   Wire();
-  screen_.PaintPenSwatch(app_->pen.Swatch());
+  screen_.PaintPenSwatch(app_->pens.Swatch());
   Sync();
 }
 
@@ -164,8 +164,8 @@ void Shell::Wire() {
   f.drawable->onMove = [this](Modifiers m, int x, int y) {
     // Pointer moves come fast: only the history buttons can change here.
     ReportErrors(dialogs_, [&] { app_->gestures.DrawableMouseMove(m, x, y); });
-    form_->undo->setEnabled(app_->history.undoEnabled);
-    form_->clear->setEnabled(app_->history.clearEnabled);
+    form_->undo->setEnabled(app_->UndoEnabled());
+    form_->clear->setEnabled(app_->ClearEnabled());
   };
   f.drawable->onRelease = [this](MouseButton b, Modifiers m, int x, int y) {
     Handle([&] { app_->gestures.DrawableMouseUp(b, m, x, y); });
@@ -187,7 +187,7 @@ void Shell::Wire() {
 void Shell::WirePens() {
   MainForm& f = *form_;
   connect(f.thickness, &QLineEdit::textEdited, this,
-          [this](const QString& text) { app_->pen.controls.thickness = text.toStdString(); });
+          [this](const QString& text) { app_->pens.controls.thickness = text.toStdString(); });
   f.thickness->onEnter = [this] { Handle([&] { app_->pens.ThicknessKeyPress(kEnterKey); }); };
   f.thickness->onExit = [this] { Handle([&] { app_->pens.ThicknessExit(); }); };
   auto click = [this](QPushButton* b, void (PenPanel::*handler)()) {
@@ -219,25 +219,20 @@ void Shell::WirePens() {
 
 void Shell::WireFrames() {
   MainForm& f = *form_;
-  auto edit = [this](CommitEdit* e, NameEdit FrameWorkflow::*state,
-                     void (FrameWorkflow::*change)(const std::string&),
+  auto edit = [this](CommitEdit* e, void (FrameWorkflow::*change)(const std::string&),
                      void (FrameWorkflow::*key)(char), void (FrameWorkflow::*exit)()) {
-    connect(e, &QLineEdit::textEdited, this, [this, e, state, change](const QString& text) {
+    connect(e, &QLineEdit::textEdited, this, [this, e, change](const QString& text) {
       Handle([&] { (app_->frames.*change)(text.toStdString()); });
-      // The change handler puts the caret where the core says (at the end); the core counts
-      // bytes of UTF-8, the edit counts UTF-16 units.
-      const NameEdit& name = app_->frames.*state;
-      const std::size_t at = std::min(name.selStart, name.text.size());
-      e->setCursorPosition(static_cast<int>(QString::fromStdString(name.text.substr(0, at)).size()));
+      e->setCursorPosition(static_cast<int>(e->text().size()));  // a change puts the caret at the end
     });
     e->onEnter = [this, key] { Handle([&] { (app_->frames.*key)(kEnterKey); }); };
     e->onExit = [this, exit] { Handle([&] { (app_->frames.*exit)(); }); };
   };
-  edit(f.inputFilen, &FrameWorkflow::inputFilen, &FrameWorkflow::InputFilenChange, &FrameWorkflow::InputFilenKeyPress,
+  edit(f.inputFilen, &FrameWorkflow::InputFilenChange, &FrameWorkflow::InputFilenKeyPress,
        &FrameWorkflow::InputFilenExit);
-  edit(f.outputFilen, &FrameWorkflow::outputFilen, &FrameWorkflow::OutputFilenChange, &FrameWorkflow::OutputFilenKeyPress,
+  edit(f.outputFilen, &FrameWorkflow::OutputFilenChange, &FrameWorkflow::OutputFilenKeyPress,
        &FrameWorkflow::OutputFilenExit);
-  edit(f.uraFilen, &FrameWorkflow::uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
+  edit(f.uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
        &FrameWorkflow::UraFilenExit);
   auto click = [this](QPushButton* b, void (FrameWorkflow::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });
@@ -307,15 +302,15 @@ void SetCheck(QCheckBox* box, bool checked) {
 void Shell::Sync() {
   MainForm& f = *form_;
   App& a = *app_;
-  f.undo->setEnabled(a.history.undoEnabled);
-  f.clear->setEnabled(a.history.clearEnabled);
-  SetText(f.thickness, a.pen.controls.thickness);
-  SetSlider(f.redSlope, a.pen.controls.redSlope.Position());
-  SetSlider(f.greenSlope, a.pen.controls.greenSlope.Position());
-  SetSlider(f.blueSlope, a.pen.controls.blueSlope.Position());
-  SetSlider(f.coreSize, a.pen.controls.coreSize.Position());
-  f.fgColor->SetColor(a.pen.controls.fgColor);
-  f.bgColor->SetColor(a.pen.controls.bgColor);
+  f.undo->setEnabled(a.UndoEnabled());
+  f.clear->setEnabled(a.ClearEnabled());
+  SetText(f.thickness, a.pens.controls.thickness);
+  SetSlider(f.redSlope, a.pens.controls.redSlope.Position());
+  SetSlider(f.greenSlope, a.pens.controls.greenSlope.Position());
+  SetSlider(f.blueSlope, a.pens.controls.blueSlope.Position());
+  SetSlider(f.coreSize, a.pens.controls.coreSize.Position());
+  f.fgColor->SetColor(a.pens.controls.fgColor);
+  f.bgColor->SetColor(a.pens.controls.bgColor);
   f.colorGrid->update();
   SetCheck(f.saveAnd, a.frames.saveAnd);
   SetCheck(f.smoothing, a.frames.smoothing);

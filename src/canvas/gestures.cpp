@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "strokes/shapes.h"
-#include "ui/rounding.h"
+#include "base/rounding.h"
 
 namespace shinestroke {
 
@@ -14,12 +15,20 @@ int RoundedDistance(Point a, Point b) {
   return RoundToInt(std::sqrt(dx * dx + dy * dy));
 }
 
-Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, Screen& screen,
-                   UserDialogs& dialogs)
+void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& layer, int x, int y,
+                            int r) {
+  const int thickness = controls.ThicknessToRestore();
+  DrawCircle(ctx, layer, x, y, r, thickness);
+  controls.thickness = std::to_string(thickness);
+}
+
+Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view,
+                   PenControls& controls, Screen& screen, UserDialogs& dialogs)
     : effect_(effect),
       ctx_(ctx),
       history_(history),
       view_(view),
+      controls_(controls),
       screen_(screen),
       dialogs_(dialogs) {}
 
@@ -100,7 +109,7 @@ void Gestures::DrawableMouseUp(MouseButton /*button*/, Modifiers mods, int x, in
     if (gestureMode == kRightGesture) {
       const int r = RoundedDistance(a, p);
       if (r > 0) {
-        DrawCircle(ctx_, effect_, a.x, a.y, r);  // its repaint covers the outline
+        DrawCircleWithControls(ctx_, controls_, effect_, a.x, a.y, r);  // its repaint covers the outline
         rubberPoint = Point{kNoPoint, kNoPoint};
         Record(pkCircle, a.x, a.y, r, r);
       }

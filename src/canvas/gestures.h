@@ -9,6 +9,7 @@
 
 #include "canvas/view.h"
 #include "history/history.h"
+#include "pens/pen_controls.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
 
@@ -24,8 +25,8 @@ class Gestures {
   static constexpr std::uint8_t kRightGesture = 1;
   static constexpr std::uint8_t kIdle = 2;
 
-  Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, Screen& screen,
-           UserDialogs& dialogs);
+  Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, PenControls& controls,
+           Screen& screen, UserDialogs& dialogs);
 
   // A press stores its button number here (so a middle press makes it idle).
   std::uint8_t gestureMode = kIdle;
@@ -50,9 +51,16 @@ class Gestures {
   DrawContext& ctx_;
   History& history_;
   View& view_;
+  PenControls& controls_;
   Screen& screen_;
   UserDialogs& dialogs_;
 };
+
+// A circle as the main window draws it (DrawCircle): the stamp comes back at the size the
+// thickness text names, and the text shows that size in decimal. A circle that fails leaves the
+// text as it was.
+void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& layer, int x, int y,
+                            int r);
 
 // Distance between two picture points, rounded half to even, computed in extended precision.
 int RoundedDistance(Point a, Point b);

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <thread>
+#include <utility>
 
-#include "pens/token.h"
+#include "base/rounding.h"
+#include "base/token.h"
 #include "raster/compose.h"
-#include "ui/rounding.h"
 
 namespace shinestroke {
 
@@ -22,107 +24,6 @@ namespace {
 // reading each view line in before overwriting it, a fifth of the memory traffic. Small
 // repaints keep ordinary stores, so the rectangle stays cached for the paint that follows.
 constexpr std::size_t kStreamBytes = std::size_t{4} << 20;
-
-template <bool kStream>
-__attribute__((target("avx2"))) inline void Store256(std::uint8_t* p, __m256i value) {
-  if (kStream) {
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), value);
-  } else {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), value);
-  }
-}
-
-template <bool kStream>
-inline void Store128(std::uint8_t* p, __m128i value) {
-  if (kStream) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(p), value);
-  } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value);
-  }
-}
-
-// The fused row of the view: (source + ref) div 2 + effect, saturating; or source + effect. One
-// pass instead of copy, average and add keeps a 4K recomposition to one read of each input and
-// one write of the view, which is what bounds it.
-template <bool kStream>
-__attribute__((target("avx2"))) void ComposeRowAvx2(std::uint8_t* v, const std::uint8_t* s,
-                                                    const std::uint8_t* r, const std::uint8_t* e,
-                                                    std::size_t n) {
-  std::size_t i = 0;
-  if (kStream) {
-    // Scalar up to an aligned destination, so the vector body can stream its stores.
-    const std::size_t head = (32 - reinterpret_cast<std::uintptr_t>(v) % 32) % 32;
-    for (; i < head && i < n; ++i) {
-      const unsigned sum = (r ? (unsigned{s[i]} + r[i]) >> 1 : unsigned{s[i]}) + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  }
-  if (r != nullptr) {
-    const __m256i one = _mm256_set1_epi8(1);
-    for (; i + 32 <= n; i += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i));
-      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + i));
-      // floor((a + b) / 2) = avg_round_up(a, b) - ((a ^ b) & 1).
-      const __m256i avg =
-          _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
-      Store256<kStream>(v + i, _mm256_adds_epu8(avg, c));
-    }
-    for (; i < n; ++i) {
-      const unsigned sum = ((unsigned{s[i]} + r[i]) >> 1) + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  } else {
-    for (; i + 32 <= n; i += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + i));
-      Store256<kStream>(v + i, _mm256_adds_epu8(a, c));
-    }
-    for (; i < n; ++i) {
-      const unsigned sum = unsigned{s[i]} + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  }
-}
-
-template <bool kStream>
-void ComposeRowSse2(std::uint8_t* v, const std::uint8_t* s, const std::uint8_t* r,
-                    const std::uint8_t* e, std::size_t n) {
-  std::size_t i = 0;
-  if (kStream) {
-    const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(v) % 16) % 16;
-    for (; i < head && i < n; ++i) {
-      const unsigned sum = (r ? (unsigned{s[i]} + r[i]) >> 1 : unsigned{s[i]}) + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  }
-  if (r != nullptr) {
-    const __m128i one = _mm_set1_epi8(1);
-    for (; i + 16 <= n; i += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
-      const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
-      Store128<kStream>(v + i, _mm_adds_epu8(avg, c));
-    }
-    for (; i < n; ++i) {
-      const unsigned sum = ((unsigned{s[i]} + r[i]) >> 1) + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  } else {
-    for (; i + 16 <= n; i += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
-      Store128<kStream>(v + i, _mm_adds_epu8(a, c));
-    }
-    for (; i < n; ++i) {
-      const unsigned sum = unsigned{s[i]} + e[i];
-      v[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-    }
-  }
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
 bool SameSize(const Layer& a, const Layer& b) {
   return a.Width() == b.Width() && a.Height() == b.Height();
@@ -147,7 +48,10 @@ void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect) {
   AddLayer(layers.view, layers.effect, rect);
 }
 
-void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect) {
+std::thread StartComposeThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect, RowPath path,
+                 ThreadStarter start) {
   const Layer& v = layers.view;
   // A reference of another size, or layers left at different sizes by a failed load, take the
   // three-step path, whose clipping covers every combination.
@@ -161,12 +65,11 @@ void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect) {
   const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
   const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
   const bool stream = bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
-  auto row = kHasAvx2 ? (stream ? ComposeRowAvx2<true> : ComposeRowAvx2<false>)
-                      : (stream ? ComposeRowSse2<true> : ComposeRowSse2<false>);
   auto rows = [&](int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
-      row(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
-          showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset, bytes);
+      ComposeBytes(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
+                   showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset,
+                   bytes, stream, path);
     }
     if (stream) _mm_sfence();  // streamed stores are visible before anyone reads the view
   };
@@ -174,8 +77,15 @@ void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect) {
     // A whole-picture composition is bound by memory bandwidth, which one core cannot use up:
     // the lower half goes to a second thread, joined before returning, so callers still see
     // one synchronous call.
+    // When no second thread can be had, this one does it all.
     const int middle = r.Top + (r.Bottom - r.Top) / 2;
-    std::thread lower(rows, middle + 1, r.Bottom);
+    std::thread lower;
+    try {
+      lower = start([&] { rows(middle + 1, r.Bottom); });
+    } catch (const std::system_error&) {
+      rows(r.Top, r.Bottom);
+      return;
+    }
     rows(r.Top, middle);
     lower.join();
   } else {

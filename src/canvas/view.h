@@ -4,9 +4,12 @@
 // check box.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "raster/layer.h"
+#include "raster/row_ops.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -21,8 +24,13 @@ struct PictureLayers {
 
 // view := source, then (view + ref) div 2 when the reference is shown, then view + effect
 // saturating, over `rect` (inclusive bounds, clipped to the layers; the reference only where it
-// reaches). One pass per row when all four layers have the same size.
-void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect);
+// reaches). One pass per row when all four layers have the same size; a whole picture is split
+// between this thread and one that `start` starts, or done here alone when that throws
+// std::system_error.
+using ThreadStarter = std::thread (*)(std::function<void()> work);
+std::thread StartComposeThread(std::function<void()> work);
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect,
+                 RowPath path = kBestRowPath, ThreadStarter start = StartComposeThread);
 // The same as the three separate steps it stands for: copy, AverageLayer, AddLayer.
 void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect);
 

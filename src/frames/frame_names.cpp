@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "pens/token.h"
+#include "base/token.h"
 
 namespace shinestroke {
 namespace {

@@ -1,5 +1,6 @@
 #include "frames/frame_workflow.h"
 
+#include "base/paths.h"
 #include "frames/frame_names.h"
 #include "frames/settings.h"
 #include "frames/settings_file.h"
@@ -20,11 +21,7 @@ FileDialog PictureDialog(FileDialog::Kind kind, bool fileMustExist, bool overwri
   return d;
 }
 
-// Text set from code runs the edit's change handler too: the caret goes to the end.
-void SetText(NameEdit& edit, const std::string& text) {
-  edit.text = text;
-  edit.selStart = text.size();
-}
+void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 }  // namespace
 

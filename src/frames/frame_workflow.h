@@ -15,10 +15,10 @@
 
 namespace shinestroke {
 
-// A single-line edit: its text and where the caret stands.
+// A single-line edit's text. Where its caret stands is the widget's business: a change puts it
+// at the end.
 struct NameEdit {
   std::string text;
-  std::size_t selStart = 0;
 };
 
 // Enabled state of the six frame-step buttons.

@@ -2,33 +2,11 @@
 
 #include <vector>
 
+#include "base/lines.h"
 #include "frames/frame_names.h"
 
 namespace shinestroke {
 namespace {
-
-// One line of the file: its text and the line end that follows it (CR LF, LF, CR or none for a
-// last line without one). Writing puts both back unchanged, so untouched lines stay byte for byte.
-struct Line {
-  std::string_view text;
-  std::string_view end;
-};
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t stop = start;
-    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
-    std::size_t endLength = 0;
-    if (stop < text.size()) {
-      endLength = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1;
-    }
-    lines.push_back({text.substr(start, stop - start), text.substr(stop, endLength)});
-    start = stop + endLength;
-  }
-  return lines;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   std::size_t begin = 0;

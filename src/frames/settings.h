@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "pens/text_file.h"
+#include "base/text_file.h"
 
 namespace shinestroke {
 

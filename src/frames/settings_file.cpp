@@ -30,4 +30,8 @@ bool SettingsFile::Write(std::string_view key, std::string_view value) {
   }
 }
 
+std::string LeadsSetting::LastPenList() { return settings_.Read(kLeadsKey); }
+
+void LeadsSetting::RememberPenList(const std::string& path) { settings_.Write(kLeadsKey, path); }
+
 }  // namespace shinestroke

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pens/pen_list_window.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -30,6 +31,17 @@ class SettingsFile {
   std::string path_;
   UserDialogs& dialogs_;
   bool failureShown_ = false;
+};
+
+// The pen list window's memory of its pen list file: the key "Leads" of the settings file.
+class LeadsSetting : public PenListMemory {
+ public:
+  explicit LeadsSetting(SettingsFile& settings) : settings_(settings) {}
+  std::string LastPenList() override;
+  void RememberPenList(const std::string& path) override;
+
+ private:
+  SettingsFile& settings_;
 };
 
 }  // namespace shinestroke

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "pens/pen_controls.h"
 #include "strokes/shapes.h"
 #include "strokes/stroke.h"
 
@@ -12,8 +11,6 @@ bool SamePenState(const PenState& a, const PenState& b) { return a == b; }
 
 void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                          std::int32_t y1, const PenState& current) {
-  undoEnabled = true;
-  clearEnabled = true;
   try {
     PrimData entry = MakePrim(kind, x0, y0, x1, y1);
     if (!prims.empty() && prims.back() && SamePenState(*prims.back()->Pen, current)) {
@@ -35,30 +32,23 @@ void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
 
 void History::ClearHistory() {
   prims.clear();
-  undoEnabled = false;
-  clearEnabled = false;
 }
 
 void History::TruncateHistory(std::int32_t n) {
   if (n < 0) n = 0;
   if (prims.size() > static_cast<std::size_t>(n)) prims.resize(static_cast<std::size_t>(n));
-  if (prims.empty()) {
-    undoEnabled = false;
-    clearEnabled = false;
-  }
 }
 
 void History::FreePenStates() { pens.clear(); }
 
-void ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx, PenPanel& pens,
-                   const std::function<void()>& composeView) {
+bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx) {
   FillLayer(effect, kBlack);
   const PenState* applied = nullptr;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const auto& e = prims[i];
     if (!e) continue;
     if (e->Pen != applied) {
-      pens.ApplyPenState(*e->Pen);
+      ctx.pen.Apply(*e->Pen);
       applied = e->Pen;
     }
     switch (e->Kind) {
@@ -75,7 +65,7 @@ void ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx, PenPa
         break;
     }
   }
-  if (composeView) composeView();
+  return applied != nullptr;
 }
 
 }  // namespace shinestroke

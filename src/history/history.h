@@ -3,38 +3,33 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "history/prim.h"
 #include "pens/pen_state.h"
+#include "strokes/prim.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
 
-class PenPanel;
 struct DrawContext;
 
 // True when every field of the two pens is equal.
 bool SamePenState(const PenState& a, const PenState& b);
 
-// The entries, the pen copies they point at, and the enabled state of the main window's Undo and
-// Clear buttons, which follow whether the history holds anything.
+// The entries and the pen copies they point at.
 class History {
  public:
   PrimList prims;
   // Appended by RecordPrim and kept when entries are cut off or cleared, so no entry's pen ever
   // dangles; FreePenStates empties it at close.
   PenStateList pens;
-  bool undoEnabled = false;
-  bool clearEnabled = false;
 
   // Appends an entry drawn with `current`. Consecutive entries with equal pens share one copy.
   // If the entry cannot be built, an empty entry takes its position; nothing is reported.
   void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                   std::int32_t y1, const PenState& current);
-  // Removes every entry; disables Undo and Clear. The pen copies stay.
+  // Removes every entry. The pen copies stay.
   void ClearHistory();
-  // Keeps the entries 0 to n - 1; disables Undo and Clear when none is left.
+  // Keeps the entries 0 to n - 1.
   void TruncateHistory(std::int32_t n);
   // Releases every pen copy; only after the history has been cleared, at close.
   void FreePenStates();
@@ -43,9 +38,8 @@ class History {
 };
 
 // Rebuilds the effect layer from the history: black, then every entry drawn as when it was made,
-// applying its pen to the controls whenever the entry's pen record (by identity) changes; then
-// `composeView`. The history itself is not changed.
-void ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx, PenPanel& pens,
-                   const std::function<void()>& composeView);
+// handing its pen to ctx.pen whenever the entry's pen record (by identity) changes. The history
+// itself is not changed. True when a pen was handed over, so the pen now holds the last entry's.
+bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx);
 
 }  // namespace shinestroke

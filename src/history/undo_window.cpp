@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/rounding.h"
+#include "base/rounding.h"
 
 namespace shinestroke {
 

@@ -1,40 +1,46 @@
 #include "pens/pen.h"
 
-#include "pens/token.h"
-
 namespace shinestroke {
 
-Pen::Pen() : swatch_(kSwatchSide, kSwatchSide) {
-  stampCore = ColorToTriple(0x00FFFFFF);
-  stampOuter = ColorToTriple(0);
-  SetStampSize(ParseIntOr0(controls.thickness));
+namespace {
+
+// Renders nothing: for a resize whose image is rendered right after with the final inputs.
+void SkipRender(Layer&, const StampInputs&) {}
+
+}  // namespace
+
+StampInputs InputsOf(const PenState& state) {
+  return StampInputs{state.core,      state.outer,     state.slopeRed,
+                     state.slopeGreen, state.slopeBlue, state.coreSize};
+}
+
+Pen::Pen() {
+  inputs = InputsOf(current_);
+  SetStampSize(current_.thickness);
   CapturePenState();
-  RebuildSwatch();
 }
 
 void Pen::CapturePenState() {
-  current_.core = ColorToTriple(controls.fgColor);
-  current_.outer = ColorToTriple(controls.bgColor);
+  current_.core = inputs.core;
+  current_.outer = inputs.outer;
   current_.thickness = stamp_.Width();
-  current_.slopeRed = controls.redSlope.Position();
-  current_.slopeGreen = controls.greenSlope.Position();
-  current_.slopeBlue = controls.blueSlope.Position();
-  current_.coreSize = controls.coreSize.Position();
+  current_.slopeRed = inputs.slopeRed;
+  current_.slopeGreen = inputs.slopeGreen;
+  current_.slopeBlue = inputs.slopeBlue;
+  current_.coreSize = inputs.coreSize;
 }
 
-StampInputs Pen::Inputs() const {
-  return StampInputs{stampCore,
-                     stampOuter,
-                     controls.redSlope.Position(),
-                     controls.greenSlope.Position(),
-                     controls.blueSlope.Position(),
-                     controls.coreSize.Position()};
+void Pen::Apply(const PenState& state, StampRenderer render) {
+  SetStampSize(state.thickness, SkipRender);  // throws before anything changes
+  inputs = InputsOf(state);
+  CapturePenState();
+  RebuildStamp(render);
 }
 
-void Pen::SetStampSize(int size, StampRenderer render) {
+void Pen::SetStampSize(int size, StampRenderer render, const StampInputs& from) {
   if (size < 0) size = 1;
   Layer image(size, size);  // throws before anything changes
-  render(image, Inputs());
+  render(image, from);
   DepositStamp deposit;
   deposit.Prepare(image);
   stamp_ = std::move(image);
@@ -42,10 +48,8 @@ void Pen::SetStampSize(int size, StampRenderer render) {
 }
 
 void Pen::RebuildStamp(StampRenderer render) {
-  render(stamp_, Inputs());
+  render(stamp_, inputs);
   deposit_.Prepare(stamp_);
 }
-
-void Pen::RebuildSwatch(StampRenderer render) { render(swatch_, Inputs()); }
 
 }  // namespace shinestroke

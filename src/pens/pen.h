@@ -1,9 +1,6 @@
-// The pen as the program holds it: the pen controls' values, the two stamp colours, the captured
-// settings, and the two images rendered from them (the stamp that strokes deposit and the swatch
-// the pen sample shows).
+// The pen that drawing deposits: its settings as last taken, and the stamp rendered from them.
+// It knows nothing of the controls that set it; the pen controls (PenPanel) sit above it.
 #pragma once
-
-#include <string>
 
 #include "pens/pen_stamp.h"
 #include "pens/pen_state.h"
@@ -11,62 +8,34 @@
 
 namespace shinestroke {
 
-// A track bar's value: a position kept within [minimum, maximum]. Setting it never notifies.
-class Slider {
- public:
-  constexpr Slider(int minimum, int maximum, int position)
-      : min_(minimum), max_(maximum), pos_(position) {}
-  int Position() const { return pos_; }
-  int Minimum() const { return min_; }
-  int Maximum() const { return max_; }
-  void SetPosition(int position) { pos_ = position < min_ ? min_ : position > max_ ? max_ : position; }
-
- private:
-  int min_;
-  int max_;
-  int pos_;
-};
-
-// The values of the pen controls that pen behaviour reads.
-struct PenControls {
-  std::string thickness = "30";
-  Slider redSlope{0, 300, 50};
-  Slider greenSlope{0, 300, 50};
-  Slider blueSlope{0, 300, 50};
-  Slider coreSize{0, 100, 0};
-  ColorValue fgColor = 0x00FFFFFF;  // the core colour strip
-  ColorValue bgColor = 0x00000000;  // the outer colour strip
-};
-
 class Pen {
  public:
-  static constexpr int kSwatchSide = 37;
-
-  // The start-up pen: stamp at the thickness text's size, white core, black rim, swatch and
-  // stamp rendered, settings captured.
+  // The start-up pen: 30 pixels wide, white core, black rim, stamp rendered, settings captured.
   Pen();
 
-  PenControls controls;
-  BgrTriple stampCore = kWhite;   // colour inputs of every render
-  BgrTriple stampOuter = kBlack;
+  // What the next render reads: the two colours, the curves and the core size.
+  StampInputs inputs;
 
-  // The settings as last captured from the controls.
+  // The settings as last captured; each recorded primitive keeps a copy.
   const PenState& Current() const { return current_; }
-  // Copies the controls into Current(); the thickness is the stamp's width, not the text.
+  // Takes the render inputs into Current(); the thickness is the stamp's width.
   void CapturePenState();
-  // The render inputs as the controls hold them now.
-  StampInputs Inputs() const;
+  // Takes every setting of `state` and renders the stamp at its thickness (a negative thickness
+  // counts as 1), then captures. Throws LayerSizeError, leaving the pen as it was, when the stamp
+  // cannot be allocated.
+  void Apply(const PenState& state, StampRenderer render = MakePenStamp);
 
   const Layer& StampImage() const { return stamp_; }
   const DepositStamp& Stamp() const { return deposit_; }
-  const Layer& Swatch() const { return swatch_; }
 
-  // Resizes the stamp to size x size and renders it (a negative size counts as 1). When the size
-  // cannot be had, throws LayerSizeError and the previous stamp stays whole.
-  void SetStampSize(int size, StampRenderer render = MakePenStamp);
+  // Resizes the stamp to size x size and renders it from `from` (a negative size counts as 1).
+  // When the size cannot be had, throws LayerSizeError and the previous stamp stays whole.
+  void SetStampSize(int size, StampRenderer render, const StampInputs& from);
+  void SetStampSize(int size, StampRenderer render = MakePenStamp) {
+    SetStampSize(size, render, inputs);
+  }
   // Renders the stamp again at its current size.
   void RebuildStamp(StampRenderer render = MakePenStamp);
-  void RebuildSwatch(StampRenderer render = MakePenStamp);
 
   // The stamp's image and deposit form, moved out and back whole, for a temporary stamp.
   struct SavedStamp {
@@ -83,7 +52,9 @@ class Pen {
   PenState current_;
   Layer stamp_;
   DepositStamp deposit_;
-  Layer swatch_;
 };
+
+// The render inputs a pen state names.
+StampInputs InputsOf(const PenState& state);
 
 }  // namespace shinestroke

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pens/token.h"
+#include "base/token.h"
 
 namespace shinestroke {
 
@@ -13,13 +13,29 @@ void SkipRender(Layer&, const StampInputs&) {}
 
 }  // namespace
 
+int PenControls::ThicknessToRestore() const {
+  const int t = ParseIntOr0(thickness);
+  return t < 0 ? 1 : t;  // as committing a negative thickness does
+}
+
 PenPanel::PenPanel(Pen& p, Screen& screen, UserDialogs& dialogs)
-    : pen(p), screen_(screen), dialogs_(dialogs) {}
+    : pen(p), screen_(screen), dialogs_(dialogs) {
+  RebuildSwatch();
+}
+
+void PenPanel::TakeInputs() {
+  pen.inputs = StampInputs{ColorToTriple(controls.fgColor), ColorToTriple(controls.bgColor),
+                           controls.redSlope.Position(),   controls.greenSlope.Position(),
+                           controls.blueSlope.Position(),  controls.coreSize.Position()};
+}
+
+void PenPanel::RebuildSwatch(StampRenderer render) { render(swatch_, pen.inputs); }
 
 void PenPanel::PenRefresh() {
+  TakeInputs();
   pen.CapturePenState();
-  pen.RebuildSwatch();
-  screen_.PaintPenSwatch(pen.Swatch());
+  RebuildSwatch();
+  screen_.PaintPenSwatch(swatch_);
   pen.RebuildStamp();
 }
 
@@ -30,17 +46,16 @@ void PenPanel::SlopeChange(Slider& slider, int position) {
   });
 }
 
-void PenPanel::RedSlopeChange(int position) { SlopeChange(pen.controls.redSlope, position); }
-void PenPanel::GreenSlopeChange(int position) { SlopeChange(pen.controls.greenSlope, position); }
-void PenPanel::BlueSlopeChange(int position) { SlopeChange(pen.controls.blueSlope, position); }
-void PenPanel::CoreSizeChange(int position) { SlopeChange(pen.controls.coreSize, position); }
+void PenPanel::RedSlopeChange(int position) { SlopeChange(controls.redSlope, position); }
+void PenPanel::GreenSlopeChange(int position) { SlopeChange(controls.greenSlope, position); }
+void PenPanel::BlueSlopeChange(int position) { SlopeChange(controls.blueSlope, position); }
+void PenPanel::CoreSizeChange(int position) { SlopeChange(controls.coreSize, position); }
 
 void PenPanel::FGPrecidionClick() {
   ReportErrors(dialogs_, [&] {
     if (const auto picked = dialogs_.PickColor(setColor)) {
       setColor = *picked;
-      pen.stampCore = ColorToTriple(*picked);
-      pen.controls.fgColor = *picked & 0x00FFFFFF;
+      controls.fgColor = *picked & 0x00FFFFFF;
       grid.DisableForeground();
     }
     PenRefresh();
@@ -51,8 +66,7 @@ void PenPanel::BGPrecidionClick() {
   ReportErrors(dialogs_, [&] {
     if (const auto picked = dialogs_.PickColor(setColor)) {
       setColor = *picked;
-      pen.stampOuter = ColorToTriple(*picked);
-      pen.controls.bgColor = *picked & 0x00FFFFFF;
+      controls.bgColor = *picked & 0x00FFFFFF;
       grid.DisableBackground();
     }
     PenRefresh();
@@ -61,10 +75,8 @@ void PenPanel::BGPrecidionClick() {
 
 void PenPanel::SetColorGridChange() {
   ReportErrors(dialogs_, [&] {
-    pen.stampCore = ColorToTriple(grid.ForegroundColor());
-    pen.stampOuter = ColorToTriple(grid.BackgroundColor());
-    pen.controls.fgColor = grid.ForegroundColor();
-    pen.controls.bgColor = grid.BackgroundColor();
+    controls.fgColor = grid.ForegroundColor();
+    controls.bgColor = grid.BackgroundColor();
     PenRefresh();
   });
 }
@@ -84,10 +96,10 @@ void PenPanel::SetColorGridKeyDown(ColorGrid::Key key) {
 }
 
 void PenPanel::CommitThickness() {
-  int n = ParseIntOr0(pen.controls.thickness);
+  int n = ParseIntOr0(controls.thickness);
   if (n < 0) {
     // Built from a char: assigning the literal trips a false GCC 12 -Wrestrict warning.
-    pen.controls.thickness = std::string(1, '1');
+    controls.thickness = std::string(1, '1');
     n = 1;
   }
   pen.SetStampSize(n, SkipRender);
@@ -106,11 +118,11 @@ void PenPanel::ThicknessExit() {
 
 void PenPanel::StepThickness(long long (*step)(long long)) {
   ReportErrors(dialogs_, [&] {
-    const auto v = ParseStrictInt(pen.controls.thickness);
-    if (!v) throw std::runtime_error("'" + pen.controls.thickness + "' は整数値ではありません");
+    const auto v = ParseStrictInt(controls.thickness);
+    if (!v) throw std::runtime_error("'" + controls.thickness + "' は整数値ではありません");
     // 64-bit, so that doubling or incrementing a huge typed value cannot wrap to a negative one.
     const int n = static_cast<int>(step(*v));
-    pen.controls.thickness = std::to_string(n);
+    controls.thickness = std::to_string(n);
     pen.SetStampSize(n, SkipRender);
     pen.CapturePenState();
     pen.RebuildStamp();
@@ -130,25 +142,37 @@ void PenPanel::dec1Click() {
   StepThickness([](long long v) { return v - 1 < 1 ? 1LL : v - 1; });
 }
 
-void PenPanel::PenSamplePaint() { screen_.PaintPenSwatch(pen.Swatch()); }
+void PenPanel::PenSamplePaint() { screen_.PaintPenSwatch(swatch_); }
 
 void PenPanel::ApplyPenState(const PenState& state) {
-  pen.SetStampSize(state.thickness, SkipRender);
-  pen.controls.thickness = std::to_string(pen.StampImage().Width());
-  pen.controls.fgColor = TripleToColor(state.core);
-  pen.controls.bgColor = TripleToColor(state.outer);
-  pen.stampCore = state.core;
-  pen.stampOuter = state.outer;
+  // The sliders' ranges bound what a stored pen can set.
+  PenControls shown;
+  shown.redSlope.SetPosition(state.slopeRed);
+  shown.greenSlope.SetPosition(state.slopeGreen);
+  shown.blueSlope.SetPosition(state.slopeBlue);
+  shown.coreSize.SetPosition(state.coreSize);
+  PenState bounded = state;
+  bounded.slopeRed = shown.redSlope.Position();
+  bounded.slopeGreen = shown.greenSlope.Position();
+  bounded.slopeBlue = shown.blueSlope.Position();
+  bounded.coreSize = shown.coreSize.Position();
+  pen.Apply(bounded);
+  ShowPen();
+}
+
+void PenPanel::ShowPen() {
+  const PenState& s = pen.Current();
+  controls.thickness = std::to_string(pen.StampImage().Width());
+  controls.fgColor = TripleToColor(s.core);
+  controls.bgColor = TripleToColor(s.outer);
   grid.DisableForeground();
   grid.DisableBackground();
-  pen.controls.redSlope.SetPosition(state.slopeRed);
-  pen.controls.greenSlope.SetPosition(state.slopeGreen);
-  pen.controls.blueSlope.SetPosition(state.slopeBlue);
-  pen.controls.coreSize.SetPosition(state.coreSize);
-  pen.CapturePenState();
-  pen.RebuildStamp();
-  pen.RebuildSwatch();
-  screen_.PaintPenSwatch(pen.Swatch());
+  controls.redSlope.SetPosition(s.slopeRed);
+  controls.greenSlope.SetPosition(s.slopeGreen);
+  controls.blueSlope.SetPosition(s.slopeBlue);
+  controls.coreSize.SetPosition(s.coreSize);
+  RebuildSwatch();
+  screen_.PaintPenSwatch(swatch_);
 }
 
 }  // namespace shinestroke

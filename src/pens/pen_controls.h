@@ -1,12 +1,15 @@
 // The pen controls of the main window's left column: the thickness field and its four step
-// buttons, the colour grid, the precise colour buttons and the four curve sliders. Every handler
-// changes the pen model (Pen) and rebuilds the pen images the change concerns; ApplyPenState sets
-// all of them from a stored pen.
+// buttons, the colour grid, the precise colour buttons, the four curve sliders and the pen
+// sample. Every handler changes the controls, hands the pen (Pen) its new settings and rebuilds
+// the pen images the change concerns; ApplyPenState sets all of them from a stored pen, and
+// ShowPen sets the controls from what the pen holds after the drawing changed it.
 //
-// The Qt edit writes what the user types into pen.controls.thickness as it is typed (the field
-// has no change handler: only Enter, leaving it or a step button commits it). Sliders report
-// user moves only; positions set from code never come back as change events.
+// The Qt edit writes what the user types into controls.thickness as it is typed (the field has
+// no change handler: only Enter, leaving it or a step button commits it). Sliders report user
+// moves only; positions set from code never come back as change events.
 #pragma once
+
+#include <string>
 
 #include "pens/color_grid.h"
 #include "pens/pen.h"
@@ -14,11 +17,45 @@
 
 namespace shinestroke {
 
+// A track bar's value: a position kept within [minimum, maximum]. Setting it never notifies.
+class Slider {
+ public:
+  constexpr Slider(int minimum, int maximum, int position)
+      : min_(minimum), max_(maximum), pos_(position) {}
+  int Position() const { return pos_; }
+  int Minimum() const { return min_; }
+  int Maximum() const { return max_; }
+  void SetPosition(int position) { pos_ = position < min_ ? min_ : position > max_ ? max_ : position; }
+
+ private:
+  int min_;
+  int max_;
+  int pos_;
+};
+
+// The values the pen controls show.
+struct PenControls {
+  std::string thickness = "30";
+  Slider redSlope{0, 300, 50};
+  Slider greenSlope{0, 300, 50};
+  Slider blueSlope{0, 300, 50};
+  Slider coreSize{0, 100, 0};
+  ColorValue fgColor = 0x00FFFFFF;  // the core colour strip
+  ColorValue bgColor = 0x00000000;  // the outer colour strip
+
+  // The stamp size the thickness text names, as a circle restores it: 0 for a text that is not
+  // an integer, 1 for a negative one.
+  int ThicknessToRestore() const;
+};
+
 class PenPanel {
  public:
   PenPanel(Pen& pen, Screen& screen, UserDialogs& dialogs);
 
+  static constexpr int kSwatchSide = 37;
+
   Pen& pen;
+  PenControls controls;
   ColorGrid grid;
   // The colour last picked in the colour dialog, which it opens with next time.
   ColorValue setColor = 0x000000;
@@ -28,11 +65,6 @@ class PenPanel {
   void GreenSlopeChange(int position);
   void BlueSlopeChange(int position);
   void CoreSizeChange(int position);
-  // Leaving a slider does nothing.
-  void RedSlopeExit() {}
-  void GreenSlopeExit() {}
-  void BlueSlopeExit() {}
-  void CoreSizeExit() {}
 
   // The precise colour buttons: the dialog's colour becomes the core (outer) colour and hides the
   // grid's foreground (background) marker; the pen is refreshed even when cancelled.
@@ -65,13 +97,24 @@ class PenPanel {
   // both grid markers and rebuilds stamp and swatch. Throws LayerSizeError, leaving the pen as
   // it was, for a thickness whose stamp cannot be allocated.
   void ApplyPenState(const PenState& state);
+  // Sets every pen control from the pen's current settings and stamp size, hides both grid
+  // markers and rebuilds the swatch: after a replay has given the pen another state.
+  void ShowPen();
+
+  // The pen sample's image, rendered from the controls.
+  const Layer& Swatch() const { return swatch_; }
+  // Renders the swatch again (the start-up pen's, after the window is created).
+  void RebuildSwatch(StampRenderer render = MakePenStamp);
 
  private:
   void PenRefresh();
   void SlopeChange(Slider& slider, int position);
   void CommitThickness();
   void StepThickness(long long (*step)(long long));
+  // Hands the pen the controls' colours, curves and core size.
+  void TakeInputs();
 
+  Layer swatch_{kSwatchSide, kSwatchSide};
   Screen& screen_;
   UserDialogs& dialogs_;
 };

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <new>
 
-#include "pens/text_file.h"
-#include "pens/token.h"
+#include "base/lines.h"
+#include "base/text_file.h"
+#include "base/token.h"
 
 namespace shinestroke {
 namespace {
@@ -95,17 +96,7 @@ void WritePenList(const std::string& path, const PenEntries& entries) {
 
 void ParsePenListText(std::string_view text, PenEntries& entries) {
   text = text.substr(0, text.find('\0'));
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t stop = start;
-    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
-    entries.push_back(ParseLine(text.substr(start, stop - start)));
-    if (stop < text.size() && text[stop] == '\r' && stop + 1 < text.size() &&
-        text[stop + 1] == '\n') {
-      ++stop;
-    }
-    start = stop + 1;
-  }
+  for (const Line& line : SplitLines(text)) entries.push_back(ParseLine(line.text));
 }
 
 bool ReadPenList(const std::string& path, PenEntries& entries, PenListAlert& alert) {

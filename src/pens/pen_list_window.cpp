@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <new>
 
-#include "frames/settings.h"
-#include "frames/settings_file.h"
+#include "base/paths.h"
 
 namespace shinestroke {
 
@@ -35,13 +34,13 @@ FileDialog PenListDialog(FileDialog::Kind kind, std::string filter) {
 }  // namespace
 
 PenListWindow::PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs,
-                             SettingsFile& settings)
+                             PenListMemory& memory)
     : savePenDlg(PenListDialog(FileDialog::Kind::SaveFile, "Shinestroke 芯|*.spn")),
       penOpenDlg(PenListDialog(FileDialog::Kind::OpenFile, "Shinestroke 替え芯|*.spn")),
       pens_(pens),
       screen_(screen),
       dialogs_(dialogs),
-      settings_(settings) {}
+      memory_(memory) {}
 
 std::vector<std::string> PenListWindow::ItemNames() const {
   std::vector<std::string> names;
@@ -60,7 +59,7 @@ void PenListWindow::UpdatePenListButtons() {
 void PenListWindow::FormCreate() {
   ReportErrors(dialogs_, [&] {
     entries.clear();
-    penListPath = settings_.Read(kLeadsKey);
+    penListPath = memory_.LastPenList();
     std::error_code error;
     if (!penListPath.empty() && std::filesystem::is_regular_file(penListPath, error)) {
       DialogAlert alert(dialogs_);
@@ -71,7 +70,6 @@ void PenListWindow::FormCreate() {
 
 void PenListWindow::FormShow() {
   UpdatePenListButtons();
-  RefillPenListBox();
   const std::string folder = FolderOf(penListPath);
   savePenDlg.fileName = penListPath;
   penOpenDlg.fileName = penListPath;
@@ -131,7 +129,7 @@ void PenListWindow::SaveClick() {
   ReportErrors(dialogs_, [&] {
     if (!dialogs_.RunFileDialog(savePenDlg)) return;
     WritePenList(savePenDlg.fileName, entries);
-    settings_.Write(kLeadsKey, savePenDlg.fileName);
+    memory_.RememberPenList(savePenDlg.fileName);
   });
 }
 
@@ -141,7 +139,7 @@ void PenListWindow::LoadAppendClick() {
     DialogAlert alert(dialogs_);
     ReadPenList(penOpenDlg.fileName, entries, alert);
     UpdatePenListButtons();
-    settings_.Write(kLeadsKey, penOpenDlg.fileName);
+    memory_.RememberPenList(penOpenDlg.fileName);
   });
 }
 

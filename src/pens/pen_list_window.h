@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "frames/settings_file.h"
 #include "pens/pen_controls.h"
 #include "pens/pen_list.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
+
+// Where the pen list window keeps the name of its pen list file between runs.
+class PenListMemory {
+ public:
+  virtual ~PenListMemory() = default;
+  // The file last saved or loaded; empty when there is none.
+  virtual std::string LastPenList() = 0;
+  // Throws FileError when the name cannot be kept.
+  virtual void RememberPenList(const std::string& path) = 0;
+};
 
 class PenListWindow {
  public:
@@ -20,10 +29,10 @@ class PenListWindow {
   static constexpr std::string_view kRegisterFailedMessage =
       "なんでこんなとこでメモリーが枯渇すんねん。";
 
-  PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, SettingsFile& settings);
+  PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, PenListMemory& memory);
 
   PenEntries entries;
-  // The pen list file named by the settings when the window was created; never changed after.
+  // The pen list file remembered when the window was created; never changed after.
   std::string penListPath;
   // The list box's selected item, -1 for none.
   int itemIndex = -1;
@@ -41,7 +50,7 @@ class PenListWindow {
   // The list box's items: the entries' names.
   std::vector<std::string> ItemNames() const;
 
-  // Creation: the list named under the settings key "Leads" is loaded if it exists.
+  // Creation: the remembered pen list is loaded if it exists.
   void FormCreate();
   // Each time the window goes from hidden to visible: buttons, list, and both dialogs reset to
   // the start-up file.
@@ -61,21 +70,19 @@ class PenListWindow {
   void DeleteClick();
   // Empties the list after a Yes to the confirmation.
   void ClearClick();
-  // Writes the list to a chosen file and records it under "Leads".
+  // Writes the list to a chosen file and remembers it.
   void SaveClick();
-  // Appends a chosen file's entries and records it under "Leads" (even after a partial read).
+  // Appends a chosen file's entries and remembers the file (even after a partial read).
   void LoadAppendClick();
 
   // Delete needs a selection, Clear and Save a non-empty list.
   void UpdatePenListButtons();
-  // The list box is rebuilt from the entries (the Qt list reads ItemNames()).
-  void RefillPenListBox() {}
 
  private:
   PenPanel& pens_;
   Screen& screen_;
   UserDialogs& dialogs_;
-  SettingsFile& settings_;
+  PenListMemory& memory_;
 };
 
 }  // namespace shinestroke

@@ -18,25 +18,25 @@ PixelRect ClampToLayers(PixelRect rect, const Layer& a, const Layer& b) {
 
 namespace {
 
-template <void (*RowOp)(std::uint8_t*, const std::uint8_t*, std::size_t)>
-void ForEachRow(Layer& target, const Layer& second, PixelRect rect) {
+template <void (*RowOp)(std::uint8_t*, const std::uint8_t*, std::size_t, RowPath)>
+void ForEachRow(Layer& target, const Layer& second, PixelRect rect, RowPath path) {
   const PixelRect r = ClampToLayers(rect, target, second);
   if (r.Right < r.Left || r.Bottom < r.Top) return;
   const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
   const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
   for (int y = r.Top; y <= r.Bottom; ++y) {
-    RowOp(target.Row(y) + offset, second.Row(y) + offset, bytes);
+    RowOp(target.Row(y) + offset, second.Row(y) + offset, bytes, path);
   }
 }
 
 }  // namespace
 
-void AddLayer(Layer& target, const Layer& added, PixelRect rect) {
-  ForEachRow<AddBytesSaturated>(target, added, rect);
+void AddLayer(Layer& target, const Layer& added, PixelRect rect, RowPath path) {
+  ForEachRow<AddBytesSaturated>(target, added, rect, path);
 }
 
-void AverageLayer(Layer& target, const Layer& blended, PixelRect rect) {
-  ForEachRow<AverageBytesFloor>(target, blended, rect);
+void AverageLayer(Layer& target, const Layer& blended, PixelRect rect, RowPath path) {
+  ForEachRow<AverageBytesFloor>(target, blended, rect, path);
 }
 
 void SmoothLayer(Layer& layer) {

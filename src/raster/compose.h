@@ -2,13 +2,15 @@
 #pragma once
 
 #include "raster/layer.h"
+#include "raster/row_ops.h"
 
 namespace shinestroke {
 
 // target := min(255, target + added) per channel over the rectangle, clamped to both layers.
-void AddLayer(Layer& target, const Layer& added, PixelRect rect);
+void AddLayer(Layer& target, const Layer& added, PixelRect rect, RowPath path = kBestRowPath);
 // target := (target + blended) div 2 per channel over the rectangle, clamped to both layers.
-void AverageLayer(Layer& target, const Layer& blended, PixelRect rect);
+void AverageLayer(Layer& target, const Layer& blended, PixelRect rect,
+                  RowPath path = kBestRowPath);
 // 3 x 3 smoothing in place, row-major: each pixel sees the already-smoothed row above and left
 // neighbour. Weights: centre 2, edges 1, corners 1/2 (halved sum), total 8. Borders untouched.
 void SmoothLayer(Layer& layer);

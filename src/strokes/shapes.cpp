@@ -6,8 +6,6 @@
 #include <new>
 #include <string>
 
-#include "pens/token.h"
-
 namespace shinestroke {
 
 void AddSpan(Layer& layer, PixelRect& dirty, int xa, int xb, int y, BgrTriple colour) {
@@ -29,25 +27,17 @@ void AddSpan(Layer& layer, PixelRect& dirty, int xa, int xb, int y, BgrTriple co
 
 namespace {
 
-// Puts the thickness text, the core-size slider and the stamp back as they were if the circle
-// stops half-way (a stamp that cannot be allocated), so no control is left in its temporary state.
-class CircleRestore {
+// Puts the stamp back as it was if the circle stops half-way (a stamp that cannot be allocated).
+class StampRestore {
  public:
-  explicit CircleRestore(Pen& pen) : pen_(pen), text_(pen.controls.thickness),
-        core_(pen.controls.coreSize.Position()), saved_(pen.TakeStamp()) {}
-  ~CircleRestore() {
-    if (!done_) {
-      pen_.controls.thickness = text_;
-      pen_.controls.coreSize.SetPosition(core_);
-      pen_.RestoreStamp(std::move(saved_));
-    }
+  explicit StampRestore(Pen& pen) : pen_(pen), saved_(pen.TakeStamp()) {}
+  ~StampRestore() {
+    if (!done_) pen_.RestoreStamp(std::move(saved_));
   }
   void Done() { done_ = true; }
 
  private:
   Pen& pen_;
-  std::string text_;
-  int core_;
   Pen::SavedStamp saved_;
   bool done_ = false;
 };
@@ -64,28 +54,27 @@ void DepositCircleStamp(DrawContext& ctx, Layer& layer, int x, int y) {
 
 }  // namespace
 
-void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r) {
+void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAfter) {
   Pen& pen = ctx.pen;
   ctx.dirty = PixelRect{x, y, x, y};
-  int thickness = ParseIntOr0(pen.controls.thickness);
-  if (thickness < 0) thickness = 1;  // as committing a negative thickness does
-  const int core = pen.controls.coreSize.Position();
   const long long side = 4LL * r;
   {
-    CircleRestore restore(pen);
-    pen.controls.coreSize.SetPosition(50);
-    pen.controls.thickness = std::to_string(side);
+    StampRestore restore(pen);
     if (side < 0 || side > Layer::kMaxSide) {
       throw LayerSizeError("円の半径 " + std::to_string(r) + " は大きすぎます");
     }
-    pen.SetStampSize(static_cast<int>(side), ctx.render);
+    StampInputs circle = pen.inputs;
+    circle.coreSize = 50;
+    pen.SetStampSize(static_cast<int>(side), ctx.render, circle);
     DepositCircleStamp(ctx, layer, x, y);
-    pen.controls.thickness = std::to_string(thickness);
-    pen.controls.coreSize.SetPosition(core);
-    pen.SetStampSize(thickness, ctx.render);
+    pen.SetStampSize(stampAfter, ctx.render);
     restore.Done();
   }
   ctx.RefreshDirty();
+}
+
+void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r) {
+  DrawCircle(ctx, layer, x, y, r, ctx.pen.StampImage().Width());
 }
 
 std::vector<PrimData> CollectClosedChain(const PrimList& prims, int index) {
@@ -124,7 +113,7 @@ void FillClosedCurve(DrawContext& ctx, Layer& layer, const PrimList& prims, int 
                      int y1, int index) {
   StrokeLine(ctx, layer, x0, y0, x1, y1);
   try {
-    const BgrTriple core = ColorToTriple(ctx.pen.controls.fgColor);
+    const BgrTriple core = ctx.pen.Current().core;
     const std::vector<PrimData> chain = CollectClosedChain(prims, index);
     if (chain.size() < 3) return;
     const PrimData& edge = chain.back();

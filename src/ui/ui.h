@@ -89,10 +89,6 @@ struct FileDialog {
   bool overwritePrompt = false;
 };
 
-// The folder part of a path, separator included: everything up to the last "\", ":" or "/";
-// empty when there is none.
-std::string FolderOf(std::string_view path);
-
 // The drawing area, the pen sample, the undo thumbnail and the auxiliary windows.
 class Screen {
  public:

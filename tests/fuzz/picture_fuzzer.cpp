@@ -1,6 +1,8 @@
 // Picture loading on arbitrary file contents, through the same store the program uses: the only
 // outcomes are a 24-bit layer within the size limits or a PictureError that leaves the layer as
-// it was.
+// it was. The memory budget is small here, so that a picture claiming more is refused like any
+// other; scripts/fuzz.sh caps single allocations a little above it, so an allocation the budget
+// failed to stop is reported where it is made.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 namespace {
 
 // The input goes into an in-memory file, reopened by path as the store opens any picture.
+constexpr std::uint64_t kBudget = 16 << 20;
 int gFile = -1;
 std::string gPath;
 
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (::ftruncate(gFile, 0) != 0) std::abort();
   if (::pwrite(gFile, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
 
-  QtPictureStore store;
+  QtPictureStore store(kBudget);
   Layer layer(2, 1);
   layer.SetPixel(1, 0, {1, 2, 3});
   try {

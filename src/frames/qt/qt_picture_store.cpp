@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "frames/bmp_format.h"
-#include "pens/text_file.h"
+#include "base/text_file.h"
+#include "frames/picture_format.h"
 
 namespace shinestroke {
 namespace {
@@ -29,18 +31,19 @@ namespace {
   throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason.toStdString());
 }
 
-
-// Reads `length` bytes at `offset` into consecutive buffers; returns the bytes read (fewer only
-// at the end of the file).
-std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers) {
+// Reads into consecutive buffers from `offset` on; returns the bytes read (fewer only at the
+// end of the file). A read error is reported as what it is, not as a short file.
+std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers,
+                       QtPictureStore::ReadVectorFn readv, const std::string& path) {
   std::uint64_t total = 0;
   std::size_t first = 0;
   while (first < buffers.size()) {
     const int count = static_cast<int>(std::min<std::size_t>(buffers.size() - first, IOV_MAX));
-    const ssize_t n = ::preadv(fd, &buffers[first], count, static_cast<off_t>(offset + total));
+    const ssize_t n = readv(fd, &buffers[first], count, static_cast<off_t>(offset + total));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return total;
+      LoadFailed(path,
+                 std::string("読み込み中にエラーが起きました (") + std::strerror(errno) + ")");
     }
     if (n == 0) return total;
     total += static_cast<std::uint64_t>(n);
@@ -61,7 +64,8 @@ std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers
 // A plain 24-bit BMP's rows are a layer's rows (three bytes a pixel in blue, green, red order,
 // padded to four bytes), so they are read straight into place, flipped by where each row goes.
 // Going through QImageReader instead cost a decode into a 32-bit image and a conversion back.
-Layer ReadPlain24(int fd, const BmpHeader& h, const std::string& path) {
+Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv,
+                  const std::string& path) {
   const int width = static_cast<int>(h.width);
   const int height = static_cast<int>(h.height);
   Layer picture(width, height);
@@ -72,41 +76,63 @@ Layer ReadPlain24(int fd, const BmpHeader& h, const std::string& path) {
     const int y = h.topDown ? i : height - 1 - i;
     rows[static_cast<std::size_t>(i)] = {picture.Row(y), stride};
   }
-  const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows);
+  const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows, readv, path);
   if (got < h.PixelBytesNeeded()) LoadFailed(path, "ファイルが途中で切れています");
   return picture;
 }
 
-// Everything else: Qt decodes into whatever format suits the file, converted to 24 bits here.
-Layer ReadWithQt(int fd, const BmpProbe& probe, const std::string& path) {
+// Qt's name for each format it decodes for us.
+const char* QtFormatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp:
+      return "bmp";
+    case PictureFormat::kPng:
+      return "png";
+    case PictureFormat::kJpeg:
+      return "jpeg";
+    case PictureFormat::kTiff:
+      return "tiff";
+    case PictureFormat::kWebp:
+      return "webp";
+    case PictureFormat::kTga:
+      return "tga";
+    case PictureFormat::kUnknown:
+      break;
+  }
+  return "";
+}
+
+// Everything else: Qt decodes with the one handler the file's content names (never one it would
+// guess), into whatever format suits the file, converted to 24 bits here.
+Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     LoadFailed(path, file.errorString().toStdString());
   }
-  QImageReader reader(&file);
-  // Qt would refuse nothing below its default 256 MB; allow the decoder no more than the size
-  // the header claims needs at 8 bytes a pixel (16-bit-per-channel formats), and never more than
-  // the largest layer would take in that form.
-  constexpr std::uint64_t kMiB = 1 << 20;
-  std::uint64_t limit = std::uint64_t{Layer::kMaxBytes} / 3 * 8;
+  QImageReader reader(&file, QtFormatName(format));
+  reader.setAutoDetectImageFormat(false);
+  // The size the header claims is judged before any pixel is decoded: some handlers allocate
+  // whatever their header says without asking Qt's allocation limit.
   const QSize claimed = reader.size();
-  if (claimed.isValid()) {
-    if (!Layer::SizeAllowed(claimed.width(), claimed.height())) {
-      LoadFailed(path, "画像が大きすぎます (" + std::to_string(claimed.width()) + " x " +
-                           std::to_string(claimed.height()) + ")");
-    }
-    limit = std::uint64_t(claimed.width()) * std::uint64_t(claimed.height()) * 8;
+  if (!claimed.isValid()) {
+    LoadFailed(path, "画像の大きさを読み取れません (" + reader.errorString().toStdString() + ")");
   }
-  reader.setAllocationLimit(static_cast<int>(std::max<std::uint64_t>(1, (limit + kMiB - 1) / kMiB)));
+  const std::string problem = PictureSizeProblem(claimed.width(), claimed.height(), budget);
+  if (!problem.empty()) LoadFailed(path, problem);
+  // For the handlers that ask it, Qt's limit allows the decoder the claimed size at eight bytes
+  // a pixel (16-bit-per-channel formats with alpha), within the budget.
+  constexpr std::uint64_t kMiB = 1 << 20;
+  const std::uint64_t limit = std::min<std::uint64_t>(
+      budget, std::uint64_t(claimed.width()) * std::uint64_t(claimed.height()) * 8);
+  QImageReader::setAllocationLimit(
+      static_cast<int>(std::clamp<std::uint64_t>((limit + kMiB - 1) / kMiB, 1, INT_MAX)));
 
   QImage image = reader.read();
   if (image.isNull()) {
-    LoadFailed(path, probe.isBmp ? "BMP として読めません (" + reader.errorString().toStdString() + ")"
-                                 : "画像として読めません (" + reader.errorString().toStdString() + ")");
+    LoadFailed(path, "画像として読めません (" + reader.errorString().toStdString() + ")");
   }
-  if (!Layer::SizeAllowed(image.width(), image.height())) {
-    LoadFailed(path, "画像が大きすぎます (" + std::to_string(image.width()) + " x " +
-                         std::to_string(image.height()) + ")");
+  if (image.size() != claimed) {
+    LoadFailed(path, "画像の大きさがヘッダーと違います");
   }
   // Transparency is dropped, not blended with a background: the colours stored are the colours
   // loaded (Qt's conversion to an opaque format does exactly that).
@@ -128,6 +154,9 @@ bool QtPictureStore::Exists(const std::string& path) const {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+QtPictureStore::QtPictureStore(std::uint64_t memoryBudget, ReadVectorFn readv)
+    : budget_(memoryBudget), readv_(readv) {}
+
 void QtPictureStore::Load(const std::string& path, Layer& layer) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) LoadFailed(path, std::strerror(errno));
@@ -135,20 +164,38 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     LoadFailed(path, "通常のファイルではありません");
   }
-  std::uint8_t head[kBmpHeadBytes];
+  std::uint8_t head[std::max(kBmpHeadBytes, kSniffBytes)];
   ssize_t headBytes;
   do {
     headBytes = ::pread(fd.get(), head, sizeof head, 0);
   } while (headBytes < 0 && errno == EINTR);
   if (headBytes < 0) LoadFailed(path, std::strerror(errno));
+  const std::span<const std::uint8_t> start(head, static_cast<std::size_t>(headBytes));
 
-  const BmpProbe probe = ProbeBmp(std::span(head, static_cast<std::size_t>(headBytes)),
-                                  static_cast<std::uint64_t>(st.st_size));
-  if (!probe.problem.empty()) LoadFailed(path, probe.problem);
+  const PictureFormat format = SniffPictureFormat(start);
+  if (format == PictureFormat::kUnknown) {
+    LoadFailed(
+        path, "読める形式の画像ではありません (読める形式: " + std::string(kReadableFormats) + ")");
+  }
+  std::optional<BmpHeader> plain;
+  if (format == PictureFormat::kTga) {
+    const auto [width, height] = TgaClaimedSize(start);
+    const std::string problem = PictureSizeProblem(width, height, budget_);
+    if (!problem.empty()) LoadFailed(path, problem);
+  }
+  if (format == PictureFormat::kBmp) {
+    const BmpProbe probe = ProbeBmp(start, static_cast<std::uint64_t>(st.st_size));
+    if (!probe.problem.empty()) LoadFailed(path, probe.problem);
+    if (probe.header) {
+      const std::string problem =
+          PictureSizeProblem(probe.header->width, probe.header->height, budget_);
+      if (!problem.empty()) LoadFailed(path, problem);
+      if (probe.header->Plain24()) plain = probe.header;
+    }
+  }
   try {
-    Layer picture = probe.header && probe.header->Plain24()
-                        ? ReadPlain24(fd.get(), *probe.header, path)
-                        : ReadWithQt(fd.get(), probe, path);
+    Layer picture = plain ? ReadPlain24(fd.get(), *plain, readv_, path)
+                          : ReadWithQt(fd.get(), format, budget_, path);
     layer = std::move(picture);
   } catch (const LayerSizeError& e) {
     LoadFailed(path, e.what());

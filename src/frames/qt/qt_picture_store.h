@@ -1,18 +1,36 @@
-// Picture files through Qt: plain 24-bit BMPs read straight into the layer's rows, everything
-// else Qt's image reader reads converted to 24 bits; pictures written as 24-bit BMPs through a
-// temporary file that replaces the target only when complete.
+// Picture files through Qt: plain 24-bit BMPs read straight into the layer's rows; the other
+// readable formats (told from the file's content) through Qt's image reader, converted to 24
+// bits, once their claimed size is within the memory budget; pictures written as 24-bit BMPs
+// through a temporary file that replaces the target only when complete.
 #pragma once
 
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include <cstdint>
+
+#include "frames/picture_format.h"
 #include "frames/picture_store.h"
 
 namespace shinestroke {
 
 class QtPictureStore : public PictureStore {
  public:
+  // How pixel rows are read from a file: ::preadv, or a stand-in that fails on purpose.
+  using ReadVectorFn = ssize_t (*)(int, const iovec*, int, off_t);
+
+  // Pictures needing more than `memoryBudget` bytes (PictureMemoryNeeded) are refused unread.
+  explicit QtPictureStore(std::uint64_t memoryBudget = DefaultPictureBudget(),
+                          ReadVectorFn readv = ::preadv);
+
   // True for an existing regular file (a folder of that name is no picture).
   bool Exists(const std::string& path) const override;
   void Load(const std::string& path, Layer& layer) override;
   void Save(const std::string& path, const Layer& layer) override;
+
+ private:
+  std::uint64_t budget_;
+  ReadVectorFn readv_;
 };
 
 }  // namespace shinestroke

@@ -36,9 +36,10 @@ __attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* s, std
 
 }  // namespace
 
-void ConvertRowToRgb32(const std::uint8_t* source, std::uint32_t* target, int count) {
+void ConvertRowToRgb32(const std::uint8_t* source, std::uint32_t* target, int count,
+                       RowPath path) {
   static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) {
+  if (ssse3 && path != RowPath::Scalar) {
     ConvertRowSsse3(source, target, count);
     return;
   }

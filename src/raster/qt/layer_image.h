@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "raster/layer.h"
+#include "raster/row_ops.h"
 
 namespace shinestroke {
 
@@ -16,7 +17,9 @@ QImage LayerAsImage(const Layer& layer);
 namespace shinestroke {
 
 // Converts `count` pixels of a layer row into 32-bit 0xffRRGGBB pixels (QImage::Format_RGB32):
-// a shuffle of four pixels at a time, since Qt's own conversion of 24-bit BGR goes pixel by pixel.
-void ConvertRowToRgb32(const std::uint8_t* source, std::uint32_t* target, int count);
+// a shuffle of four pixels at a time (SSSE3, on any path but the plain one), since Qt's own
+// conversion of 24-bit BGR goes pixel by pixel.
+void ConvertRowToRgb32(const std::uint8_t* source, std::uint32_t* target, int count,
+                       RowPath path = kBestRowPath);
 
 }  // namespace shinestroke

@@ -38,8 +38,8 @@ TEST_F(StartUp, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(app.frames.outputFilen.text, "");
   EXPECT_EQ(app.frames.uraFilen.text, "");
   EXPECT_EQ(app.frames.buttons, FrameButtons{});
-  EXPECT_FALSE(app.history.undoEnabled);
-  EXPECT_FALSE(app.history.clearEnabled);
+  EXPECT_FALSE(app.UndoEnabled());
+  EXPECT_FALSE(app.ClearEnabled());
   EXPECT_TRUE(app.frames.saveAnd);
   EXPECT_TRUE(app.frames.smoothing);
   EXPECT_FALSE(app.frames.saveOnlyEffects);
@@ -47,10 +47,10 @@ TEST_F(StartUp, FirstRunWithoutSettingsFile) {
 
   // The default pen: thickness 30, white core, black rim, slopes 50, core size 0.
   EXPECT_EQ(app.pen.Current(), PenState{});
-  EXPECT_EQ(app.pen.controls.thickness, "30");
+  EXPECT_EQ(app.pens.controls.thickness, "30");
   EXPECT_EQ(app.pen.StampImage().Width(), 30);
-  EXPECT_EQ(app.pen.Swatch().Width(), 37);
-  EXPECT_EQ(app.pen.Swatch().Pixel(18, 18), kWhite);
+  EXPECT_EQ(app.pens.Swatch().Width(), 37);
+  EXPECT_EQ(app.pens.Swatch().Pixel(18, 18), kWhite);
   EXPECT_EQ(app.pens.grid.ForegroundIndex(), 15);
   EXPECT_EQ(app.pens.grid.BackgroundIndex(), 0);
 
@@ -117,8 +117,8 @@ TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
   app.FormClose();
   EXPECT_TRUE(app.history.prims.empty());
   EXPECT_TRUE(app.history.pens.empty());
-  EXPECT_FALSE(app.history.undoEnabled);
-  EXPECT_FALSE(app.history.clearEnabled);
+  EXPECT_FALSE(app.UndoEnabled());
+  EXPECT_FALSE(app.ClearEnabled());
   EXPECT_TRUE(app.layers.effect.Empty());
   EXPECT_TRUE(app.layers.source.Empty());
   EXPECT_TRUE(pictures.saved.empty());
@@ -127,7 +127,7 @@ TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
 
 TEST_F(StartUp, HandlersReportErrorsInsteadOfThrowing) {
   Start();
-  app.pen.controls.thickness = "100000";  // a stamp of 30 gigabytes
+  app.pens.controls.thickness = "100000";  // a stamp of 30 gigabytes
   EXPECT_NO_THROW(app.pens.ThicknessExit());
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(app.pen.StampImage().Width(), 30);
@@ -151,7 +151,7 @@ TEST_F(StartUp, StateOfA4KPictureStaysWithinFourLayersAndATenth) {
   const double picture = bytes(app.layers.source);
   const double state =
       bytes(app.layers.source) + bytes(app.layers.ref) + bytes(app.layers.effect) +
-      bytes(app.layers.view) + bytes(app.pen.StampImage()) + bytes(app.pen.Swatch()) +
+      bytes(app.layers.view) + bytes(app.pen.StampImage()) + bytes(app.pens.Swatch()) +
       static_cast<double>(app.history.prims.capacity() * sizeof(app.history.prims[0])) +
       static_cast<double>(app.history.pens.size() * sizeof(PenState));
   EXPECT_LE(state, 4.4 * picture);

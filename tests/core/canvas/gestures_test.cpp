@@ -194,7 +194,7 @@ TEST_F(GesturesTest, Scenarios) {
 // The closed curve is filled with the core colour as the fill rules give (strokes of a zero
 // pen add nothing, so only the fill shows).
 TEST_F(GesturesTest, AltDragFillsTheCurve) {
-  app.pen.controls.thickness = "0";
+  app.pens.controls.thickness = "0";
   app.pens.ThicknessKeyPress(kEnterKey);
   Run({Down(L, kAlt, 10, 10), Move(kAlt, 20, 10), Move(kAlt, 15, 20), Up(L, kAlt, 15, 20)});
   const std::pair<int, std::pair<int, int>> rows[] = {
@@ -253,6 +253,41 @@ TEST_F(GesturesTest, APressAfterAnOutlineRecomposesTheWholeView) {
   Run({Down(L, kNone, 10, 10)});
   ASSERT_EQ(screen.paints.size(), paints + 1);
   EXPECT_EQ(screen.paints.back().dest, (CopyRect{0, 0, 320, 240}));
+}
+
+// A circle drawn from the main window restores the stamp at the size the thickness text names,
+// committed or not, and rewrites the text in decimal; the core-size slider is not touched.
+TEST(CircleWithControls, ThicknessTextDecidesTheStampAfterwards) {
+  struct Case {
+    const char* text;
+    const char* after;
+    int width;
+  };
+  for (const Case& c : {Case{"014", "14", 14}, Case{"abc", "0", 0}, Case{"-4", "1", 1},
+                        Case{" 8", "8", 8}}) {
+    Pen pen;
+    DrawContext ctx{pen};
+    PenControls controls;
+    controls.coreSize.SetPosition(20);
+    controls.thickness = c.text;
+    Layer layer(40, 40);
+    DrawCircleWithControls(ctx, controls, layer, 10, 10, 2);
+    EXPECT_EQ(controls.thickness, c.after) << c.text;
+    EXPECT_EQ(controls.coreSize.Position(), 20) << c.text;
+    EXPECT_EQ(pen.StampImage().Width(), c.width) << c.text;
+    EXPECT_EQ(pen.Current(), PenState{}) << c.text;
+  }
+}
+
+TEST(CircleWithControls, AnImpossibleCircleLeavesTheTextAsItWas) {
+  Pen pen;
+  DrawContext ctx{pen};
+  PenControls controls;
+  controls.thickness = "100000";  // not committed, and too large for a stamp
+  Layer layer(40, 40);
+  EXPECT_THROW(DrawCircleWithControls(ctx, controls, layer, 10, 10, 2), LayerSizeError);
+  EXPECT_EQ(controls.thickness, "100000");
+  EXPECT_EQ(pen.StampImage().Width(), 30);
 }
 
 }  // namespace

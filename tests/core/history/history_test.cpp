@@ -31,7 +31,7 @@ void DrawScript(App& app, int entries) {
   }
   if (entries >= 3) {
     app.pens.RedSlopeChange(0);
-    app.pen.controls.thickness = "9";
+    app.pens.controls.thickness = "9";
     app.pens.ThicknessKeyPress(kEnterKey);
     g.DrawableMouseDown(MouseButton::Right, none, 100, 60);
     g.DrawableMouseMove(none, 112, 76);
@@ -39,7 +39,7 @@ void DrawScript(App& app, int entries) {
   }
   if (entries >= 4) {
     app.pens.RedSlopeChange(50);
-    app.pen.controls.thickness = "30";
+    app.pens.controls.thickness = "30";
     app.pens.ThicknessKeyPress(kEnterKey);
     Modifiers alt;
     alt.alt = entries >= 6;
@@ -77,8 +77,8 @@ TEST_F(HistoryTest, TheScriptRecordsWhatItDraws) {
       {pkLine, 200, 150, 230, 160},
   };
   EXPECT_EQ(Entries(app.history), expected);
-  EXPECT_TRUE(app.history.undoEnabled);
-  EXPECT_TRUE(app.history.clearEnabled);
+  EXPECT_TRUE(app.UndoEnabled());
+  EXPECT_TRUE(app.ClearEnabled());
 }
 
 // Pens A, B, A: three copies, and the last stroke shares the third.
@@ -96,7 +96,7 @@ TEST_F(HistoryTest, ConsecutiveEqualPensShareOneCopy) {
   EXPECT_EQ(pen(2)->slopeRed, 0);
 }
 
-// A replay draws exactly what the pointer drew, and applies each pen record once per change.
+// A replay draws exactly what the pointer drew; the controls then show the last entry's pen.
 TEST_F(HistoryTest, ReplayRebuildsTheLiveDrawing) {
   DrawScript(app, kScriptEntries);
   const Layer live = app.layers.effect;
@@ -106,7 +106,9 @@ TEST_F(HistoryTest, ReplayRebuildsTheLiveDrawing) {
   app.ReplayHistory();
   EXPECT_TRUE(LayersEqual(live, app.layers.effect));
   EXPECT_EQ(Entries(app.history), entries);
-  EXPECT_EQ(screen.swatchPaints, swatches + 1 + 3);  // the slider, then pens A, B, A
+  EXPECT_EQ(screen.swatchPaints, swatches + 1 + 1);  // the slider, then the pen the replay left
+  EXPECT_EQ(app.pens.controls.blueSlope.Position(), 50);
+  EXPECT_EQ(app.pens.controls.thickness, "30");
   EXPECT_EQ(app.pen.Current(), *app.history.prims.back()->Pen);
   EXPECT_EQ(app.pen.Current().slopeBlue, 50);
 }
@@ -132,8 +134,8 @@ TEST_F(HistoryTest, UndoToEachPosition) {
     EXPECT_EQ(Entries(undone->history), Entries(drawn->history));
     EXPECT_TRUE(LayersEqual(drawn->layers.effect, undone->layers.effect));
     EXPECT_TRUE(LayersEqual(drawn->layers.view, undone->layers.view));
-    EXPECT_EQ(undone->history.undoEnabled, keep > 0);
-    EXPECT_EQ(undone->history.clearEnabled, keep > 0);
+    EXPECT_EQ(undone->UndoEnabled(), keep > 0);
+    EXPECT_EQ(undone->ClearEnabled(), keep > 0);
     EXPECT_EQ(undone->history.pens.size(), 3u);  // copies outlive their entries
     if (keep == 0) {
       EXPECT_EQ(LitPixels(undone->layers.effect), 0);
@@ -186,8 +188,8 @@ TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
   const std::size_t paints = screen.paints.size();
   app.ClearClick();
   EXPECT_TRUE(app.history.prims.empty());
-  EXPECT_FALSE(app.history.undoEnabled);
-  EXPECT_FALSE(app.history.clearEnabled);
+  EXPECT_FALSE(app.UndoEnabled());
+  EXPECT_FALSE(app.ClearEnabled());
   EXPECT_EQ(app.history.pens.size(), 2u);  // pen copies stay
   EXPECT_EQ(LitPixels(app.layers.effect), 0);
   EXPECT_TRUE(LayersEqual(app.layers.source, app.layers.view));  // recomposed: the input alone
@@ -198,7 +200,7 @@ TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
 // A position left empty by a failed append draws nothing, is never shared from and stops a
 // closed curve's chain.
 TEST_F(HistoryTest, EmptyEntries) {
-  app.pen.controls.thickness = "0";  // strokes add nothing: only fills show
+  app.pens.controls.thickness = "0";  // strokes add nothing: only fills show
   app.pens.ThicknessKeyPress(kEnterKey);
   History& h = app.history;
   // The triangle (10, 10), (40, 10), (40, 40), closed where it ends.
@@ -224,10 +226,10 @@ TEST_F(HistoryTest, EmptyEntries) {
 
   h.TruncateHistory(2);  // the empty entry counts as a position
   EXPECT_EQ(h.prims.size(), 2u);
-  EXPECT_TRUE(h.undoEnabled);
+  EXPECT_TRUE(app.UndoEnabled());
   h.TruncateHistory(0);
-  EXPECT_FALSE(h.undoEnabled);
-  EXPECT_FALSE(h.clearEnabled);
+  EXPECT_FALSE(app.UndoEnabled());
+  EXPECT_FALSE(app.ClearEnabled());
 }
 
 }  // namespace

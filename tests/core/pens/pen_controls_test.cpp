@@ -33,14 +33,14 @@ TEST_F(PenControlsTest, ThicknessCommitOnEnterOrLeavingTheField) {
   for (bool enter : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.typed) + (enter ? " + Enter" : " + leave"));
-      pen.controls.thickness = c.typed;
+      pens.controls.thickness = c.typed;
       const int swatchPaints = screen.swatchPaints;
       if (enter) {
         pens.ThicknessKeyPress(kEnterKey);
       } else {
         pens.ThicknessExit();
       }
-      EXPECT_EQ(pen.controls.thickness, c.textAfter);
+      EXPECT_EQ(pens.controls.thickness, c.textAfter);
       EXPECT_EQ(pen.StampImage().Width(), c.stamp);
       EXPECT_EQ(pen.Current().thickness, c.stamp);
       EXPECT_EQ(screen.swatchPaints, swatchPaints);  // the swatch does not show the thickness
@@ -51,7 +51,7 @@ TEST_F(PenControlsTest, ThicknessCommitOnEnterOrLeavingTheField) {
 
 // The drawing area never takes the focus, so drawing after typing still uses the old stamp.
 TEST_F(PenControlsTest, OtherKeysTypingAndDrawingCommitNothing) {
-  pen.controls.thickness = "7";
+  pens.controls.thickness = "7";
   pens.ThicknessKeyPress('7');
   app.gestures.DrawableMouseDown(MouseButton::Left, {}, 50, 50);
   app.gestures.DrawableMouseMove({}, 60, 50);
@@ -63,11 +63,11 @@ TEST_F(PenControlsTest, OtherKeysTypingAndDrawingCommitNothing) {
 }
 
 TEST_F(PenControlsTest, ZeroThenPlusOneGivesOne) {
-  pen.controls.thickness = "0";
+  pens.controls.thickness = "0";
   pens.ThicknessKeyPress(kEnterKey);
   EXPECT_EQ(pen.Current().thickness, 0);
   pens.Inc1Click();
-  EXPECT_EQ(pen.controls.thickness, "1");
+  EXPECT_EQ(pens.controls.thickness, "1");
   EXPECT_EQ(pen.StampImage().Width(), 1);
   EXPECT_EQ(pen.Current().thickness, 1);
 }
@@ -97,7 +97,7 @@ TEST_F(PenControlsTest, StepButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
-    pen.controls.thickness = c.before;
+    pens.controls.thickness = c.before;
     switch (c.button) {
       case kMul2:
         pens.Mul2Click();
@@ -112,7 +112,7 @@ TEST_F(PenControlsTest, StepButtons) {
         pens.dec1Click();
         break;
     }
-    EXPECT_EQ(pen.controls.thickness, c.after);
+    EXPECT_EQ(pens.controls.thickness, c.after);
     EXPECT_EQ(pen.StampImage().Width(), std::stoi(c.after));
     EXPECT_EQ(pen.Current().thickness, std::stoi(c.after));
   }
@@ -122,20 +122,20 @@ TEST_F(PenControlsTest, StepButtons) {
 TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
   for (const char* text : {"abc", "12 ", "", "1.5", "99999999999"}) {
     SCOPED_TRACE(text);
-    pen.controls.thickness = text;
+    pens.controls.thickness = text;
     const Layer stamp = pen.StampImage();
     const std::size_t errors = dialogs.errors.size();
     pens.Mul2Click();
     ASSERT_EQ(dialogs.errors.size(), errors + 1);
     EXPECT_NE(dialogs.errors.back().find(text), std::string::npos) << dialogs.errors.back();
-    EXPECT_EQ(pen.controls.thickness, text);
+    EXPECT_EQ(pens.controls.thickness, text);
     EXPECT_TRUE(LayersEqual(stamp, pen.StampImage()));
     EXPECT_EQ(pen.Current().thickness, 30);
   }
 }
 
 TEST_F(PenControlsTest, ATooLargeThicknessIsReportedAndTheStampKept) {
-  pen.controls.thickness = "100000";
+  pens.controls.thickness = "100000";
   pens.ThicknessKeyPress(kEnterKey);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(pen.StampImage().Width(), 30);
@@ -163,7 +163,7 @@ TEST_F(PenControlsTest, SliderChangeRefreshesSwatchThenStamp) {
     c.change(pens, c.position);
     EXPECT_EQ(pen.Current().*c.field, c.expected);
     EXPECT_TRUE(LayersEqual(before, stampWhileSwatchShown));
-    EXPECT_TRUE(LayersEqual(pen.Swatch(), screen.lastSwatch));
+    EXPECT_TRUE(LayersEqual(pens.Swatch(), screen.lastSwatch));
     EXPECT_FALSE(LayersEqual(before, pen.StampImage()));
     before = pen.StampImage();
   }
@@ -180,8 +180,8 @@ TEST_F(PenControlsTest, PreciseColoursAndTheGrid) {
 
   dialogs.pickedColor = 0x00336699;
   pens.FGPrecidionClick();
-  EXPECT_EQ(pen.controls.fgColor, 0x00336699u);
-  EXPECT_EQ(pen.stampCore, ColorToTriple(0x00336699));
+  EXPECT_EQ(pens.controls.fgColor, 0x00336699u);
+  EXPECT_EQ(pen.inputs.core, ColorToTriple(0x00336699));
   EXPECT_EQ(pen.Current().core, ColorToTriple(0x00336699));
   EXPECT_FALSE(pens.grid.ForegroundEnabled());
   EXPECT_TRUE(pens.grid.BackgroundEnabled());
@@ -199,8 +199,8 @@ TEST_F(PenControlsTest, PreciseColoursAndTheGrid) {
   pens.SetColorGridMouseUp();
   EXPECT_EQ(pen.Current().outer, ColorToTriple(0x0000FF));
   EXPECT_EQ(pen.Current().core, kWhite);
-  EXPECT_EQ(pen.controls.bgColor, 0x0000FFu);
-  EXPECT_EQ(pen.controls.fgColor, 0xFFFFFFu);
+  EXPECT_EQ(pens.controls.bgColor, 0x0000FFu);
+  EXPECT_EQ(pens.controls.fgColor, 0xFFFFFFu);
   EXPECT_TRUE(pens.grid.BackgroundEnabled());
   EXPECT_FALSE(pens.grid.ForegroundEnabled());  // only the pressed button's marker returns
 }
@@ -219,16 +219,18 @@ TEST_F(PenControlsTest, ApplyPenState) {
   PenState expected = stored;
   expected.slopeRed = 300;
   EXPECT_EQ(pen.Current(), expected);
-  EXPECT_EQ(pen.controls.redSlope.Position(), 300);
-  EXPECT_EQ(pen.controls.thickness, "12");
-  EXPECT_EQ(pen.controls.fgColor, TripleToColor(stored.core));
-  EXPECT_EQ(pen.controls.bgColor, TripleToColor(stored.outer));
+  EXPECT_EQ(pens.controls.redSlope.Position(), 300);
+  EXPECT_EQ(pens.controls.thickness, "12");
+  EXPECT_EQ(pens.controls.fgColor, TripleToColor(stored.core));
+  EXPECT_EQ(pens.controls.bgColor, TripleToColor(stored.outer));
   EXPECT_FALSE(pens.grid.ForegroundEnabled());
   EXPECT_FALSE(pens.grid.BackgroundEnabled());
-  // Both images rebuilt from the stored settings, and the swatch shown.
+  // Both images rebuilt from the stored settings (the red slope as the slider bounds it), and
+  // the swatch shown; the expectation is rendered by the slow reference renderer.
+  const StampInputs want{BgrTriple{10, 20, 30}, BgrTriple{0, 0, 200}, 300, 0, 77, 30};
   Layer stamp(12, 12), swatch(37, 37);
-  MakePenStamp(stamp, pen.Inputs());
-  MakePenStamp(swatch, pen.Inputs());
+  MakePenStampReference(stamp, want);
+  MakePenStampReference(swatch, want);
   EXPECT_TRUE(LayersEqual(stamp, pen.StampImage()));
   EXPECT_TRUE(LayersEqual(swatch, screen.lastSwatch));
 
@@ -243,7 +245,7 @@ TEST_F(PenControlsTest, ApplyPenStateWithANegativeThicknessGivesOne) {
   PenState stored;
   stored.thickness = -5;
   pens.ApplyPenState(stored);
-  EXPECT_EQ(pen.controls.thickness, "1");
+  EXPECT_EQ(pens.controls.thickness, "1");
   EXPECT_EQ(pen.StampImage().Width(), 1);
   EXPECT_EQ(pen.Current().thickness, 1);
 }
@@ -251,7 +253,7 @@ TEST_F(PenControlsTest, ApplyPenStateWithANegativeThicknessGivesOne) {
 TEST_F(PenControlsTest, PenSamplePaintShowsTheSwatchAsItIs) {
   pens.PenSamplePaint();
   EXPECT_EQ(screen.swatchPaints, 1);
-  EXPECT_TRUE(LayersEqual(pen.Swatch(), screen.lastSwatch));
+  EXPECT_TRUE(LayersEqual(pens.Swatch(), screen.lastSwatch));
 }
 
 }  // namespace

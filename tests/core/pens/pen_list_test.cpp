@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "pens/text_file.h"
+#include "base/text_file.h"
 #include "core/support/temp_dir.h"
 
 namespace shinestroke {

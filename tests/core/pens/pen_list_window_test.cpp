@@ -95,10 +95,10 @@ TEST_F(PenListTest, RegisterTakesTheCurrentPenAndClickAppliesIt) {
 
   list.entries.push_back(PLPenData{"Odd", MakePen(9, 450)});
   list.PenListBoxClick(1);
-  EXPECT_EQ(app.pen.controls.redSlope.Position(), 300);
+  EXPECT_EQ(app.pens.controls.redSlope.Position(), 300);
   EXPECT_EQ(app.pen.Current().slopeRed, 300);
   EXPECT_EQ(app.pen.Current().thickness, 9);
-  EXPECT_EQ(app.pen.controls.thickness, "9");
+  EXPECT_EQ(app.pens.controls.thickness, "9");
   EXPECT_EQ(list.penName, "Odd");
 
   list.PenListBoxClick(-1);  // a click with no item selected does nothing

@@ -11,29 +11,39 @@ TEST(Pen, StartsAsTheDefaultPen) {
   const Pen pen;
   EXPECT_EQ(pen.Current(), PenState{});
   EXPECT_EQ(pen.StampImage().Width(), 30);
-  EXPECT_EQ(pen.Swatch().Width(), 37);
-  EXPECT_EQ(pen.Swatch().Pixel(18, 18), kWhite);
   EXPECT_EQ(pen.Stamp().Width(), 30);
   EXPECT_EQ(pen.StampImage().Pixel(15, 15), kWhite);
 }
 
-TEST(Pen, SlidersClampToTheirRanges) {
+TEST(Pen, CaptureTakesTheStampWidth) {
   Pen pen;
-  pen.controls.redSlope.SetPosition(450);
-  pen.controls.coreSize.SetPosition(-3);
-  EXPECT_EQ(pen.controls.redSlope.Position(), 300);
-  EXPECT_EQ(pen.controls.coreSize.Position(), 0);
-}
-
-TEST(Pen, CaptureTakesTheStampWidthNotTheText) {
-  Pen pen;
-  pen.controls.thickness = "12";
-  pen.controls.fgColor = 0x00102030;
-  pen.controls.blueSlope.SetPosition(7);
+  pen.inputs.core = ColorToTriple(0x00102030);
+  pen.inputs.slopeBlue = 7;
   pen.CapturePenState();
   EXPECT_EQ(pen.Current().thickness, 30);
   EXPECT_EQ(pen.Current().core, (BgrTriple{0x10, 0x20, 0x30}));
   EXPECT_EQ(pen.Current().slopeBlue, 7);
+}
+
+TEST(Pen, ApplyTakesEverySettingOrNothing) {
+  Pen pen;
+  PenState stored;
+  stored.thickness = 12;
+  stored.outer = BgrTriple{1, 2, 3};
+  stored.slopeGreen = 90;
+  pen.Apply(stored);
+  EXPECT_EQ(pen.Current(), stored);
+  EXPECT_EQ(pen.StampImage().Width(), 12);
+  Layer expected(12, 12);
+  MakePenStamp(expected, InputsOf(stored));
+  EXPECT_TRUE(testing::LayersEqual(expected, pen.StampImage()));
+
+  PenState huge = stored;
+  huge.thickness = 100000;
+  huge.slopeRed = 3;
+  EXPECT_THROW(pen.Apply(huge), LayerSizeError);
+  EXPECT_EQ(pen.Current(), stored);
+  EXPECT_TRUE(testing::LayersEqual(expected, pen.StampImage()));
 }
 
 TEST(Pen, StampSizeEdgeCases) {

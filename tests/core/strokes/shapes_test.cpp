@@ -45,7 +45,8 @@ TEST(AddSpan, ClipsSaturatesAndGrowsTheDirtyRectangle) {
 class ShapeFixture : public ::testing::Test {
  protected:
   ShapeFixture() {
-    pen.controls.fgColor = 0x00000064;  // red 100 fills
+    pen.inputs.core = BgrTriple{0, 0, 100};  // red 100 fills
+    pen.CapturePenState();
     pen.SetStampSize(0);               // strokes add nothing: only the fill shows
     ctx.refreshDirty = [this](const PixelRect& r) { repaints.push_back(r); };
   }
@@ -138,45 +139,40 @@ class CircleFixture : public ::testing::Test {
   Layer layer = SolidLayer(40, 40, kBlack);
 };
 
-TEST_F(CircleFixture, UsesATemporaryStampAndRestoresTheControls) {
-  pen.controls.coreSize.SetPosition(20);
-  pen.controls.thickness = "014";  // typed but not committed
+TEST_F(CircleFixture, UsesATemporaryStampThenTheSizeAsked) {
+  pen.inputs.coreSize = 20;
+  pen.CapturePenState();
   const PenState before = pen.Current();
-  std::vector<std::pair<int, int>> trace;
-  ctx.stampTrace = &trace;  // circles stamp directly, not through strokes
-  DrawCircle(ctx, layer, 20, 20, 3);
-  // Four quarter deposits of the 12 x 12 stamp with core size 50: the core is white minus 3.
-  EXPECT_EQ(layer.Pixel(20, 20), (BgrTriple{252, 252, 252}));
-  EXPECT_EQ(layer.Pixel(23, 20), (BgrTriple{252, 252, 252}));
+  DrawCircle(ctx, layer, 20, 20, 3, 14);
+  // Four quarter deposits of a 12 x 12 stamp with core size 50, laid by the slow reference.
+  StampInputs circle = pen.inputs;
+  circle.coreSize = 50;
+  Layer stamp(12, 12);
+  MakePenStampReference(stamp, circle);
+  Layer expected = SolidLayer(40, 40, kBlack);
+  PixelRect expectedDirty{20, 20, 20, 20};
+  for (int i = 0; i < 4; ++i) StampAtReference(expected, stamp, expectedDirty, 20, 20);
+  EXPECT_TRUE(testing::LayersEqual(expected, layer));
+  EXPECT_EQ(layer.Pixel(20, 20), (BgrTriple{252, 252, 252}));  // white minus 3 in the core
   EXPECT_EQ(layer.Pixel(13, 20), kBlack);
-  EXPECT_EQ(pen.StampImage().Width(), 14);
-  EXPECT_EQ(pen.controls.thickness, "14");
-  EXPECT_EQ(pen.controls.coreSize.Position(), 20);
-  EXPECT_EQ(pen.Current(), before);
+  EXPECT_EQ(ctx.dirty, expectedDirty);
   EXPECT_EQ(ctx.dirty, (PixelRect{14, 14, 26, 26}));
-}
+  // The stamp comes back at the size asked, rendered from the pen's own core size.
+  EXPECT_EQ(pen.StampImage().Width(), 14);
+  Layer after(14, 14);
+  MakePenStampReference(after, pen.inputs);
+  EXPECT_TRUE(testing::LayersEqual(after, pen.StampImage()));
+  EXPECT_EQ(pen.inputs.coreSize, 20);
+  EXPECT_EQ(pen.Current(), before);
 
-TEST_F(CircleFixture, ThicknessTextEdgeCases) {
-  struct Case {
-    const char* text;
-    const char* after;
-    int width;
-  };
-  for (const Case& c : {Case{"abc", "0", 0}, Case{"-4", "1", 1}, Case{" 8", "8", 8}}) {
-    pen.controls.thickness = c.text;
-    DrawCircle(ctx, layer, 10, 10, 2);
-    EXPECT_EQ(pen.controls.thickness, c.after) << c.text;
-    EXPECT_EQ(pen.StampImage().Width(), c.width) << c.text;
-  }
+  DrawCircle(ctx, layer, 20, 20, 2);  // by default the stamp keeps its size
+  EXPECT_EQ(pen.StampImage().Width(), 14);
 }
 
 TEST_F(CircleFixture, AnImpossibleCircleLeavesThePenAsItWas) {
-  pen.controls.thickness = "30";
-  pen.controls.coreSize.SetPosition(7);
   const Layer stamp = pen.StampImage();
   EXPECT_THROW(DrawCircle(ctx, layer, 10, 10, 100000), LayerSizeError);
-  EXPECT_EQ(pen.controls.thickness, "30");
-  EXPECT_EQ(pen.controls.coreSize.Position(), 7);
+  EXPECT_THROW(DrawCircle(ctx, layer, 10, 10, 2, 100000), LayerSizeError);
   EXPECT_TRUE(testing::LayersEqual(stamp, pen.StampImage()));
   EXPECT_EQ(pen.Stamp().Width(), 30);
 }

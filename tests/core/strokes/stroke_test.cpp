@@ -17,8 +17,8 @@ using Points = std::vector<std::pair<int, int>>;
 class StrokeFixture : public ::testing::Test {
  protected:
   void UsePen(int side, BgrTriple colour) {
-    pen.stampCore = colour;
-    pen.controls.coreSize.SetPosition(100);
+    pen.inputs.core = colour;
+    pen.inputs.coreSize = 100;
     pen.SetStampSize(side);
   }
   Points Stroke(int x0, int y0, int x1, int y1) {
@@ -109,8 +109,8 @@ TEST_F(StrokeFixture, FastDepositMatchesTheReference) {
   std::mt19937 rng(9);
   std::uniform_int_distribution<int> x(-30, 130), y(-30, 90), side(0, 41), slope(0, 300);
   for (int round = 0; round < 200; ++round) {
-    pen.controls.redSlope.SetPosition(slope(rng));
-    pen.controls.coreSize.SetPosition(round % 100);
+    pen.inputs.slopeRed = slope(rng);
+    pen.inputs.coreSize = round % 100;
     pen.SetStampSize(side(rng));
     const Layer base = testing::RandomLayer(100, 60, rng);
     Layer fast = base, slow = base;

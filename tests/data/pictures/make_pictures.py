@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the tiny reference and broken pictures of this folder (run from anywhere)."""
+import base64
 import os
 import struct
 import zlib
@@ -45,6 +46,13 @@ def png(width, height, raw_rows, colour_type=2, with_data=True):
     if with_data:
         out += chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + r for r in raw_rows)))
     return out + chunk(b"IEND", b"")
+
+
+def tga(width, height, pixel_rows, depth=24):
+    """Uncompressed true-colour TGA 2.0 (Qt reads no other), rows bottom first."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, depth, 0)
+    footer = struct.pack("<II", 0, 0) + b"TRUEVISION-XFILE.\0"
+    return header + b"".join(pixel_rows) + footer
 
 
 def main():
@@ -94,6 +102,26 @@ def main():
     write("png_claims_100000x100000.png", png(100000, 100000, [b"\x00" * 30]))
     write("png_truncated_data.png", png(3000, 2000, [b"\x00" * 30]))
     write("png_without_data.png", png(300, 200, [], with_data=False))
+    write("png_claims_60000x60000.png", png(60000, 60000, [b"\x00" * 30]))
+    write("claims_60000x60000.bmp",
+          bmp(60000, 60000, 24, [], info=struct.pack("<IiiHHIIiiII", 40, 60000, 60000, 1,
+                                                     24, 0, 0, 0, 0, 0, 0)))
+    write("tga_claims_65535x65535.tga", tga(65535, 65535, [b"\x00" * 30]))
+    # 39 bytes of GIF whose decoder asked for 700 MB: no GIF is read at all.
+    write("gif_asks_700mb.gif",
+          base64.b64decode("R0lGODlhAiQAAJAA1AABAP+JsCypiVBORw0KGgoAAA4AAf8A/wA7"))
+
+    # The format comes from the content, never the name.
+    write("rgb_3x2_png_named.bmp", png(3, 2, [b"".join(bytes(p[::-1]) for p in row)
+                                              for row in PIXELS]))
+    write("rgb_3x2.tga", tga(3, 2, [b"".join(bytes(p) for p in row) for row in PIXELS[::-1]]))
+    write("gif_named.png", base64.b64decode(
+        "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"))
+    write("ico_1x1.bmp", struct.pack("<HHHBBBBHHII", 0, 1, 1, 1, 1, 0, 0, 1, 32, 48, 22) +
+          struct.pack("<IiiHHIIiiII", 40, 1, 2, 1, 32, 0, 8, 0, 0, 0, 0) + b"\0" * 8)
+    write("svg_named.png", b'<svg xmlns="http://www.w3.org/2000/svg" width="9000" '
+                           b'height="9000"></svg>\n')
+
     write("not_a_picture.bmp", b"This is a text file, not a picture.\n")
     write("empty.bmp", b"")
 

@@ -1,10 +1,17 @@
 #include "frames/qt/qt_picture_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QImage>
+#include <QImageWriter>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 
@@ -96,6 +103,8 @@ TEST(QtPictureStore, LoadsAndConvertsTo24Bits) {
       {"palette8_3x2.bmp", ReferencePicture()},
       {"rgb32_3x2.bmp", ReferencePicture()},
       {"rgb_3x2.png", ReferencePicture()},
+      {"rgb_3x2_png_named.bmp", ReferencePicture()},  // a PNG, whatever its name says
+      {"rgb_3x2.tga", ReferencePicture()},
       {"rgb16_3x2.bmp", Picture({{blue, green, red}, {white, black, magenta}})},
   };
   QtPictureStore store;
@@ -119,6 +128,10 @@ TEST(QtPictureStore, UnreadableFilesFailAndChangeNothing) {
       "png_without_data.png",         "png_truncated_data.png",
       "not_a_picture.bmp",
       "empty.bmp",                    "does_not_exist.bmp",
+      "gif_asks_700mb.gif",           "gif_named.png",
+      "ico_1x1.bmp",                  "svg_named.png",
+      "png_claims_60000x60000.png",   "claims_60000x60000.bmp",
+      "tga_claims_65535x65535.tga",
   };
   QtPictureStore store;
   const Layer before = RandomLayer(5, 4, 1);
@@ -140,6 +153,153 @@ TEST(QtPictureStore, UnreadableFilesFailAndChangeNothing) {
   }
   Layer layer = before;
   EXPECT_THROW(store.Load(TempDir().path().string(), layer), PictureError);
+  EXPECT_TRUE(testing::LayersEqual(before, layer));
+}
+
+// What the refusals say: the size a header claims, or the formats that are read.
+TEST(QtPictureStore, RefusalsSayWhy) {
+  const std::string formats = "BMP, PNG, TIFF, WebP, JPEG, TGA";
+  const struct {
+    const char* file;
+    std::string says;
+  } cases[] = {
+      {"png_claims_60000x60000.png", "60000 x 60000"},
+      {"claims_60000x60000.bmp", "60000 x 60000"},
+      {"tga_claims_65535x65535.tga", "65535 x 65535"},
+      {"gif_asks_700mb.gif", formats},
+      {"gif_named.png", formats},
+      {"svg_named.png", formats},
+      {"ico_1x1.bmp", formats},
+  };
+  QtPictureStore store;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Layer layer;
+    try {
+      store.Load(kData + c.file, layer);
+      ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The GIF whose decoder once asked for 700 MB is refused by a process that stays small. It runs
+// in a child so that the peak resident size measured is that of the refusal alone.
+TEST(QtPictureStore, HostileGifIsRefusedWithinLittleMemory) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Layer layer(2, 2);
+    try {
+      QtPictureStore().Load(kData + "gif_asks_700mb.gif", layer);
+    } catch (const PictureError&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the GIF was not refused";
+  EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "peak resident KiB";
+}
+
+// Frames written by Qt in each format it writes, under a name of the wrong kind, load by what
+// they hold. JPEG is lossy: within 12 levels a channel on this smooth picture.
+TEST(QtPictureStore, FormatsAreToldByContentNotName) {
+  Layer picture(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      picture.SetPixel(x, y, {std::uint8_t(x * 4), std::uint8_t(y * 5), std::uint8_t(128 + x)});
+    }
+  }
+  QImage image(64, 48, QImage::Format_RGB888);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const BgrTriple p = picture.Pixel(x, y);
+      image.setPixel(x, y, qRgb(p.r, p.g, p.b));
+    }
+  }
+  const struct {
+    const char* format;
+    int quality;
+    int tolerance;
+  } cases[] = {{"png", -1, 0}, {"tiff", -1, 0}, {"webp", 100, 0}, {"jpeg", 95, 12}, {"bmp", -1, 0}};
+  TempDir dir;
+  QtPictureStore store;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string path = dir.File(std::string("frame_") + c.format + ".gif");
+    QImageWriter writer(QString::fromStdString(path), c.format);
+    writer.setQuality(c.quality);
+    ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    Layer layer;
+    store.Load(path, layer);
+    ASSERT_EQ(layer.Width(), 64);
+    ASSERT_EQ(layer.Height(), 48);
+    int worst = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const BgrTriple a = picture.Pixel(x, y), b = layer.Pixel(x, y);
+        worst = std::max({worst, std::abs(a.b - b.b), std::abs(a.g - b.g), std::abs(a.r - b.r)});
+      }
+    }
+    EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+// A picture over the memory budget is refused before its pixels are read, naming its size; the
+// same picture loads under the default budget.
+TEST(QtPictureStore, MemoryBudgetRefusesLargePictures) {
+  TempDir dir;
+  const Layer picture = RandomLayer(1920, 1080, 5);
+  const std::string bmp = dir.File("big.bmp");
+  QtPictureStore().Save(bmp, picture);
+  QImage image(1920, 1080, QImage::Format_RGB888);
+  image.fill(Qt::darkCyan);
+  const std::string png = dir.File("big.png");
+  ASSERT_TRUE(image.save(QString::fromStdString(png), "png"));
+
+  QtPictureStore small(16 << 20);
+  for (const std::string& path : {bmp, png}) {
+    SCOPED_TRACE(path);
+    const Layer before = RandomLayer(4, 4, 2);
+    Layer layer = before;
+    try {
+      small.Load(path, layer);
+      ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+      EXPECT_NE(std::string(e.what()).find("1920 x 1080"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(testing::LayersEqual(before, layer));
+    QtPictureStore().Load(path, layer);
+    EXPECT_EQ(layer.Width(), 1920);
+  }
+}
+
+// A read that fails part way through a frame says what went wrong, not that the file is short.
+TEST(QtPictureStore, ReadErrorIsReportedAsSuch) {
+  TempDir dir;
+  const std::string path = dir.File("frame.bmp");
+  const Layer picture = RandomLayer(300, 200, 9);
+  QtPictureStore().Save(path, picture);
+  const auto failing = [](int, const iovec*, int, off_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  QtPictureStore store(DefaultPictureBudget(), failing);
+  const Layer before = RandomLayer(4, 4, 3);
+  Layer layer = before;
+  try {
+    store.Load(path, layer);
+    ADD_FAILURE() << "loaded";
+  } catch (const PictureError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(std::strerror(EIO)), std::string::npos) << message;
+    EXPECT_EQ(message.find("途中で切れています"), std::string::npos) << message;
+  }
   EXPECT_TRUE(testing::LayersEqual(before, layer));
 }
 

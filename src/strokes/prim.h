@@ -1,4 +1,4 @@
-// History data: one entry per drawn primitive, and the pen copies the entries point at.
+// What was drawn: one entry per primitive, and the pen copies the entries point at.
 #pragma once
 
 #include <cstdint>

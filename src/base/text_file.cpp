@@ -1,4 +1,4 @@
-#include "pens/text_file.h"
+#include "base/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+
+#include "base/paths.h"
 
 namespace shinestroke {
 
@@ -23,18 +25,6 @@ int Fd::Close() {
 namespace {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 

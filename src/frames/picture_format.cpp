@@ -1,0 +1,89 @@
+#include "frames/picture_format.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "raster/layer.h"
+
+namespace shinestroke {
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0) {
+  return head.size() >= at + magic.size() &&
+         std::memcmp(head.data() + at, magic.data(), magic.size()) == 0;
+}
+
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+// A TGA header: colour map type 0 or 1; an uncompressed or run-length image of a colour-mapped
+// (which needs the map), true-colour or grey kind; both sides non-zero; a depth TGA defines; and
+// no interleaving bits.
+bool LooksLikeTga(std::span<const std::uint8_t> head) {
+  if (head.size() < 18) return false;
+  const std::uint8_t mapType = head[1];
+  const std::uint8_t kind = head[2] & ~8u;  // 8 marks run-length encoding
+  if (mapType > 1 || (head[2] & ~0x0Bu) != 0 || kind < 1 || kind > 3) return false;
+  if (kind == 1 && mapType != 1) return false;
+  if (U16(head, 12) == 0 || U16(head, 14) == 0) return false;
+  const std::uint8_t depth = head[16];
+  if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+  return (head[17] & 0xC0) == 0;
+}
+
+}  // namespace
+
+PictureFormat SniffPictureFormat(std::span<const std::uint8_t> head) {
+  if (StartsWith(head, "BM")) return PictureFormat::kBmp;
+  if (StartsWith(head, "\x89PNG\r\n\x1a\n")) return PictureFormat::kPng;
+  if (StartsWith(head, "\xFF\xD8\xFF")) return PictureFormat::kJpeg;
+  if (StartsWith(head, std::string_view("II*\0", 4)) ||
+      StartsWith(head, std::string_view("MM\0*", 4))) {
+    return PictureFormat::kTiff;
+  }
+  if (StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8)) return PictureFormat::kWebp;
+  if (LooksLikeTga(head)) return PictureFormat::kTga;
+  return PictureFormat::kUnknown;
+}
+
+std::pair<std::int64_t, std::int64_t> TgaClaimedSize(std::span<const std::uint8_t> head) {
+  if (head.size() < 16) return {0, 0};
+  return {U16(head, 12), U16(head, 14)};
+}
+
+std::uint64_t PictureMemoryNeeded(std::int64_t width, std::int64_t height) {
+  const auto w = static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0));
+  const auto h = static_cast<std::uint64_t>(std::max<std::int64_t>(height, 0));
+  // Sides up to 2^32 keep every product below 2^64.
+  const std::uint64_t stride = (3 * w + 3) / 4 * 4;
+  return 4 * stride * h + w * h * (8 + 3);
+}
+
+std::uint64_t DefaultPictureBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::uint64_t{4} << 30;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+std::string PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width < 0 || height < 0) return "画像の大きさが不正です (" + size + ")";
+  if (width > Layer::kMaxSide || height > Layer::kMaxSide ||
+      !Layer::SizeAllowed(static_cast<int>(width), static_cast<int>(height))) {
+    return "画像が大きすぎます (" + size + ")";
+  }
+  const std::uint64_t needed = PictureMemoryNeeded(width, height);
+  if (needed > budget) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    return "画像が大きすぎます (" + size + "、必要なメモリー " +
+           std::to_string((needed + kMiB - 1) / kMiB) + " MB、上限 " +
+           std::to_string(budget / kMiB) + " MB)";
+  }
+  return {};
+}
+
+}  // namespace shinestroke

@@ -1,0 +1,369 @@
+#include "strokefile/stroke_file.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+
+#include "raster/layer.h"
+
+namespace shinestroke {
+namespace {
+
+constexpr std::string_view kMagic = "shinestroke-strokes";
+
+// Ranges of the pen's settings, as the pen controls allow them.
+constexpr std::int64_t kMaxSlope = 300;
+constexpr std::int64_t kMaxCoreSize = 100;
+
+// Joins the parts of a message. (Chains of operator+ starting from a literal set off a false
+// -Wrestrict warning in GCC 12.)
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
+
+// The lines of a text, one at a time, without their line ends (LF or CR LF).
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  // The next line, or nothing at the end of the text.
+  std::optional<std::string_view> Next() {
+    if (rest_.empty()) return std::nullopt;
+    ++number_;
+    const std::size_t end = rest_.find('\n');
+    std::string_view line = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  int Number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  int number_ = 0;
+};
+
+// The words of one line, separated by single spaces.
+class Words {
+ public:
+  Words(std::string_view line, int number) : rest_(line), number_(number) {}
+
+  std::string_view Word() {
+    if (rest_.empty()) Fail("行が途中で終わっています");
+    const std::size_t end = rest_.find(' ');
+    const std::string_view word = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (word.empty()) Fail("空白が続いています");
+    return word;
+  }
+
+  void Expect(std::string_view keyword) {
+    if (Word() != keyword) Fail(Join({"\"", keyword, "\" がありません"}));
+  }
+
+  std::int64_t Integer(std::int64_t low, std::int64_t high) {
+    const std::string_view word = Word();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || (word[0] == '+')) {
+      Fail(Join({"\"", word, "\" は整数ではありません"}));
+    }
+    if (value < low || value > high) {
+      Fail(Join(
+          {word, " は範囲外です (", std::to_string(low), " から ", std::to_string(high), ")"}));
+    }
+    return value;
+  }
+
+  std::int32_t Coordinate() { return static_cast<std::int32_t>(Integer(INT32_MIN, INT32_MAX)); }
+
+  std::uint64_t Hex(int digits) {
+    const std::string_view word = Word();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+    if (error != std::errc() || end != word.data() + word.size() ||
+        word.size() != static_cast<std::size_t>(digits)) {
+      Fail(Join({"\"", word, "\" は ", std::to_string(digits), " 桁の16進数ではありません"}));
+    }
+    return value;
+  }
+
+  BgrTriple Colour() {
+    const std::uint64_t rgb = Hex(6);
+    return {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
+            static_cast<std::uint8_t>(rgb >> 16)};
+  }
+
+  bool Flag() { return Integer(0, 1) == 1; }
+
+  // Everything after the keyword already read: the line's remainder as it stands.
+  std::string_view Rest() {
+    const std::string_view rest = rest_;
+    rest_ = {};
+    return rest;
+  }
+
+  void End() {
+    if (!rest_.empty()) Fail("行の終わりに余分な文字があります");
+  }
+
+  [[noreturn]] void Fail(const std::string& reason) const {
+    throw StrokeFileError(number_, reason);
+  }
+
+ private:
+  std::string_view rest_;
+  int number_;
+};
+
+// The header line: the magic word and the version.
+void ReadMagic(Lines& lines) {
+  const auto line = lines.Next();
+  if (!line) throw StrokeFileError(1, "ファイルが空です");
+  Words words(*line, lines.Number());
+  if (words.Word() != kMagic) words.Fail("ストロークファイルではありません");
+  const std::int64_t version = words.Integer(1, INT32_MAX);
+  words.End();
+  if (version > kStrokeFileVersion) {
+    throw StrokeFileError(lines.Number(),
+                          "新しい版 (" + std::to_string(version) + ") のストロークファイルです",
+                          true);
+  }
+}
+
+// A header line of the given keyword; `read` takes its values.
+template <typename Read>
+void ReadKeyLine(Lines& lines, std::string_view keyword, Read read) {
+  const auto line = lines.Next();
+  if (!line) throw StrokeFileError(lines.Number() + 1, "ファイルが途中で切れています");
+  Words words(*line, lines.Number());
+  words.Expect(keyword);
+  read(words);
+  words.End();
+}
+
+const char* KindName(std::uint8_t kind) {
+  switch (kind) {
+    case StoredEntry::kLine:
+      return "line";
+    case StoredEntry::kCircle:
+      return "circle";
+    case StoredEntry::kClosed:
+      return "closed";
+    default:
+      return nullptr;
+  }
+}
+
+std::optional<std::uint8_t> KindOf(std::string_view word) {
+  if (word == "line") return StoredEntry::kLine;
+  if (word == "circle") return StoredEntry::kCircle;
+  if (word == "closed") return StoredEntry::kClosed;
+  return std::nullopt;
+}
+
+std::string Hex6(BgrTriple c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+// The length of the valid UTF-8 sequence at the start of `s` (no overlong forms, no surrogates),
+// or 0.
+std::size_t Utf8Length(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  std::size_t n;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  if (b(1) < low || b(1) > high) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+StrokeFileError::StrokeFileError(int line, const std::string& reason, bool newerVersion)
+    : std::runtime_error(std::to_string(line) + " 行目: " + reason),
+      line_(line),
+      newerVersion_(newerVersion) {}
+
+std::string EscapeName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  while (!name.empty()) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    const std::size_t n = Utf8Length(name);
+    if (n == 0 || c < 0x20 || c == 0x7F || c == '%') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      name.remove_prefix(1);
+    } else {
+      out.append(name.substr(0, n));
+      name.remove_prefix(n);
+    }
+  }
+  return out;
+}
+
+bool UnescapeName(std::string_view text, std::string& name) {
+  name.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      name += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    name += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return true;
+}
+
+std::string FormatStrokeFile(const StoredStrokes& strokes) {
+  const StrokeFileInfo& info = strokes.info;
+  std::string out;
+  out.reserve(256 + strokes.entries.size() * 32);
+  char checksum[24];
+  std::snprintf(checksum, sizeof checksum, "%016" PRIx64, info.inputChecksum);
+  out += std::string(kMagic) + " " + std::to_string(kStrokeFileVersion) + "\n";
+  out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
+  out += "input-name " + EscapeName(info.inputName) + "\n";
+  out += std::string("input-checksum ") + checksum + "\n";
+  out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
+  out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
+
+  // File pen numbers, given in the order pens are first used.
+  std::vector<std::uint32_t> number(strokes.pens.size(), 0);
+  std::uint32_t written = 0;
+  for (const StoredEntry& e : strokes.entries) {
+    const char* kind = KindName(e.kind);
+    if (kind == nullptr) {
+      out += "empty\n";
+      continue;
+    }
+    if (e.pen >= strokes.pens.size()) throw std::out_of_range("stroke entry names no pen");
+    if (number[e.pen] == 0) {
+      number[e.pen] = ++written;
+      const PenState& p = strokes.pens[e.pen];
+      out += "pen " + std::to_string(written) + " thickness " + std::to_string(p.thickness) +
+             " core " + Hex6(p.core) + " outer " + Hex6(p.outer) + " slopes " +
+             std::to_string(p.slopeRed) + " " + std::to_string(p.slopeGreen) + " " +
+             std::to_string(p.slopeBlue) + " core-size " + std::to_string(p.coreSize) + "\n";
+    }
+    out += std::string(kind) + " " + std::to_string(number[e.pen]) + " " + std::to_string(e.x0) +
+           " " + std::to_string(e.y0) + " " + std::to_string(e.x1) + " " + std::to_string(e.y1) +
+           "\n";
+  }
+  out += "end " + std::to_string(strokes.entries.size()) + "\n";
+  return out;
+}
+
+StoredStrokes ParseStrokeFile(std::string_view text) {
+  StoredStrokes s;
+  Lines lines(text);
+  ReadMagic(lines);
+  ReadKeyLine(lines, "size", [&](Words& w) {
+    s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
+    s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
+    if (!Layer::SizeAllowed(s.info.width, s.info.height)) w.Fail("画像が大きすぎます");
+  });
+  ReadKeyLine(lines, "input-name", [&](Words& w) {
+    if (!UnescapeName(w.Rest(), s.info.inputName)) w.Fail("名前の % の後が16進数2桁ではありません");
+  });
+  ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
+  ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
+  ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
+
+  while (const auto line = lines.Next()) {
+    Words words(*line, lines.Number());
+    const std::string_view keyword = words.Word();
+    if (keyword == "end") {
+      const std::int64_t count = words.Integer(0, INT64_MAX);
+      words.End();
+      if (static_cast<std::uint64_t>(count) != s.entries.size()) {
+        words.Fail("項目の数 " + std::to_string(count) + " が実際の数 " +
+                   std::to_string(s.entries.size()) + " と違います");
+      }
+      while (const auto after = lines.Next()) {
+        if (!after->empty()) Words(*after, lines.Number()).Fail("end の後に行があります");
+      }
+      return s;
+    }
+    if (keyword == "pen") {
+      const std::int64_t id = words.Integer(1, INT64_MAX);
+      if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
+        words.Fail("芯の番号は " + std::to_string(s.pens.size() + 1) + " のはずです");
+      }
+      PenState p;
+      words.Expect("thickness");
+      p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+      words.Expect("core");
+      p.core = words.Colour();
+      words.Expect("outer");
+      p.outer = words.Colour();
+      words.Expect("slopes");
+      p.slopeRed = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+      p.slopeGreen = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+      p.slopeBlue = static_cast<std::int32_t>(words.Integer(0, kMaxSlope));
+      words.Expect("core-size");
+      p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
+      words.End();
+      s.pens.push_back(p);
+      continue;
+    }
+    if (keyword == "empty") {
+      words.End();
+      StoredEntry e;
+      e.kind = StoredEntry::kEmpty;
+      s.entries.push_back(e);
+      continue;
+    }
+    const auto kind = KindOf(keyword);
+    if (!kind) words.Fail(Join({"\"", keyword, "\" は知らない行です"}));
+    StoredEntry e;
+    e.kind = *kind;
+    if (s.pens.empty()) words.Fail("芯の行より前に描画の行があります");
+    const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
+    e.pen = static_cast<std::uint32_t>(pen - 1);
+    e.x0 = words.Coordinate();
+    e.y0 = words.Coordinate();
+    e.x1 = words.Coordinate();
+    e.y1 = words.Coordinate();
+    words.End();
+    s.entries.push_back(e);
+  }
+  throw StrokeFileError(lines.Number() + 1, "ファイルが途中で切れています (end がありません)");
+}
+
+}  // namespace shinestroke

@@ -1,0 +1,92 @@
+// Stroke files: a frame's whole history beside its output picture (`out012.png.strokes`), enough
+// to rebuild the effect layer bit for bit, re-render the output, or re-colour the strokes.
+//
+// The format is line-oriented UTF-8 text, described in docs/stroke-file.md:
+//
+//   shinestroke-strokes 1
+//   size 1920 1080
+//   input-name /frames/shot012.png
+//   input-checksum 3f2a9c0d1e4b5a67
+//   smoothing 1
+//   effects-only 0
+//   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
+//   line 1 100 200 104 203
+//   circle 1 640 360 40 40
+//   closed 1 120 80 100 200
+//   empty
+//   end 4
+//
+// Each pen is written once, just before the first entry that uses it.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pens/pen_state.h"
+
+namespace shinestroke {
+
+inline constexpr int kStrokeFileVersion = 1;
+// What a stroke file's name adds to its output picture's.
+inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
+
+// One history entry as stored: the kind and coordinates of the primitive and which of the
+// stored pens drew it. An empty entry is a position that drew nothing.
+struct StoredEntry {
+  enum Kind : std::uint8_t { kLine = 0, kCircle = 1, kClosed = 2, kEmpty = 255 };
+  std::uint8_t kind = kLine;
+  std::int32_t x0 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+  std::uint32_t pen = 0;  // index into StoredStrokes::pens; unused by empty entries
+  friend bool operator==(const StoredEntry&, const StoredEntry&) = default;
+};
+
+// What a stroke file says about the picture its strokes were drawn on, and how it was saved.
+struct StrokeFileInfo {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::string inputName;
+  std::uint64_t inputChecksum = 0;
+  bool smoothing = false;
+  bool effectsOnly = false;
+  friend bool operator==(const StrokeFileInfo&, const StrokeFileInfo&) = default;
+};
+
+struct StoredStrokes {
+  StrokeFileInfo info;
+  std::vector<PenState> pens;
+  std::vector<StoredEntry> entries;
+};
+
+// A stroke file that cannot be read: the line and what is wrong with it.
+class StrokeFileError : public std::runtime_error {
+ public:
+  StrokeFileError(int line, const std::string& reason, bool newerVersion = false);
+  int Line() const { return line_; }
+  // The file is of a later version than this program writes.
+  bool NewerVersion() const { return newerVersion_; }
+
+ private:
+  int line_;
+  bool newerVersion_;
+};
+
+// The file's text. Pens no entry uses are left out.
+std::string FormatStrokeFile(const StoredStrokes& strokes);
+
+// Reads a stroke file's text. Throws StrokeFileError for anything that is not exactly the
+// format; memory grows only with the lines actually read, whatever counts a file claims.
+StoredStrokes ParseStrokeFile(std::string_view text);
+
+// Names in the file are UTF-8 text on one line: "%", control bytes and bytes that are not valid
+// UTF-8 are written as %XX.
+std::string EscapeName(std::string_view name);
+// The name back; false when the text holds a "%" that is not followed by two hex digits.
+bool UnescapeName(std::string_view text, std::string& name);
+
+}  // namespace shinestroke
