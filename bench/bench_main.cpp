@@ -33,6 +33,7 @@ const Goal kGoals[] = {
     {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
     {"Replay/2000", "Draw/2000", 1.5, true},
     {"ReadStrokes/2000", "Replay/2000", 0.5, true},
+    {"RenderShot/2jobs", "RenderShot/1job", 1.7, false},
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
 };
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
 #ifdef SHINESTROKE_HAVE_QT
   RegisterPictureBenchmarks();
   RegisterPaintBenchmarks();
+  RegisterRenderBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

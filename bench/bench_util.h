@@ -46,5 +46,6 @@ void RegisterStrokeFileBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell
+void RegisterRenderBenchmarks();   // needs the Qt shell
 
 }  // namespace shinestroke::bench

@@ -46,8 +46,12 @@ in_root apt-get update -qq
 in_root apt-get install -y -qq "./tmp/$(basename "$deb")" >/dev/null
 in_root dpkg -L shinestroke >"$root/tmp/files"
 
-echo "== shinestroke --version"
+echo "== shinestroke --version; the renderer behind shinestroke render"
 in_root shinestroke --version
+if ! in_root shinestroke render 2>&1 | grep -q '^Usage: shinestroke render'; then
+  echo "FAILED: shinestroke render did not reach the installed renderer" >&2
+  exit 1
+fi
 
 echo "== the window under Xvfb"
 in_root apt-get install -y -qq --no-install-recommends xvfb xauth xdotool >/dev/null

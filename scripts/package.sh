@@ -10,6 +10,7 @@ if [ ! -f build-package/build.ninja ]; then
   CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHINESTROKE_TESTS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr \
     -DSHINESTROKE_BENCH=OFF >/dev/null
 fi
 cmake --build build-package

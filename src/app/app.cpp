@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include <exception>
+#include <new>
+
 #include "frames/settings.h"
 
 
@@ -12,45 +15,63 @@ App::App(const Services& services, const std::string& executablePath,
       draw(pen),
       view(layers, services.screen, services.dialogs),
       pens(pen, services.screen, services.dialogs),
-      gestures(layers.effect, draw, history, view, pens.controls, services.screen,
-               services.dialogs),
+      gestures(layers.effect, draw, history, view, pens.controls, services.screen),
       frames(layers, history, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
+  frames.replayHistory = [this] { RebuildEffects(); };
+}
+
+void App::Handle(const std::function<void()>& body) noexcept {
+  const auto report = [&](std::string_view text) noexcept {
+    gestures.Reset();
+    try {
+      dialogs_.ShowError(text);
+    } catch (...) {
+      // Nothing is left to report through.
+    }
+  };
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    report("メモリーが不足しています");
+  } catch (const std::exception& e) {
+    report(e.what());
+  } catch (...) {
+    report("予期しないエラーが発生しました");
+  }
 }
 
 void App::CreateWindows() {
-  FormCreate();
-  undo.FormCreate();
-  penList.FormCreate();
+  Handle([&] { FormCreate(); });
+  Handle([&] { undo.FormCreate(); });
+  Handle([&] { penList.FormCreate(); });
 }
 
 void App::FormCreate() {
-  ReportErrors(dialogs_, [&] {
-    const int w = view.geometry.drawableWidth;
-    const int h = view.geometry.drawableHeight;
-    layers.view = Layer(w, h);
-    FillLayer(layers.view, ColorToTriple(0));
-    // The pen controls hold their designed values; the pen builds its swatch and stamp from them
-    // (white core, black rim, thickness from the thickness text) and captures them.
-    pen = Pen();
-    pens.controls = PenControls{};
-    pens.RebuildSwatch();
-    layers.source = Layer(w, h);
-    FillLayer(layers.source, ColorToTriple(0));
-    layers.ref = Layer(w, h);
-    FillLayer(layers.ref, ColorToTriple(0));
-    layers.effect = Layer(w, h);
-    FillLayer(layers.effect, ColorToTriple(0));
-    caption = std::string(kCaption);
-  });
+  const int w = view.geometry.drawableWidth;
+  const int h = view.geometry.drawableHeight;
+  layers.view = Layer(w, h);
+  FillLayer(layers.view, ColorToTriple(0));
+  // The pen controls hold their designed values; the pen builds its swatch and stamp from them
+  // (white core, black rim, thickness from the thickness text) and captures them.
+  pen = Pen();
+  pens.controls = PenControls{};
+  pens.RebuildSwatch();
+  layers.source = Layer(w, h);
+  FillLayer(layers.source, ColorToTriple(0));
+  layers.ref = Layer(w, h);
+  FillLayer(layers.ref, ColorToTriple(0));
+  layers.effect = Layer(w, h);
+  FillLayer(layers.effect, ColorToTriple(0));
+  caption = std::string(kCaption);
 }
 
 void App::FormShow() {
-  gestures.anchorPoint = Point{kNoPoint, kNoPoint};
+  gestures.anchorPoint.reset();
   frames.FormShow();
 }
 
@@ -61,6 +82,11 @@ void App::FormClose() {
 }
 
 void App::ReplayHistory() {
+  RebuildEffects();
+  view.ComposeView();
+}
+
+void App::RebuildEffects() {
   // The pen controls follow the pen the replay leaves, even when a primitive fails half-way.
   bool applied = false;
   try {
@@ -70,25 +96,20 @@ void App::ReplayHistory() {
     throw;
   }
   if (applied) pens.ShowPen();
-  view.ComposeView();
 }
 
 void App::UndoClick() {
-  ReportErrors(dialogs_, [&] {
-    undo.FormShow();
-    if (!dialogs_.RunUndoWindow()) return;
-    history.TruncateHistory(undo.primBar.position);
-    ReplayHistory();
-  });
+  undo.FormShow();
+  if (!dialogs_.RunUndoWindow()) return;
+  history.TruncateHistory(undo.primBar.position);
+  ReplayHistory();
 }
 
 void App::ClearClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::OkCancel)) return;
-    FillLayer(layers.effect, ColorToTriple(0));
-    view.ComposeView();
-    history.ClearHistory();
-  });
+  if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::OkCancel)) return;
+  FillLayer(layers.effect, ColorToTriple(0));
+  view.ComposeView();
+  history.ClearHistory();
 }
 
 }  // namespace shinestroke

@@ -11,6 +11,7 @@
 // when the main window closes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,12 @@ class App {
   UndoWindow undo;
   PenListWindow penList;
 
+  // The one place every event handler runs, the shell's redrawing after it included: whatever
+  // escapes the body, of any type, ends it and is shown in the standard error box (memory
+  // exhaustion in words rather than by the library's type name), and the gesture under way is
+  // dropped. The program goes on with the state the handler left. Never throws.
+  void Handle(const std::function<void()>& body) noexcept;
+
   // The program entry's window creation: FormCreate, the undo window's, the pen list window's.
   void CreateWindows();
   // The main window's creation: every layer at the drawing area's size, black; the default pen
@@ -88,6 +95,9 @@ class App {
   void ClearClick();
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
+  // The same without composing the view: the effect layer from the history, the pen controls
+  // showing the last entry's pen.
+  void RebuildEffects();
 
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }

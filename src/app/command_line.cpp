@@ -20,8 +20,13 @@ CommandLine Failure(const QCommandLineParser& parser, const QString& problem) {
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Paints glowing light strokes onto the frames of an animation."));
+  // Commands are told apart by main() before this parser runs; they are listed here only.
+  parser.setApplicationDescription(QStringLiteral(
+      "Paints glowing light strokes onto the frames of an animation.\n"
+      "\n"
+      "Commands:\n"
+      "  render FILE...  Re-renders frames from their stroke files, without a window\n"
+      "                  (\"shinestroke render\" alone lists its options)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption lang(QStringLiteral("lang"),

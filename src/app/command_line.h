@@ -3,8 +3,7 @@
 //
 //   shinestroke [--lang ja|en] [picture]
 //
-// Commands that run without a window (such as rendering stroke files) are meant to come in as a
-// first word before the options; ParseCommandLine is where they will be told apart.
+//   shinestroke render ...   (started by main() before this parser; listed in --help)
 #pragma once
 
 #include <QString>

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/qt_shell.h"
 #include "frames/settings_path.h"
+#include "render/launch_renderer.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ shinestroke::CommandLine ReadCommandLine(int& argc, char** argv) {
 int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
+  // Commands run another program before any Qt is loaded; ParseCommandLine lists them in --help.
+  if (argc > 1 && std::string_view(argv[1]) == "render") {
+    shinestroke::LaunchRenderer(argc, argv, SHINESTROKE_HELPER_DIR);
+    return 2;
+  }
   // --lang is kept in `options.language` for the interface translations to follow.
   const shinestroke::CommandLine options = ReadCommandLine(argc, argv);
   if (options.exit) {
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
   }
   shell.Show();
   if (!options.picture.isEmpty()) {
-    shell.Core().frames.OpenInputPicture(options.picture.toStdString());
+    shinestroke::App& core = shell.Core();
+    core.Handle([&] { core.frames.OpenInputPicture(options.picture.toStdString()); });
     shell.Sync();
   }
   return app.exec();

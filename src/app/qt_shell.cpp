@@ -133,16 +133,16 @@ Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
   screen_.penList = penList_;
   form_->setWindowTitle(ToQ(app_->caption));
   Wire();
-  screen_.PaintPenSwatch(app_->pens.Swatch());
-  Sync();
+  Handle([&] { screen_.PaintPenSwatch(app_->pens.Swatch()); });
 }
 
 Shell::~Shell() = default;
 
-template <class F>
-void Shell::Handle(F&& handler) {
-  ReportErrors(dialogs_, std::forward<F>(handler));
-  Sync();
+void Shell::Handle(const std::function<void()>& handler) {
+  app_->Handle([&] {
+    handler();
+    Sync();
+  });
 }
 
 void Shell::Show() {
@@ -157,23 +157,25 @@ void Shell::Wire() {
   MainForm& f = *form_;
   connect(f.undo, &QPushButton::clicked, this, [this] { Handle([&] { app_->UndoClick(); }); });
   connect(f.clear, &QPushButton::clicked, this, [this] { Handle([&] { app_->ClearClick(); }); });
-  f.onClose = [this] { app_->FormClose(); };
+  f.onClose = [this] { Handle([&] { app_->FormClose(); }); };
   f.drawable->onPress = [this](MouseButton b, Modifiers m, int x, int y) {
     Handle([&] { app_->gestures.DrawableMouseDown(b, m, x, y); });
   };
   f.drawable->onMove = [this](Modifiers m, int x, int y) {
     // Pointer moves come fast: only the history buttons can change here.
-    ReportErrors(dialogs_, [&] { app_->gestures.DrawableMouseMove(m, x, y); });
-    form_->undo->setEnabled(app_->UndoEnabled());
-    form_->clear->setEnabled(app_->ClearEnabled());
+    app_->Handle([&] {
+      app_->gestures.DrawableMouseMove(m, x, y);
+      form_->undo->setEnabled(app_->UndoEnabled());
+      form_->clear->setEnabled(app_->ClearEnabled());
+    });
   };
   f.drawable->onRelease = [this](MouseButton b, Modifiers m, int x, int y) {
     Handle([&] { app_->gestures.DrawableMouseUp(b, m, x, y); });
   };
   undo_->onSliderMoved = [this](int position) {
-    ReportErrors(dialogs_, [&] { app_->undo.PrimBarChange(position); });
+    app_->Handle([&] { app_->undo.PrimBarChange(position); });
   };
-  qtDialogs_.beforeUndoWindow = [this] {
+  qtDialogs_.beforeUndoWindow = [this] {  // runs inside the Undo button's handler
     const TrackBar& bar = app_->undo.primBar;
     undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
     undo_->PaintPreview(app_->undo.preview);
@@ -187,7 +189,9 @@ void Shell::Wire() {
 void Shell::WirePens() {
   MainForm& f = *form_;
   connect(f.thickness, &QLineEdit::textEdited, this,
-          [this](const QString& text) { app_->pens.controls.thickness = text.toStdString(); });
+          [this](const QString& text) {
+            app_->Handle([&] { app_->pens.controls.thickness = text.toStdString(); });
+          });
   f.thickness->onEnter = [this] { Handle([&] { app_->pens.ThicknessKeyPress(kEnterKey); }); };
   f.thickness->onExit = [this] { Handle([&] { app_->pens.ThicknessExit(); }); };
   auto click = [this](QPushButton* b, void (PenPanel::*handler)()) {
@@ -222,8 +226,10 @@ void Shell::WireFrames() {
   auto edit = [this](CommitEdit* e, void (FrameWorkflow::*change)(const std::string&),
                      void (FrameWorkflow::*key)(char), void (FrameWorkflow::*exit)()) {
     connect(e, &QLineEdit::textEdited, this, [this, e, change](const QString& text) {
-      Handle([&] { (app_->frames.*change)(text.toStdString()); });
-      e->setCursorPosition(static_cast<int>(e->text().size()));  // a change puts the caret at the end
+      Handle([&] {
+        (app_->frames.*change)(text.toStdString());
+        e->setCursorPosition(static_cast<int>(e->text().size()));  // a change: caret at the end
+      });
     });
     e->onEnter = [this, key] { Handle([&] { (app_->frames.*key)(kEnterKey); }); };
     e->onExit = [this, exit] { Handle([&] { (app_->frames.*exit)(); }); };
@@ -246,10 +252,13 @@ void Shell::WireFrames() {
   click(f.nextIO, &FrameWorkflow::NextIOClick);
   click(f.prevU, &FrameWorkflow::PrevUClick);
   click(f.nextU, &FrameWorkflow::NextUClick);
-  connect(f.saveAnd, &QCheckBox::toggled, this, [this](bool on) { app_->frames.saveAnd = on; });
-  connect(f.smoothing, &QCheckBox::toggled, this, [this](bool on) { app_->frames.smoothing = on; });
-  connect(f.saveOnlyEffects, &QCheckBox::toggled, this,
-          [this](bool on) { app_->frames.saveOnlyEffects = on; });
+  auto option = [this](QCheckBox* box, bool FrameWorkflow::*state) {
+    connect(box, &QCheckBox::toggled, this,
+            [this, state](bool on) { app_->Handle([&] { app_->frames.*state = on; }); });
+  };
+  option(f.saveAnd, &FrameWorkflow::saveAnd);
+  option(f.smoothing, &FrameWorkflow::smoothing);
+  option(f.saveOnlyEffects, &FrameWorkflow::saveOnlyEffects);
 }
 
 void Shell::WireView() {
@@ -257,7 +266,9 @@ void Shell::WireView() {
   connect(f.dispRef, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->view.DispRefClick(on); }); });
   connect(f.zoomRate, &QLineEdit::textEdited, this,
-          [this](const QString& text) { app_->view.zoomRateText = text.toStdString(); });
+          [this](const QString& text) {
+            app_->Handle([&] { app_->view.zoomRateText = text.toStdString(); });
+          });
   f.zoomRate->onEnter = [this] { Handle([&] { app_->view.ZoomRateKeyPress(kEnterKey); }); };
   f.zoomRate->onExit = [this] { Handle([&] { app_->view.ZoomRateExit(); }); };
   connect(f.zoomDiv2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomDiv2Click(); }); });
@@ -272,8 +283,10 @@ void Shell::WirePenList() {
   p.onClear = [this] { Handle([&] { app_->penList.ClearClick(); }); };
   p.onSave = [this] { Handle([&] { app_->penList.SaveClick(); }); };
   p.onLoadAppend = [this] { Handle([&] { app_->penList.LoadAppendClick(); }); };
-  p.onNameEdited = [this](const std::string& name) { app_->penList.penName = name; };
-  p.onHide = [this] { app_->penList.FormClose(); };
+  p.onNameEdited = [this](const std::string& name) {
+    app_->Handle([&] { app_->penList.penName = name; });
+  };
+  p.onHide = [this] { Handle([&] { app_->penList.FormClose(); }); };
 }
 
 namespace {

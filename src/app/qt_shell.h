@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,7 +71,7 @@ class Shell : public QObject {
 
   // Shows the main window; its first showing restores the last session's pictures.
   void Show();
-  // Redraws every widget from the core's state.
+  // Redraws every widget from the core's state; runs inside Handle.
   void Sync();
 
  private:
@@ -79,9 +80,9 @@ class Shell : public QObject {
   void WireFrames();
   void WireView();
   void WirePenList();
-  // Runs a handler, then redraws the widgets from the state it left.
-  template <class F>
-  void Handle(F&& handler);
+  // Runs a handler, then redraws the widgets from the state it left, both inside the core's one
+  // error boundary.
+  void Handle(const std::function<void()>& handler);
 
   QtScreen screen_;
   QtDialogs qtDialogs_;

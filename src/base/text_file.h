@@ -33,9 +33,8 @@ class FileError : public std::runtime_error {
 // cannot be read (a folder, no permission, an I/O error).
 std::optional<std::string> ReadFileIfExists(const std::string& path);
 
-// Writes `bytes` to a new file in the target's folder and renames it over the target only once
-// every byte is on disk, so a failure leaves the old file as it was. An existing target keeps its
-// permission bits. Throws FileError naming the file on failure.
+// Replaces the file with `bytes` durably (base/durable_file.h): a failure leaves the old file as
+// it was. Throws FileError naming the file on failure.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace shinestroke

@@ -23,14 +23,13 @@ void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& laye
 }
 
 Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view,
-                   PenControls& controls, Screen& screen, UserDialogs& dialogs)
+                   PenControls& controls, Screen& screen)
     : effect_(effect),
       ctx_(ctx),
       history_(history),
       view_(view),
       controls_(controls),
-      screen_(screen),
-      dialogs_(dialogs) {}
+      screen_(screen) {}
 
 void Gestures::Record(std::uint8_t kind, int x0, int y0, int x1, int y1) {
   history_.RecordPrim(kind, x0, y0, x1, y1, ctx_.pen.Current());
@@ -42,97 +41,97 @@ void Gestures::CloseCurve(Point from, Point to) {
                   history_.LastPosition());
 }
 
+void Gestures::Reset() {
+  gestureMode = kIdle;
+  anchorPoint.reset();
+  rubberPoint.reset();
+  altAtPress = false;
+}
+
 void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y) {
-  ReportErrors(dialogs_, [&] {
-    const Point p = view_.ToImage(x, y);
-    const Point a = anchorPoint;
-    if (gestureMode == kLeftGesture && button == MouseButton::Right) {
-      // A right press during a left drag closes and fills the curve at once.
-      CloseCurve(a, p);
-      gestureMode = kIdle;
-      anchorPoint = Point{kNoPoint, kNoPoint};
-      return;
-    }
-    altAtPress = mods.AltHeld();
-    if (button == MouseButton::Left && mods.AltHeld() && mods.shift && a.x != kNoPoint &&
-        a.y != kNoPoint) {
-      // Alt + Shift: the next polyline segment, from the point the last release kept.
-      StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
-      Record(pkLine, a.x, a.y, p.x, p.y);
-    }
-    gestureMode = static_cast<std::uint8_t>(button);
-    anchorPoint = p;
-    // A composition repaints the whole drawing area and so erases an outline left on it.
-    if (rubberPoint.x != kNoPoint) view_.ComposeView();
-  });
+  const Point p = view_.ToImage(x, y);
+  const std::optional<Point> a = anchorPoint;
+  if (gestureMode == kLeftGesture && button == MouseButton::Right && a) {
+    // A right press during a left drag closes and fills the curve at once.
+    CloseCurve(*a, p);
+    gestureMode = kIdle;
+    anchorPoint.reset();
+    return;
+  }
+  altAtPress = mods.AltHeld();
+  if (button == MouseButton::Left && mods.AltHeld() && mods.shift && a) {
+    // Alt + Shift: the next polyline segment, from the point the last release kept.
+    StrokeLine(ctx_, effect_, a->x, a->y, p.x, p.y);
+    Record(pkLine, a->x, a->y, p.x, p.y);
+  }
+  gestureMode = static_cast<std::uint8_t>(button);
+  anchorPoint = p;
+  // A composition repaints the whole drawing area and so erases an outline left on it.
+  if (rubberPoint) view_.ComposeView();
 }
 
 void Gestures::DrawableMouseMove(Modifiers mods, int x, int y) {
-  ReportErrors(dialogs_, [&] {
-    const Point p = view_.ToImage(x, y);
-    const Point a = anchorPoint;
-    if (a.x == kNoPoint) return;
-    const Point r = rubberPoint;
-    if (gestureMode == kLeftGesture && mods.shift) {
-      if (r.x != kNoPoint) {
-        ctx_.dirty = PixelRect{std::min(a.x, r.x), std::min(a.y, r.y), std::max(a.x, r.x),
-                               std::max(a.y, r.y)};
-        view_.RefreshDirty(ctx_.dirty);
-      }
-      rubberPoint = p;
-      screen_.DrawRubberLine(Point{view_.ToScreen(a.x), view_.ToScreen(a.y)},
-                             Point{view_.ToScreen(p.x), view_.ToScreen(p.y)});
-    } else if (gestureMode == kLeftGesture) {
-      StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
-      Record(pkLine, a.x, a.y, p.x, p.y);
-      anchorPoint = p;
-    } else if (gestureMode == kRightGesture) {
-      if (r.x != kNoPoint) {
-        const long long r0 = RoundedDistance(a, r);
-        ctx_.dirty = PixelRect{RoundToInt(a.x - r0), RoundToInt(a.y - r0), RoundToInt(a.x + r0),
-                               RoundToInt(a.y + r0)};
-        view_.RefreshDirty(ctx_.dirty);
-      }
-      rubberPoint = p;
-      const long long radius = RoundedDistance(a, p);
-      screen_.DrawRubberEllipse(Point{view_.ToScreen(a.x - radius), view_.ToScreen(a.y - radius)},
-                                Point{view_.ToScreen(a.x + radius), view_.ToScreen(a.y + radius)});
+  const Point p = view_.ToImage(x, y);
+  if (!anchorPoint) return;
+  const Point a = *anchorPoint;
+  const std::optional<Point> r = rubberPoint;
+  if (gestureMode == kLeftGesture && mods.shift) {
+    if (r) {
+      ctx_.dirty = PixelRect{std::min(a.x, r->x), std::min(a.y, r->y), std::max(a.x, r->x),
+                             std::max(a.y, r->y)};
+      view_.RefreshDirty(ctx_.dirty);
     }
-  });
+    rubberPoint = p;
+    screen_.DrawRubberLine(Point{view_.ToScreen(a.x), view_.ToScreen(a.y)},
+                           Point{view_.ToScreen(p.x), view_.ToScreen(p.y)});
+  } else if (gestureMode == kLeftGesture) {
+    StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
+    Record(pkLine, a.x, a.y, p.x, p.y);
+    anchorPoint = p;
+  } else if (gestureMode == kRightGesture) {
+    if (r) {
+      const long long r0 = RoundedDistance(a, *r);
+      ctx_.dirty = PixelRect{RoundToInt(a.x - r0), RoundToInt(a.y - r0), RoundToInt(a.x + r0),
+                             RoundToInt(a.y + r0)};
+      view_.RefreshDirty(ctx_.dirty);
+    }
+    rubberPoint = p;
+    const long long radius = RoundedDistance(a, p);
+    screen_.DrawRubberEllipse(Point{view_.ToScreen(a.x - radius), view_.ToScreen(a.y - radius)},
+                              Point{view_.ToScreen(a.x + radius), view_.ToScreen(a.y + radius)});
+  }
 }
 
 void Gestures::DrawableMouseUp(MouseButton /*button*/, Modifiers mods, int x, int y) {
-  ReportErrors(dialogs_, [&] {
-    const Point p = view_.ToImage(x, y);
-    const Point a = anchorPoint;
-    if (a.x == kNoPoint || a.y == kNoPoint) return;
-    if (gestureMode == kRightGesture) {
-      const int r = RoundedDistance(a, p);
-      if (r > 0) {
-        DrawCircleWithControls(ctx_, controls_, effect_, a.x, a.y, r);  // its repaint covers the outline
-        rubberPoint = Point{kNoPoint, kNoPoint};
-        Record(pkCircle, a.x, a.y, r, r);
-      }
-      anchorPoint = Point{kNoPoint, kNoPoint};
-      gestureMode = kIdle;
-      return;
+  const Point p = view_.ToImage(x, y);
+  if (!anchorPoint) return;
+  const Point a = *anchorPoint;
+  if (gestureMode == kRightGesture) {
+    const int r = RoundedDistance(a, p);
+    if (r > 0) {
+      DrawCircleWithControls(ctx_, controls_, effect_, a.x, a.y, r);  // its repaint covers the outline
+      rubberPoint.reset();
+      Record(pkCircle, a.x, a.y, r, r);
     }
-    if (rubberPoint.x != kNoPoint && rubberPoint.y != kNoPoint) {
-      StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
-      Record(pkLine, a.x, a.y, p.x, p.y);
-      rubberPoint = Point{kNoPoint, kNoPoint};
-    }
-    const bool alt = altAtPress || mods.AltHeld();
-    if (alt && mods.shift) {
-      anchorPoint = p;  // kept as the start of the next polyline segment
-    } else if (alt) {
-      CloseCurve(a, p);
-      anchorPoint = Point{kNoPoint, kNoPoint};
-    } else {
-      anchorPoint = Point{kNoPoint, kNoPoint};
-    }
+    anchorPoint.reset();
     gestureMode = kIdle;
-  });
+    return;
+  }
+  if (rubberPoint) {
+    StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
+    Record(pkLine, a.x, a.y, p.x, p.y);
+    rubberPoint.reset();
+  }
+  const bool alt = altAtPress || mods.AltHeld();
+  if (alt && mods.shift) {
+    anchorPoint = p;  // kept as the start of the next polyline segment
+  } else if (alt) {
+    CloseCurve(a, p);
+    anchorPoint.reset();
+  } else {
+    anchorPoint.reset();
+  }
+  gestureMode = kIdle;
 }
 
 }  // namespace shinestroke

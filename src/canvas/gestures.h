@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "canvas/view.h"
 #include "history/history.h"
@@ -15,9 +16,6 @@
 
 namespace shinestroke {
 
-// The coordinate meaning "no point".
-inline constexpr int kNoPoint = -65536;
-
 class Gestures {
  public:
   // GestureMode values: the button of the gesture under way, or idle.
@@ -26,21 +24,23 @@ class Gestures {
   static constexpr std::uint8_t kIdle = 2;
 
   Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, PenControls& controls,
-           Screen& screen, UserDialogs& dialogs);
+           Screen& screen);
 
   // A press stores its button number here (so a middle press makes it idle).
   std::uint8_t gestureMode = kIdle;
   // Where the next segment starts: the press point, the last freehand point, the circle's
-  // centre, or the last point of a polyline kept between gestures.
-  Point anchorPoint{kNoPoint, kNoPoint};
-  // The end of the rubber-band outline last drawn.
-  Point rubberPoint{kNoPoint, kNoPoint};
+  // centre, or the last point of a polyline kept between gestures; none when no gesture needs one.
+  std::optional<Point> anchorPoint;
+  // The end of the rubber-band outline last drawn; none when no outline is shown.
+  std::optional<Point> rubberPoint;
   // Alt (or Ctrl) was held at the press that started the current gesture.
   bool altAtPress = false;
 
   void DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y);
   void DrawableMouseMove(Modifiers mods, int x, int y);
   void DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y);
+  // Drops the gesture under way, if any: idle, no anchor, no outline. A handler that fails ends so.
+  void Reset();
 
  private:
   // Records the closing entry first (the fill reads the curve from the history), then fills.
@@ -53,7 +53,6 @@ class Gestures {
   View& view_;
   PenControls& controls_;
   Screen& screen_;
-  UserDialogs& dialogs_;
 };
 
 // A circle as the main window draws it (DrawCircle): the stamp comes back at the size the

@@ -171,10 +171,8 @@ void View::RefreshDirty(const PixelRect& dirty) {
 void View::DrawablePaint() { PaintWhole(); }
 
 void View::DispRefClick(bool checked) {
-  ReportErrors(dialogs_, [&] {
-    dispRef = checked;
-    ComposeView();
-  });
+  dispRef = checked;
+  ComposeView();
 }
 
 void View::CommitZoomText() {
@@ -189,11 +187,11 @@ void View::CommitZoomText() {
 
 void View::ZoomRateKeyPress(char key) {
   if (key != kEnterKey) return;
-  ReportErrors(dialogs_, [&] { CommitZoomText(); });
+  CommitZoomText();
 }
 
 void View::ZoomRateExit() {
-  ReportErrors(dialogs_, [&] { CommitZoomText(); });
+  CommitZoomText();
 }
 
 void View::ApplyHalvedOrDoubled(long double v) {
@@ -207,15 +205,13 @@ void View::ApplyHalvedOrDoubled(long double v) {
 }
 
 void View::ZoomDiv2Click() {
-  ReportErrors(dialogs_, [&] { ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2); });
+  ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2);
 }
 
 void View::ZoomMul2Click() {
-  ReportErrors(dialogs_, [&] {
-    long double v = ParseFloatOr0(zoomRateText) * 2;
-    if (v > kMaxDoubledZoom) v = kMaxDoubledZoom;
-    ApplyHalvedOrDoubled(v);
-  });
+  long double v = ParseFloatOr0(zoomRateText) * 2;
+  if (v > kMaxDoubledZoom) v = kMaxDoubledZoom;
+  ApplyHalvedOrDoubled(v);
 }
 
 Point View::ToImage(int x, int y) const {

@@ -5,6 +5,9 @@
 #include "frames/settings.h"
 #include "frames/settings_file.h"
 #include "raster/compose.h"
+#include "strokefile/history_strokes.h"
+#include "strokefile/pixel_checksum.h"
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 
@@ -63,6 +66,38 @@ void FrameWorkflow::LoadSourceImage(const std::string& name) {
   layers_.effect.Resize(w, h);
   FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
+  RestoreStrokes();
+}
+
+void FrameWorkflow::RestoreStrokes() {
+  if (outputFilen.text.empty()) return;
+  const std::string path = outputFilen.text + std::string(kStrokeFileSuffix);
+  StoredStrokes stored;
+  std::optional<std::string> text;
+  try {
+    text = pictures_.ReadBeside(path);
+    if (!text) return;
+    stored = ParseStrokeFile(*text);
+  } catch (const std::exception& e) {
+    // The frame opens without strokes and the file stays as it is, for a newer program or a
+    // closer look; saying so once for each content of the file is enough.
+    const std::string seen =
+        path + '\n' + std::to_string(std::hash<std::string>()(text.value_or("")));
+    if (reportedStrokeFiles_.insert(seen).second) {
+      dialogs_.ShowMessage("ストロークファイル \"" + path +
+                           "\" を読み込めません。ストロークなしで開きます。\n" + e.what());
+    }
+    return;
+  }
+  const Layer& source = layers_.source;
+  // Strokes belong to the pixels they were drawn on: an output saved over its own input
+  // already holds them, and an input changed since is another picture.
+  if (stored.info.width != source.Width() || stored.info.height != source.Height() ||
+      stored.info.inputChecksum != PixelChecksum(source)) {
+    return;
+  }
+  RestoreHistory(stored, history_.prims, history_.pens);
+  if (replayHistory) replayHistory();
 }
 
 void FrameWorkflow::LoadRefImage(const std::string& name) {
@@ -82,13 +117,23 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     SmoothLayer(smoothed);
   }
   const Layer& effects = smoothing ? smoothed : layers_.effect;
+
+  std::optional<std::string> strokes;
+  if (!history_.prims.empty()) {
+    StoredStrokes stored;
+    stored.info = {source.Width(),        source.Height(), inputFilen.text,
+                   PixelChecksum(source), smoothing,       saveOnlyEffects};
+    StoreHistory(history_.prims, stored);
+    strokes = FormatStrokeFile(stored);
+  }
+  const std::string strokesPath = name + std::string(kStrokeFileSuffix);
   if (!saveOnlyEffects) {
     Layer output = source;
     AddLayer(output, effects, whole);
-    pictures_.Save(name, output);
+    pictures_.SaveWith(name, output, strokesPath, strokes);
     layers_.source = std::move(output);
   } else {
-    pictures_.Save(name, effects);
+    pictures_.SaveWith(name, effects, strokesPath, strokes);
   }
   ResetEffectLayer();
 }
@@ -99,33 +144,29 @@ void FrameWorkflow::ResetEffectLayer() {
 }
 
 void FrameWorkflow::InputFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 void FrameWorkflow::OutputFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 void FrameWorkflow::UraFilenKeyPress(char key) {
-  if (key == kEnterKey) ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  if (key == kEnterKey) UpdateFrameButtons();
 }
 
 void FrameWorkflow::InputFilenExit() {
-  ReportErrors(dialogs_, [&] {
-    UpdateFrameButtons();
-    LoadSourceImage(inputFilen.text);
-    view_.ComposeView();
-  });
+  UpdateFrameButtons();
+  LoadSourceImage(inputFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::OutputFilenExit() {
-  ReportErrors(dialogs_, [&] { UpdateFrameButtons(); });
+  UpdateFrameButtons();
 }
 
 void FrameWorkflow::UraFilenExit() {
-  ReportErrors(dialogs_, [&] {
-    UpdateFrameButtons();
-    LoadRefImage(uraFilen.text);
-    view_.ComposeView();
-  });
+  UpdateFrameButtons();
+  LoadRefImage(uraFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::InputFilenChange(const std::string& text) { SetText(inputFilen, text); }
@@ -133,77 +174,70 @@ void FrameWorkflow::OutputFilenChange(const std::string& text) { SetText(outputF
 void FrameWorkflow::UraFilenChange(const std::string& text) { SetText(uraFilen, text); }
 
 void FrameWorkflow::InputRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(inputOpen)) return;
-    const std::string chosen = inputOpen.fileName;
-    OpenInputPicture(chosen);
-  });
+  if (!dialogs_.RunFileDialog(inputOpen)) return;
+  const std::string chosen = inputOpen.fileName;
+  OpenInputPicture(chosen);
 }
 
 void FrameWorkflow::OpenInputPicture(const std::string& chosen) {
-  ReportErrors(dialogs_, [&] {
-    inputOpen.fileName = chosen;
-    SetText(inputFilen, chosen);
-    SetText(outputFilen, chosen);
-    SetText(uraFilen, chosen);
-    LoadRefImage(chosen);
-    LoadSourceImage(chosen);
-    UpdateFrameButtons();
-    view_.ComposeView();
-    settings_.Write(kInputPictureKey, chosen);
-    settings_.Write(kOutputPictureKey, chosen);
-    settings_.Write(kRefPictureKey, chosen);
-    const std::string folder = FolderOf(chosen);
-    inputOpen.initialDir = folder;
-    outputSave.initialDir = folder;
-    uraOpen.initialDir = folder;
-  });
+  CheckSettingValue(chosen);  // refused before anything changes
+  inputOpen.fileName = chosen;
+  SetText(inputFilen, chosen);
+  SetText(outputFilen, chosen);
+  SetText(uraFilen, chosen);
+  LoadRefImage(chosen);
+  LoadSourceImage(chosen);
+  UpdateFrameButtons();
+  view_.ComposeView();
+  settings_.Write(kInputPictureKey, chosen);
+  settings_.Write(kOutputPictureKey, chosen);
+  settings_.Write(kRefPictureKey, chosen);
+  const std::string folder = FolderOf(chosen);
+  inputOpen.initialDir = folder;
+  outputSave.initialDir = folder;
+  uraOpen.initialDir = folder;
 }
 
 void FrameWorkflow::OutPutRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(outputSave)) return;
-    const std::string chosen = outputSave.fileName;
-    SetText(outputFilen, chosen);
-    UpdateFrameButtons();
-    settings_.Write(kOutputPictureKey, chosen);
-    outputSave.initialDir = FolderOf(chosen);
-  });
+  if (!dialogs_.RunFileDialog(outputSave)) return;
+  const std::string chosen = outputSave.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
+  SetText(outputFilen, chosen);
+  UpdateFrameButtons();
+  settings_.Write(kOutputPictureKey, chosen);
+  outputSave.initialDir = FolderOf(chosen);
 }
 
 void FrameWorkflow::UraRefClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(uraOpen)) return;
-    const std::string chosen = uraOpen.fileName;
-    SetText(uraFilen, chosen);
-    LoadRefImage(chosen);
-    UpdateFrameButtons();
-    view_.ComposeView();
-    settings_.Write(kRefPictureKey, chosen);
-    uraOpen.initialDir = FolderOf(chosen);
-  });
+  if (!dialogs_.RunFileDialog(uraOpen)) return;
+  const std::string chosen = uraOpen.fileName;
+  CheckSettingValue(chosen);  // refused before anything changes
+  SetText(uraFilen, chosen);
+  LoadRefImage(chosen);
+  UpdateFrameButtons();
+  view_.ComposeView();
+  settings_.Write(kRefPictureKey, chosen);
+  uraOpen.initialDir = FolderOf(chosen);
 }
 
 void FrameWorkflow::Step(bool forward, Names names) {
-  ReportErrors(dialogs_, [&] {
-    const bool inputOutput = names != Names::Reference;
-    const bool reference = names != Names::InputOutput;
-    if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
-    // Renamed one by one: a name whose number cannot be read stops the step, and the names
-    // already stepped keep their new text.
-    auto step = [&](NameEdit& edit) {
-      if (!HasFrameNumber(edit.text)) return;
-      SetText(edit, forward ? NextFrameName(edit.text) : PrevFrameName(edit.text));
-    };
-    if (inputOutput) {
-      step(inputFilen);
-      step(outputFilen);
-    }
-    if (reference) step(uraFilen);
-    if (inputOutput) LoadSourceImage(inputFilen.text);
-    if (reference) LoadRefImage(uraFilen.text);
-    view_.ComposeView();
-  });
+  const bool inputOutput = names != Names::Reference;
+  const bool reference = names != Names::InputOutput;
+  if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
+  // Renamed one by one: a name whose number cannot be read stops the step, and the names
+  // already stepped keep their new text.
+  auto step = [&](NameEdit& edit) {
+    if (!HasFrameNumber(edit.text)) return;
+    SetText(edit, forward ? NextFrameName(edit.text) : PrevFrameName(edit.text));
+  };
+  if (inputOutput) {
+    step(inputFilen);
+    step(outputFilen);
+  }
+  if (reference) step(uraFilen);
+  if (inputOutput) LoadSourceImage(inputFilen.text);
+  if (reference) LoadRefImage(uraFilen.text);
+  view_.ComposeView();
 }
 
 void FrameWorkflow::PrevClick() { Step(false, Names::All); }
@@ -214,28 +248,27 @@ void FrameWorkflow::PrevUClick() { Step(false, Names::Reference); }
 void FrameWorkflow::NextUClick() { Step(true, Names::Reference); }
 
 void FrameWorkflow::FormShow() {
-  ReportErrors(dialogs_, [&] {
-    const std::string in = settings_.Read(kInputPictureKey);
-    const std::string out = settings_.Read(kOutputPictureKey);
-    const std::string ref = settings_.Read(kRefPictureKey);
-    inputOpen.fileName = in;
-    outputSave.fileName = out;
-    uraOpen.fileName = ref;
-    inputOpen.initialDir = FolderOf(in);
-    outputSave.initialDir = FolderOf(out);
-    uraOpen.initialDir = FolderOf(ref);
-    if (FileExists(in)) {
-      SetText(inputFilen, in);
-      LoadSourceImage(in);
-    }
-    SetText(outputFilen, out);
-    if (FileExists(ref)) {
-      SetText(uraFilen, ref);
-      LoadRefImage(ref);
-    }
-    UpdateFrameButtons();
-    view_.ComposeView();
-  });
+  const std::string in = settings_.Read(kInputPictureKey);
+  const std::string out = settings_.Read(kOutputPictureKey);
+  const std::string ref = settings_.Read(kRefPictureKey);
+  inputOpen.fileName = in;
+  outputSave.fileName = out;
+  uraOpen.fileName = ref;
+  inputOpen.initialDir = FolderOf(in);
+  outputSave.initialDir = FolderOf(out);
+  uraOpen.initialDir = FolderOf(ref);
+  // The output name first: it says where the input's strokes are kept.
+  SetText(outputFilen, out);
+  if (FileExists(in)) {
+    SetText(inputFilen, in);
+    LoadSourceImage(in);
+  }
+  if (FileExists(ref)) {
+    SetText(uraFilen, ref);
+    LoadRefImage(ref);
+  }
+  UpdateFrameButtons();
+  view_.ComposeView();
 }
 
 }  // namespace shinestroke

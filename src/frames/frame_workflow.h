@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "canvas/view.h"
@@ -56,18 +58,25 @@ class FrameWorkflow {
   FileDialog inputOpen;
   FileDialog uraOpen;
   FileDialog outputSave;
+  // Rebuilds the effect layer from the history and shows the last entry's pen in the controls,
+  // as an undo does; set by the layer that owns the pen. Used when a frame reopens with its
+  // strokes.
+  std::function<void()> replayHistory;
 
   // Step buttons from the three names: any numbered name enables Prev and Next, a numbered input
   // or output PrevIO and NextIO, a numbered reference PrevU and NextU; a non-empty output name
   // enables NextIO in any case.
   void UpdateFrameButtons();
   // Loads the input frame when its file exists (else nothing): fits the window, sizes the other
-  // layers to it, clears the drawing and the history. The caller composes.
+  // layers to it, clears the drawing and the history. When the output name in force has a
+  // stroke file drawn on exactly these pixels, its strokes come back as the history and are
+  // drawn. The caller composes.
   void LoadSourceImage(const std::string& name);
   // Loads the reference picture when its file exists, at its own size.
   void LoadRefImage(const std::string& name);
   // Writes the output frame: the effects (smoothed when ticked) added onto the input, or the
-  // effects alone; then the drawing and history are cleared and the input holds what was written.
+  // effects alone, and beside it the stroke file of the history (an empty history removes an
+  // old one); then the drawing and history are cleared and the input holds what was written.
   // Nothing is written for an empty name. A failed write throws and changes nothing.
   void SaveOutput(const std::string& name);
   // The effect layer black, the history cleared.
@@ -110,6 +119,12 @@ class FrameWorkflow {
   enum class Names { All, InputOutput, Reference };
   void Step(bool forward, Names names);
   bool FileExists(const std::string& name) const;
+  // The history back from the output's stroke file, when it belongs to the input just loaded.
+  void RestoreStrokes();
+
+  // Stroke files already reported as unreadable (name and a hash of the text): each is
+  // reported once.
+  std::set<std::string> reportedStrokeFiles_;
 
   PictureLayers& layers_;
   History& history_;

@@ -2,6 +2,7 @@
 // writer; tests use a fake or the real one on a temporary folder.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,16 @@ class PictureStore {
   // Writes the layer as an uncompressed 24-bit BMP through a temporary file in the same folder
   // that replaces the target only when complete. Throws PictureError (old file intact) on failure.
   virtual void Save(const std::string& path, const Layer& layer) = 0;
+
+  // The text file kept beside a picture (its stroke file); nullopt when there is none. Throws
+  // when it exists but cannot be read.
+  virtual std::optional<std::string> ReadBeside(const std::string& path);
+  // Save() together with the text file beside it, all or nothing: `text` replaces the file at
+  // `besidePath`, or, when nullopt, an old file there is removed. The text is written in full
+  // before the picture and takes its place after it, so a failure writing either leaves both
+  // as they were.
+  virtual void SaveWith(const std::string& path, const Layer& layer, const std::string& besidePath,
+                        const std::optional<std::string>& text);
 };
 
 }  // namespace shinestroke

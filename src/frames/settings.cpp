@@ -1,5 +1,6 @@
 #include "frames/settings.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "base/lines.h"
@@ -145,7 +146,14 @@ std::string ReadSetting(const std::string& iniPath, std::string_view key) {
   return text ? ReadSettingFromText(*text, kSettingsSection, key) : std::string();
 }
 
+void CheckSettingValue(std::string_view value) {
+  if (value.find_first_of("\r\n") == std::string_view::npos) return;
+  throw std::invalid_argument("名前に改行が含まれているため使えません: \"" + std::string(value) +
+                              "\"");
+}
+
 void WriteSetting(const std::string& iniPath, std::string_view key, std::string_view value) {
+  CheckSettingValue(value);
   // An existing file that cannot be read throws here rather than being replaced by a file that
   // holds only this key.
   const std::optional<std::string> text = ReadFileIfExists(iniPath);

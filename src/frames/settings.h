@@ -29,8 +29,13 @@ std::string IniPath(const std::string& executablePath);
 // section or the key is missing. Section and key names are matched regardless of letter case.
 std::string ReadSetting(const std::string& iniPath, std::string_view key);
 
+// Throws std::invalid_argument, with a message for the user, when `value` holds a line break: a
+// settings line cannot carry one, and the value would read back cut short.
+void CheckSettingValue(std::string_view value);
+
 // Sets `key` in section "Shinestroke", creating the file and the section when missing and
-// leaving every other line byte for byte. The file is replaced only once the new text is
+// leaving every other line byte for byte. A value with a line break is refused as
+// CheckSettingValue says, before anything is written. The file is replaced only once the new text is
 // complete; throws FileError naming the file when it cannot be written (the old file stays).
 void WriteSetting(const std::string& iniPath, std::string_view key, std::string_view value);
 

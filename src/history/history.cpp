@@ -11,16 +11,19 @@ bool SamePenState(const PenState& a, const PenState& b) { return a == b; }
 
 void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                          std::int32_t y1, const PenState& current) {
+  bool newCopy = false;
   try {
     PrimData entry = MakePrim(kind, x0, y0, x1, y1);
     if (!prims.empty() && prims.back() && SamePenState(*prims.back()->Pen, current)) {
       entry.Pen = prims.back()->Pen;
     } else {
       pens.push_back(current);
+      newCopy = true;
       entry.Pen = &pens.back();
     }
     prims.emplace_back(entry);
   } catch (const std::bad_alloc&) {
+    if (newCopy) pens.pop_back();  // no entry uses it
     // The history still gains its position, so the undo slider and closed-curve indices stay
     // in step with what was drawn.
     try {
@@ -32,11 +35,20 @@ void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
 
 void History::ClearHistory() {
   prims.clear();
+  pens.clear();
 }
 
 void History::TruncateHistory(std::int32_t n) {
   if (n < 0) n = 0;
-  if (prims.size() > static_cast<std::size_t>(n)) prims.resize(static_cast<std::size_t>(n));
+  if (prims.size() <= static_cast<std::size_t>(n)) return;
+  prims.resize(static_cast<std::size_t>(n));
+  // Entries share only their predecessor's copy, so the copies in use are a run of the list's
+  // oldest ones: free from the newest back to the last one in use.
+  const PenState* lastUsed = nullptr;
+  for (auto e = prims.rbegin(); e != prims.rend() && lastUsed == nullptr; ++e) {
+    if (*e) lastUsed = (*e)->Pen;
+  }
+  while (!pens.empty() && &pens.back() != lastUsed) pens.pop_back();
 }
 
 void History::FreePenStates() { pens.clear(); }

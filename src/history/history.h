@@ -19,17 +19,17 @@ bool SamePenState(const PenState& a, const PenState& b);
 class History {
  public:
   PrimList prims;
-  // Appended by RecordPrim and kept when entries are cut off or cleared, so no entry's pen ever
-  // dangles; FreePenStates empties it at close.
+  // Appended by RecordPrim; a copy that no entry uses any more is freed when entries are cut off
+  // or cleared.
   PenStateList pens;
 
   // Appends an entry drawn with `current`. Consecutive entries with equal pens share one copy.
   // If the entry cannot be built, an empty entry takes its position; nothing is reported.
   void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                   std::int32_t y1, const PenState& current);
-  // Removes every entry. The pen copies stay.
+  // Removes every entry and every pen copy.
   void ClearHistory();
-  // Keeps the entries 0 to n - 1.
+  // Keeps the entries 0 to n - 1 and the pen copies they use.
   void TruncateHistory(std::int32_t n);
   // Releases every pen copy; only after the history has been cleared, at close.
   void FreePenStates();

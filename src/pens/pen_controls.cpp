@@ -40,10 +40,8 @@ void PenPanel::PenRefresh() {
 }
 
 void PenPanel::SlopeChange(Slider& slider, int position) {
-  ReportErrors(dialogs_, [&] {
-    slider.SetPosition(position);
-    PenRefresh();
-  });
+  slider.SetPosition(position);
+  PenRefresh();
 }
 
 void PenPanel::RedSlopeChange(int position) { SlopeChange(controls.redSlope, position); }
@@ -52,33 +50,27 @@ void PenPanel::BlueSlopeChange(int position) { SlopeChange(controls.blueSlope, p
 void PenPanel::CoreSizeChange(int position) { SlopeChange(controls.coreSize, position); }
 
 void PenPanel::FGPrecidionClick() {
-  ReportErrors(dialogs_, [&] {
-    if (const auto picked = dialogs_.PickColor(setColor)) {
-      setColor = *picked;
-      controls.fgColor = *picked & 0x00FFFFFF;
-      grid.DisableForeground();
-    }
-    PenRefresh();
-  });
+  if (const auto picked = dialogs_.PickColor(setColor)) {
+    setColor = *picked;
+    controls.fgColor = *picked & 0x00FFFFFF;
+    grid.DisableForeground();
+  }
+  PenRefresh();
 }
 
 void PenPanel::BGPrecidionClick() {
-  ReportErrors(dialogs_, [&] {
-    if (const auto picked = dialogs_.PickColor(setColor)) {
-      setColor = *picked;
-      controls.bgColor = *picked & 0x00FFFFFF;
-      grid.DisableBackground();
-    }
-    PenRefresh();
-  });
+  if (const auto picked = dialogs_.PickColor(setColor)) {
+    setColor = *picked;
+    controls.bgColor = *picked & 0x00FFFFFF;
+    grid.DisableBackground();
+  }
+  PenRefresh();
 }
 
 void PenPanel::SetColorGridChange() {
-  ReportErrors(dialogs_, [&] {
-    controls.fgColor = grid.ForegroundColor();
-    controls.bgColor = grid.BackgroundColor();
-    PenRefresh();
-  });
+  controls.fgColor = grid.ForegroundColor();
+  controls.bgColor = grid.BackgroundColor();
+  PenRefresh();
 }
 
 void PenPanel::SetColorGridMouseDown(MouseButton button, int cell) {
@@ -109,24 +101,22 @@ void PenPanel::CommitThickness() {
 
 void PenPanel::ThicknessKeyPress(char key) {
   if (key != kEnterKey) return;
-  ReportErrors(dialogs_, [&] { CommitThickness(); });
+  CommitThickness();
 }
 
 void PenPanel::ThicknessExit() {
-  ReportErrors(dialogs_, [&] { CommitThickness(); });
+  CommitThickness();
 }
 
 void PenPanel::StepThickness(long long (*step)(long long)) {
-  ReportErrors(dialogs_, [&] {
-    const auto v = ParseStrictInt(controls.thickness);
-    if (!v) throw std::runtime_error("'" + controls.thickness + "' は整数値ではありません");
-    // 64-bit, so that doubling or incrementing a huge typed value cannot wrap to a negative one.
-    const int n = static_cast<int>(step(*v));
-    controls.thickness = std::to_string(n);
-    pen.SetStampSize(n, SkipRender);
-    pen.CapturePenState();
-    pen.RebuildStamp();
-  });
+  const auto v = ParseStrictInt(controls.thickness);
+  if (!v) throw std::runtime_error("'" + controls.thickness + "' は整数値ではありません");
+  // 64-bit, so that doubling or incrementing a huge typed value cannot wrap to a negative one.
+  const int n = static_cast<int>(step(*v));
+  controls.thickness = std::to_string(n);
+  pen.SetStampSize(n, SkipRender);
+  pen.CapturePenState();
+  pen.RebuildStamp();
 }
 
 void PenPanel::Mul2Click() {

@@ -57,15 +57,13 @@ void PenListWindow::UpdatePenListButtons() {
 }
 
 void PenListWindow::FormCreate() {
-  ReportErrors(dialogs_, [&] {
-    entries.clear();
-    penListPath = memory_.LastPenList();
-    std::error_code error;
-    if (!penListPath.empty() && std::filesystem::is_regular_file(penListPath, error)) {
-      DialogAlert alert(dialogs_);
-      ReadPenList(penListPath, entries, alert);
-    }
-  });
+  entries.clear();
+  penListPath = memory_.LastPenList();
+  std::error_code error;
+  if (!penListPath.empty() && std::filesystem::is_regular_file(penListPath, error)) {
+    DialogAlert alert(dialogs_);
+    ReadPenList(penListPath, entries, alert);
+  }
 }
 
 void PenListWindow::FormShow() {
@@ -78,24 +76,20 @@ void PenListWindow::FormShow() {
 }
 
 void PenListWindow::ShowPenListClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!visible) {
-      visible = true;
-      FormShow();
-    }
-    screen_.ShowPenListWindow();
-  });
+  if (!visible) {
+    visible = true;
+    FormShow();
+  }
+  screen_.ShowPenListWindow();
 }
 
 void PenListWindow::PenListBoxClick(int index) {
-  ReportErrors(dialogs_, [&] {
-    if (index < 0 || index >= static_cast<int>(entries.size())) return;
-    itemIndex = index;
-    const PLPenData& entry = entries[static_cast<std::size_t>(index)];
-    pens_.ApplyPenState(entry.pen);
-    penName = entry.name;
-    UpdatePenListButtons();
-  });
+  if (index < 0 || index >= static_cast<int>(entries.size())) return;
+  itemIndex = index;
+  const PLPenData& entry = entries[static_cast<std::size_t>(index)];
+  pens_.ApplyPenState(entry.pen);
+  penName = entry.name;
+  UpdatePenListButtons();
 }
 
 void PenListWindow::RegistOneClick() {
@@ -117,30 +111,24 @@ void PenListWindow::DeleteClick() {
 }
 
 void PenListWindow::ClearClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::YesNo)) return;
-    itemIndex = -1;
-    entries.clear();
-    UpdatePenListButtons();
-  });
+  if (!dialogs_.Confirm(kClearQuestion, ConfirmButtons::YesNo)) return;
+  itemIndex = -1;
+  entries.clear();
+  UpdatePenListButtons();
 }
 
 void PenListWindow::SaveClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(savePenDlg)) return;
-    WritePenList(savePenDlg.fileName, entries);
-    memory_.RememberPenList(savePenDlg.fileName);
-  });
+  if (!dialogs_.RunFileDialog(savePenDlg)) return;
+  WritePenList(savePenDlg.fileName, entries);
+  memory_.RememberPenList(savePenDlg.fileName);
 }
 
 void PenListWindow::LoadAppendClick() {
-  ReportErrors(dialogs_, [&] {
-    if (!dialogs_.RunFileDialog(penOpenDlg)) return;
-    DialogAlert alert(dialogs_);
-    ReadPenList(penOpenDlg.fileName, entries, alert);
-    UpdatePenListButtons();
-    memory_.RememberPenList(penOpenDlg.fileName);
-  });
+  if (!dialogs_.RunFileDialog(penOpenDlg)) return;
+  DialogAlert alert(dialogs_);
+  ReadPenList(penOpenDlg.fileName, entries, alert);
+  UpdatePenListButtons();
+  memory_.RememberPenList(penOpenDlg.fileName);
 }
 
 }  // namespace shinestroke

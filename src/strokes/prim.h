@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -38,7 +38,7 @@ inline PrimData MakePrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
 
 // Oldest first. An empty position (a failed append) draws nothing and is no segment.
 using PrimList = std::vector<std::optional<PrimData>>;
-// Owns the pen copies entries refer to; a deque keeps their addresses while it grows.
-using PenStateList = std::deque<PenState>;
+// Owns the pen copies entries refer to; a list keeps their addresses while copies come and go.
+using PenStateList = std::list<PenState>;
 
 }  // namespace shinestroke

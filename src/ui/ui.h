@@ -2,8 +2,6 @@
 // tests fake them. Everything here is plain data: the core never sees a widget.
 #pragma once
 
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,19 +130,5 @@ class UserDialogs {
   // Shows the undo window modally (its slider reports to UndoWindow meanwhile); true for OK.
   virtual bool RunUndoWindow() = 0;
 };
-
-// Runs one event handler's body; an error that escapes it ends the handler and is shown in the
-// standard error box, and the program goes on with the state the handler left.
-// Memory exhaustion says so in words rather than with the library's type name.
-template <class Body>
-void ReportErrors(UserDialogs& dialogs, Body&& body) {
-  try {
-    body();
-  } catch (const std::bad_alloc&) {
-    dialogs.ShowError("メモリーが不足しています");
-  } catch (const std::exception& e) {
-    dialogs.ShowError(e.what());
-  }
-}
 
 }  // namespace shinestroke

@@ -28,11 +28,12 @@ expect() {
 
 expect 0 'Usage:' - --help
 expect 0 '--lang <ja|en>' - --help-all
+expect 0 'render FILE' - --help
 expect 0 '^shinestroke [0-9]' - --version
 expect 2 - 'Usage:' --bogus
 expect 2 - 'ja or en' --lang fr
 expect 2 - 'no such picture' /nonexistent/picture.bmp
 expect 1 - 'no display' --lang ja
 
-echo "cli: $((7 - failed)) passed, $failed failed"
+echo "cli: $((8 - failed)) passed, $failed failed"
 [ $failed -eq 0 ]

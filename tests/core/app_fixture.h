@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +151,23 @@ class MemoryPictures : public PictureStore {
     if (failing.count(path) != 0) throw PictureError("cannot write " + path);
     files[path] = layer;
     saved.push_back(path);
+  }
+  // Stroke files live in memory beside the pictures.
+  std::map<std::string, std::string> texts;
+  std::optional<std::string> ReadBeside(const std::string& path) override {
+    const auto it = texts.find(path);
+    if (it == texts.end()) return std::nullopt;
+    return it->second;
+  }
+  void SaveWith(const std::string& path, const Layer& layer, const std::string& besidePath,
+                const std::optional<std::string>& text) override {
+    if (failing.count(besidePath) != 0) throw PictureError("cannot write " + besidePath);
+    Save(path, layer);
+    if (text) {
+      texts[besidePath] = *text;
+    } else {
+      texts.erase(besidePath);
+    }
   }
 };
 

@@ -32,6 +32,7 @@ check() {  # check <what> <command...>
 check "cmake --install" cmake --install "$build" --prefix "$prefix"
 
 files=(bin/shinestroke
+       libexec/shinestroke/shinestroke-render
        share/applications/$id.desktop
        share/metainfo/$id.metainfo.xml
        share/icons/hicolor/scalable/apps/$id.svg

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/qt_shell.h"
+#include "raster/qt/layer_image.h"
 
 namespace shinestroke {
 namespace {
@@ -319,6 +320,22 @@ class ShellTest : public QObject {
     QCOMPARE(Form().inputFilen->text(), QStringLiteral("abXcdef"));
     QCOMPARE(Form().inputFilen->cursorPosition(), 7);
   }
+
+  // The shuffled conversion of layer rows for the screen matches the plain one, for every row
+  // length around its four-pixel step and its read past the end.
+  void rowConversionPathsAgree() {
+    std::vector<std::uint8_t> row(3 * 40 + 8);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (int n = 0; n <= 40; ++n) {
+      std::vector<std::uint32_t> fast(static_cast<std::size_t>(n) + 1, 0xDEADBEEF),
+          plain(static_cast<std::size_t>(n) + 1, 0xDEADBEEF);
+      ConvertRowToRgb32(row.data(), fast.data(), n, RowPath::Sse2);
+      ConvertRowToRgb32(row.data(), plain.data(), n, RowPath::Scalar);
+      QCOMPARE(fast, plain);
+      QCOMPARE(fast.back(), 0xDEADBEEFu);  // nothing written past the row
+      if (n > 0) QCOMPARE(plain[0], 0xFF000000u | (11u + 2 * 37) << 16 | (11u + 37) << 8 | 11u);
+    }
+  }
 };
 
 // The real undo window: OK keeps the slider's entries, Cancel keeps everything.
@@ -351,9 +368,29 @@ class UndoWindowTest : public QObject {
     QCOMPARE(prims.size(), std::size_t{5});
     answer("BitBtn1", 2);  // OK with the slider at 2
     QCOMPARE(prims.size(), std::size_t{2});
-    // The thumbnail shows the two kept segments as red lines on black.
+    // The thumbnail shows the two kept segments, (10, 10) to (30, 10) on the 320 x 240 picture,
+    // as one red run on black.
     const QImage& thumb = shell.Undo().Sample()->Image();
-    QCOMPARE(thumb.pixel(0, 240), qRgb(0, 0, 0));
+    QVERIFY(!thumb.isNull());
+    int row = -1, first = thumb.width(), last = -1, red = 0;
+    for (int y = 0; y < thumb.height(); ++y) {
+      for (int x = 0; x < thumb.width(); ++x) {
+        const QRgb p = thumb.pixel(x, y);
+        if (p == qRgb(0, 0, 0)) continue;
+        QCOMPARE(p, qRgb(255, 0, 0));
+        if (row < 0) row = y;
+        QCOMPARE(y, row);  // one row only
+        first = std::min(first, x);
+        last = std::max(last, x);
+        ++red;
+      }
+    }
+    // The thumbnail is the picture's size here: the run is row 10 from 10 to 29 (a line leaves
+    // out its last pixel), unbroken.
+    QCOMPARE(row, 10);
+    QCOMPARE(first, 10);
+    QCOMPARE(last, 29);
+    QCOMPARE(red, last - first + 1);
   }
 };
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -16,8 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "frames/bmp_format.h"
+#include "base/durable_file.h"
 #include "base/text_file.h"
+#include "frames/bmp_format.h"
 #include "frames/picture_format.h"
 
 namespace shinestroke {
@@ -25,10 +25,6 @@ namespace {
 
 [[noreturn]] void LoadFailed(const std::string& path, const std::string& reason) {
   throw PictureError("画像ファイル \"" + path + "\" を読み込めません: " + reason);
-}
-
-[[noreturn]] void SaveFailed(const std::string& path, const QString& reason) {
-  throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason.toStdString());
 }
 
 // Reads into consecutive buffers from `offset` on; returns the bytes read (fewer only at the
@@ -203,28 +199,32 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 }
 
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
-  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  // Never fall back to writing over the target in place: a failure must leave it intact.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) SaveFailed(path, file.errorString());
-
-  const auto header = Bmp24Header(layer.Width(), layer.Height());
-  bool ok = file.write(reinterpret_cast<const char*>(header.data()), header.size()) ==
-            static_cast<qint64>(header.size());
-  // A layer's row padding holds whatever the layer left there; a BMP's is zero.
-  const std::size_t stride = Layer::StrideFor(layer.Width());
-  const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
-  std::vector<char> row(stride, 0);
-  for (int y = layer.Height() - 1; ok && y >= 0; --y) {
-    std::memcpy(row.data(), layer.Row(y), pixels);
-    ok = file.write(row.data(), static_cast<qint64>(stride)) == static_cast<qint64>(stride);
+  try {
+    PendingFile file(path);
+    const auto header = Bmp24Header(layer.Width(), layer.Height());
+    // Rows go out bottom first in blocks of about 1 MiB: one system call a row cost more than
+    // the copying. A layer's row padding holds whatever the layer left there; a BMP's is zero.
+    const std::size_t stride = Layer::StrideFor(layer.Width());
+    const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
+    const std::size_t rowsPerBlock =
+        std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(stride, 1));
+    std::vector<std::uint8_t> block(header.size() + rowsPerBlock * stride, 0);
+    std::memcpy(block.data(), header.data(), header.size());
+    std::size_t used = header.size();
+    for (int y = layer.Height() - 1; y >= 0; --y) {
+      if (used + stride > block.size()) {
+        file.Write(block.data(), used);
+        used = 0;
+      }
+      std::memcpy(block.data() + used, layer.Row(y), pixels);
+      std::memset(block.data() + used + pixels, 0, stride - pixels);
+      used += stride;
+    }
+    file.Write(block.data(), used);
+    file.Commit();
+  } catch (const FileError& e) {
+    throw PictureError(e.what());
   }
-  if (!ok) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    SaveFailed(path, reason);
-  }
-  if (!file.commit()) SaveFailed(path, file.errorString());
 }
 
 }  // namespace shinestroke

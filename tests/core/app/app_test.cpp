@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -55,8 +56,8 @@ TEST_F(StartUp, FirstRunWithoutSettingsFile) {
   EXPECT_EQ(app.pens.grid.BackgroundIndex(), 0);
 
   EXPECT_EQ(app.gestures.gestureMode, Gestures::kIdle);
-  EXPECT_EQ(app.gestures.anchorPoint, (Point{kNoPoint, kNoPoint}));
-  EXPECT_EQ(app.gestures.rubberPoint, (Point{kNoPoint, kNoPoint}));
+  EXPECT_FALSE(app.gestures.anchorPoint);
+  EXPECT_FALSE(app.gestures.rubberPoint);
 
   EXPECT_FALSE(app.penList.visible);
   EXPECT_TRUE(app.penList.entries.empty());
@@ -125,19 +126,40 @@ TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Ini()));
 }
 
-TEST_F(StartUp, HandlersReportErrorsInsteadOfThrowing) {
+TEST_F(StartUp, TheBoundaryReportsWhateverEscapesAHandler) {
   Start();
   app.pens.controls.thickness = "100000";  // a stamp of 30 gigabytes
-  EXPECT_NO_THROW(app.pens.ThicknessExit());
+  EXPECT_NO_THROW(app.Handle([&] { app.pens.ThicknessExit(); }));
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(app.pen.StampImage().Width(), 30);
   EXPECT_EQ(app.pen.Current().thickness, 30);
+
+  struct Odd {};
+  const auto throwers = {+[] { throw std::bad_alloc(); }, +[] { throw Odd{}; },
+                         +[] { throw 42; }, +[] { throw std::runtime_error("broken"); }};
+  for (void (*thrower)() : throwers) EXPECT_NO_THROW(app.Handle(thrower));
+  ASSERT_EQ(dialogs.errors.size(), 5u);
+  EXPECT_EQ(dialogs.errors[1], "メモリーが不足しています");
+  EXPECT_EQ(dialogs.errors[2], dialogs.errors[3]);  // any other type: one plain message
+  EXPECT_FALSE(dialogs.errors[2].empty());
+  EXPECT_EQ(dialogs.errors[4], "broken");
 }
 
-// With a 4K picture loaded and a long drawing recorded, the program's pictures and history take
-// no more than the four picture-sized layers plus 10 %.
+// The heap in use, in bytes, as the C library counts it: small blocks and mapped ones.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// With a 4K picture loaded and a long drawing recorded, what the program holds on the heap, as
+// the allocator counts it, stays within the four picture-sized layers plus 10 %.
 TEST_F(StartUp, StateOfA4KPictureStaysWithinFourLayersAndATenth) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's allocator keeps its own books";
+#endif
   pictures.files["/4k.bmp"] = Solid(3840, 2160, BgrTriple{40, 40, 40});
+  const double picture = 3.0 * 3840 * 2160;
+  const std::size_t before = HeapInUse();
   app.frames.inputFilen.text = "/4k.bmp";
   Start();
   app.frames.InputFilenExit();
@@ -146,15 +168,9 @@ TEST_F(StartUp, StateOfA4KPictureStaysWithinFourLayersAndATenth) {
   for (int i = 1; i <= 2000; ++i) app.gestures.DrawableMouseMove({}, 100 + i, 100 + (i % 300));
   app.gestures.DrawableMouseUp(MouseButton::Left, {}, 2100, 100);
   ASSERT_EQ(app.history.prims.size(), 2000u);
-
-  auto bytes = [](const Layer& l) { return static_cast<double>(l.Stride()) * l.Height(); };
-  const double picture = bytes(app.layers.source);
-  const double state =
-      bytes(app.layers.source) + bytes(app.layers.ref) + bytes(app.layers.effect) +
-      bytes(app.layers.view) + bytes(app.pen.StampImage()) + bytes(app.pens.Swatch()) +
-      static_cast<double>(app.history.prims.capacity() * sizeof(app.history.prims[0])) +
-      static_cast<double>(app.history.pens.size() * sizeof(PenState));
-  EXPECT_LE(state, 4.4 * picture);
+  const double held = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+  EXPECT_GE(held, 4.0 * picture);  // the four layers are really there
+  EXPECT_LE(held, 4.4 * picture);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace {
 using testing::Entries;
 using testing::Entry;
 
-enum class Ev { Down, Move, Up };
+// One pointer event: the handler it goes to, and its data.
 struct Event {
-  Ev type;
+  void (*send)(Gestures&, const struct Event&);
   MouseButton button;
   Modifiers mods;
   int x, y;
@@ -27,34 +27,30 @@ constexpr Modifiers kAlt{false, true, false};
 constexpr Modifiers kCtrl{false, false, true};
 constexpr Modifiers kAltShift{true, true, false};
 
-Event Down(MouseButton b, Modifiers m, int x, int y) { return {Ev::Down, b, m, x, y}; }
-Event Move(Modifiers m, int x, int y) { return {Ev::Move, L, m, x, y}; }
-Event Up(MouseButton b, Modifiers m, int x, int y) { return {Ev::Up, b, m, x, y}; }
+Event Down(MouseButton b, Modifiers m, int x, int y) {
+  return {[](Gestures& g, const Event& e) { g.DrawableMouseDown(e.button, e.mods, e.x, e.y); }, b,
+          m, x, y};
+}
+Event Move(Modifiers m, int x, int y) {
+  return {[](Gestures& g, const Event& e) { g.DrawableMouseMove(e.mods, e.x, e.y); }, L, m, x, y};
+}
+Event Up(MouseButton b, Modifiers m, int x, int y) {
+  return {[](Gestures& g, const Event& e) { g.DrawableMouseUp(e.button, e.mods, e.x, e.y); }, b, m,
+          x, y};
+}
 
 Entry Line(int x0, int y0, int x1, int y1) { return {pkLine, x0, y0, x1, y1}; }
 Entry Circle(int x, int y, int r) { return {pkCircle, x, y, r, r}; }
 Entry Closed(int x0, int y0, int x1, int y1) { return {pkClosed, x0, y0, x1, y1}; }
 
-constexpr Point kNone2{kNoPoint, kNoPoint};
+constexpr std::optional<Point> kNowhere;
 
 class GesturesTest : public testing::AppTest<> {
  protected:
   GesturesTest() { Start(); }
   void Run(const std::vector<Event>& events) { RunOn(app, events); }
   static void RunOn(App& target, const std::vector<Event>& events) {
-    for (const Event& e : events) {
-      switch (e.type) {
-        case Ev::Down:
-          target.gestures.DrawableMouseDown(e.button, e.mods, e.x, e.y);
-          break;
-        case Ev::Move:
-          target.gestures.DrawableMouseMove(e.mods, e.x, e.y);
-          break;
-        case Ev::Up:
-          target.gestures.DrawableMouseUp(e.button, e.mods, e.x, e.y);
-          break;
-      }
-    }
+    for (const Event& e : events) e.send(target.gestures, e);
   }
   // Filled columns of a row of the effect layer, as first and last, or {-1, -1}.
   std::pair<int, int> FilledSpan(int y) const {
@@ -73,8 +69,8 @@ TEST_F(GesturesTest, Scenarios) {
     const char* name;
     std::vector<Event> events;
     std::vector<Entry> entries;
-    Point anchor;
-    Point rubber;
+    std::optional<Point> anchor;
+    std::optional<Point> rubber;
   };
   const std::vector<Entry> triangle = {Line(10, 10, 20, 10), Line(20, 10, 15, 20),
                                        Closed(15, 20, 15, 20)};
@@ -82,100 +78,100 @@ TEST_F(GesturesTest, Scenarios) {
       {"freehand",
        {Down(L, kNone, 10, 10), Move(kNone, 12, 10), Move(kNone, 15, 11), Up(L, kNone, 15, 11)},
        {Line(10, 10, 12, 10), Line(12, 10, 15, 11)},
-       kNone2,
-       kNone2},
-      {"a click draws nothing", {Down(L, kNone, 10, 10), Up(L, kNone, 10, 10)}, {}, kNone2, kNone2},
+       kNowhere,
+       kNowhere},
+      {"a click draws nothing", {Down(L, kNone, 10, 10), Up(L, kNone, 10, 10)}, {}, kNowhere, kNowhere},
       {"straight line, then a plain click draws nothing",
        {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Move(kShift, 40, 20), Up(L, kShift, 40, 20),
         Down(L, kNone, 50, 50), Up(L, kNone, 50, 50)},
        {Line(10, 10, 40, 20)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"letting go of Shift switches to freehand from the press point",
        {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Move(kNone, 35, 12), Up(L, kNone, 35, 12)},
        {Line(10, 10, 35, 12), Line(35, 12, 35, 12)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"circle",
        {Down(R, kNone, 50, 50), Move(kNone, 53, 54), Up(R, kNone, 53, 54)},
        {Circle(50, 50, 5)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"right press and release at one point",
        {Down(R, kNone, 50, 50), Up(R, kNone, 50, 50)},
        {},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"Alt drag closes and fills",
        {Down(L, kAlt, 10, 10), Move(kAlt, 20, 10), Move(kAlt, 15, 20), Up(L, kAlt, 15, 20)},
        triangle,
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"Alt at the release is enough",
        {Down(L, kNone, 10, 10), Move(kNone, 20, 10), Move(kNone, 15, 20), Up(L, kAlt, 15, 20)},
        triangle,
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"Ctrl counts as Alt",
        {Down(L, kCtrl, 10, 10), Move(kCtrl, 20, 10), Move(kCtrl, 15, 20), Up(L, kCtrl, 15, 20)},
        triangle,
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"a right press during a left drag closes; the releases change nothing",
        {Down(L, kNone, 10, 10), Move(kNone, 20, 10), Move(kNone, 15, 20), Down(R, kNone, 15, 20),
         Up(R, kNone, 15, 20), Up(L, kNone, 15, 20)},
        triangle,
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"Alt + Shift clicks build a polyline",
        {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Down(L, kAltShift, 30, 10),
         Up(L, kAltShift, 30, 10), Down(L, kAltShift, 20, 30), Up(L, kAltShift, 20, 30)},
        {Line(10, 10, 30, 10), Line(30, 10, 20, 30)},
-       {20, 30},
-       kNone2},
+       Point{20, 30},
+       kNowhere},
       {"an Alt release without Shift closes the polyline",
        {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Down(L, kAltShift, 30, 10),
         Up(L, kAltShift, 30, 10), Down(L, kAltShift, 20, 30), Up(L, kAlt, 20, 30)},
        {Line(10, 10, 30, 10), Line(30, 10, 20, 30), Closed(20, 30, 20, 30)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       // A polyline point kept by an Alt release after a press without Alt: moves leave it, a
       // release from a press elsewhere without Alt drops it.
       {"a held polyline point ignores moves; a release without Alt drops it",
        {Down(L, kShift, 10, 10), Up(L, kAltShift, 10, 10), Move(kNone, 50, 50),
         Up(L, kNone, 60, 60)},
        {},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       // Alt at the last press still counts at a later release from elsewhere: it closes.
       {"a held polyline point after an Alt press closes at a later release",
        {Down(L, kAltShift, 10, 10), Up(L, kAltShift, 10, 10), Up(L, kNone, 60, 60)},
        {Closed(10, 10, 60, 60)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"no anchor: moves and releases change nothing",
        {Move(kNone, 10, 10), Up(L, kNone, 10, 10), Move(kShift, 30, 30)},
        {},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"a middle press starts nothing; its release ends it as a left gesture",
        {Down(M, kNone, 10, 10), Move(kNone, 40, 40), Up(M, kNone, 40, 40)},
        {},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       // A zero-radius release keeps the outline's point, so the next left release commits a
       // segment from its press point.
       {"a zero-radius circle keeps the rubber point",
        {Down(R, kNone, 50, 50), Move(kNone, 53, 54), Move(kNone, 50, 50), Up(R, kNone, 50, 50),
         Down(L, kNone, 70, 70), Up(L, kNone, 80, 75)},
        {Line(70, 70, 80, 75)},
-       kNone2,
-       kNone2},
+       kNowhere,
+       kNowhere},
       {"a right press during a left drag leaves the rubber point",
        {Down(L, kShift, 10, 10), Move(kShift, 30, 10), Down(R, kShift, 30, 10)},
        {Closed(10, 10, 30, 10)},
-       kNone2,
-       {30, 10}},
+       kNowhere,
+       Point{30, 10}},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -288,6 +284,31 @@ TEST(CircleWithControls, AnImpossibleCircleLeavesTheTextAsItWas) {
   EXPECT_THROW(DrawCircleWithControls(ctx, controls, layer, 10, 10, 2), LayerSizeError);
   EXPECT_EQ(controls.thickness, "100000");
   EXPECT_EQ(pen.StampImage().Width(), 30);
+}
+
+// A circle whose stamp cannot be had ends its handler with the error box, and leaves no gesture
+// behind: later moves with no button held draw no outline.
+TEST_F(GesturesTest, AFailedCircleLeavesTheGestureIdle) {
+  app.view.zoomRatio = 0.001L;  // a drag of 90 screen pixels is a radius of 90000
+  app.Handle([&] { app.gestures.DrawableMouseDown(R, kNone, 10, 10); });
+  app.Handle([&] { app.gestures.DrawableMouseUp(R, kNone, 100, 10); });
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(app.history.prims.empty());
+  const std::size_t ellipses = screen.ellipses.size();
+  app.Handle([&] { app.gestures.DrawableMouseMove(kNone, 50, 50); });
+  app.Handle([&] { app.gestures.DrawableMouseMove(kNone, 60, 50); });
+  EXPECT_EQ(screen.ellipses.size(), ellipses);
+  EXPECT_EQ(app.gestures.gestureMode, Gestures::kIdle);
+  EXPECT_FALSE(app.gestures.anchorPoint);
+}
+
+// Every picture coordinate is a point, -65536 included.
+TEST_F(GesturesTest, AnyCoordinateCanStartAStroke) {
+  app.view.zoomRatio = 0.5L;
+  Run({Down(L, kNone, -32768, 10), Move(kNone, 10, 10), Up(L, kNone, 10, 10)});
+  EXPECT_EQ(Entries(app.history), (std::vector<Entry>{Line(-65536, 20, 20, 20)}));
+  Run({Down(L, kShift, -32768, -32768), Move(kShift, 10, 10), Up(L, kShift, 10, 10)});
+  EXPECT_EQ(Entries(app.history).back(), Line(-65536, -65536, 20, 20));
 }
 
 }  // namespace

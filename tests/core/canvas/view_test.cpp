@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include <random>
+#include <system_error>
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
@@ -62,9 +63,14 @@ TEST(FormatZoom, FullStopUnderACommaLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+constexpr RowPath kRowPaths[] = {RowPath::Scalar, RowPath::Sse2, RowPath::Avx2};
+
 // The one-pass composition gives what copy, average and add give, for any rectangle, with and
-// without the reference, and with a reference of another size.
+// without the reference, and with a reference of another size, on every instruction path.
 TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
+ for (const RowPath path : kRowPaths) {
+  if (!RowPathAvailable(path)) continue;
+  SCOPED_TRACE(static_cast<int>(path));
   std::mt19937 rng(7);
   struct Case {
     int refWidth, refHeight;
@@ -80,7 +86,7 @@ TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
       PictureLayers a{RandomLayer(53, 37, rng), RandomLayer(c.refWidth, c.refHeight, rng),
                       RandomLayer(53, 37, rng), RandomLayer(53, 37, rng)};
       PictureLayers b = a;
-      ComposeRect(a, showRef, c.rect);
+      ComposeRect(a, showRef, c.rect, path);
       ComposeRectReference(b, showRef, c.rect);
       EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
     }
@@ -91,10 +97,26 @@ TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
     PictureLayers a{RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng),
                     RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng)};
     PictureLayers b = a;
-    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999});
+    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999}, path);
     ComposeRectReference(b, showRef, PixelRect{1, 0, 1500, 999});
     EXPECT_TRUE(LayersEqual(b.view, a.view)) << showRef;
   }
+ }
+}
+
+// When the second thread of a whole-picture composition cannot be had, this thread composes all
+// of it.
+TEST(ComposeRect, WithoutASecondThreadTheWholeViewIsComposed) {
+  std::mt19937 rng(5);
+  PictureLayers a{RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng),
+                  RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng)};
+  PictureLayers b = a;
+  const ThreadStarter refused = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  ASSERT_NO_THROW(ComposeRect(a, true, PixelRect{0, 0, 1499, 999}, kBestRowPath, refused));
+  ComposeRectReference(b, true, PixelRect{0, 0, 1499, 999});
+  EXPECT_TRUE(LayersEqual(b.view, a.view));
 }
 
 class ViewTest : public testing::AppTest<> {
@@ -137,7 +159,11 @@ TEST_F(ViewTest, LoadingAnInputAlwaysFits) {
 }
 
 TEST_F(ViewTest, ZoomControls) {
-  enum Action { kEnter, kLeave, kHalve, kDouble };
+  using Action = void (*)(View&);
+  const Action kEnter = [](View& v) { v.ZoomRateKeyPress(kEnterKey); };
+  const Action kLeave = [](View& v) { v.ZoomRateExit(); };
+  const Action kHalve = [](View& v) { v.ZoomDiv2Click(); };
+  const Action kDouble = [](View& v) { v.ZoomMul2Click(); };
   struct Case {
     const char* text;
     Action action;
@@ -159,20 +185,7 @@ TEST_F(ViewTest, ZoomControls) {
     fresh.FormShow();
     const std::size_t paints = screen.paints.size();
     fresh.view.zoomRateText = c.text;
-    switch (c.action) {
-      case kEnter:
-        fresh.view.ZoomRateKeyPress(kEnterKey);
-        break;
-      case kLeave:
-        fresh.view.ZoomRateExit();
-        break;
-      case kHalve:
-        fresh.view.ZoomDiv2Click();
-        break;
-      case kDouble:
-        fresh.view.ZoomMul2Click();
-        break;
-    }
+    c.action(fresh.view);
     EXPECT_EQ(fresh.view.zoomRatio, c.ratio);
     EXPECT_EQ(fresh.view.zoomRateText, c.textAfter);
     EXPECT_EQ(screen.paints.size(), paints + (c.ratio != 1 ? 1 : 0));  // applied: recomposed

@@ -107,12 +107,22 @@ class FrameFiles : public testing::AppTest<testing::BmpFiles> {
     app.gestures.DrawableMouseUp(MouseButton::Left, {}, 15, 8);
   }
   // The file a save should write: the effects, smoothed or not, added onto the input or alone.
-  Layer Expected(bool smoothing, bool onlyEffects) const {
-    Layer effects = app.layers.effect;
-    if (smoothing) SmoothLayer(effects);
-    if (onlyEffects) return effects;
-    Layer out = app.layers.source;
-    AddLayer(out, effects, PixelRect{0, 0, out.Width() - 1, out.Height() - 1});
+  // What Draw() leaves in the effect layer, and its smoothing, are pinned by two small reference
+  // pictures (48 x 32, larger than any layer here; nothing is drawn near their borders); the sum
+  // is plain saturating arithmetic per channel.
+  Layer Expected(bool smoothing, bool onlyEffects) {
+    const Layer effects = Read(std::string(SHINESTROKE_TEST_DATA) + "/drawings/" +
+                               (smoothing ? "stroke_effects_smoothed.bmp" : "stroke_effects.bmp"));
+    const Layer& input = app.layers.source;
+    Layer out(input.Width(), input.Height());
+    for (int y = 0; y < out.Height(); ++y) {
+      for (int x = 0; x < out.Width(); ++x) {
+        const BgrTriple e = effects.Pixel(x, y);
+        const BgrTriple i = onlyEffects ? kBlack : input.Pixel(x, y);
+        auto add = [](int a, int b) { return static_cast<std::uint8_t>(std::min(255, a + b)); };
+        out.SetPixel(x, y, BgrTriple{add(i.b, e.b), add(i.g, e.g), add(i.r, e.r)});
+      }
+    }
     return out;
   }
 };
@@ -166,7 +176,10 @@ TEST_F(FrameFiles, SaveVariants) {
 }
 
 TEST_F(FrameFiles, EachStepButton) {
-  enum Button { kPrev, kNext, kPrevIO, kNextIO, kPrevU, kNextU };
+  using Button = void (FrameWorkflow::*)();
+  constexpr Button kPrev = &FrameWorkflow::PrevClick, kNext = &FrameWorkflow::NextClick,
+                   kPrevIO = &FrameWorkflow::PrevIOClick, kNextIO = &FrameWorkflow::NextIOClick,
+                   kPrevU = &FrameWorkflow::PrevUClick, kNextU = &FrameWorkflow::NextUClick;
   struct Case {
     Button button;
     int input, output, ref;  // frame numbers afterwards
@@ -177,8 +190,9 @@ TEST_F(FrameFiles, EachStepButton) {
       {kNextIO, 6, 6, 5, true}, {kPrevU, 5, 5, 4, false}, {kNextU, 5, 5, 6, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    const std::string base = std::to_string(c.button) + "/";
+    const std::size_t index = static_cast<std::size_t>(&c - cases);
+    SCOPED_TRACE(index);
+    const std::string base = std::to_string(index) + "/";
     for (int f : {4, 5, 6}) {
       Picture(base + "in/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(10 * f));
       Picture(base + "ref/f00" + std::to_string(f) + ".bmp", static_cast<std::uint8_t>(100 + f));
@@ -188,26 +202,7 @@ TEST_F(FrameFiles, EachStepButton) {
     };
     Names(name("in", 5), name("out", 5), name("ref", 5));
     Draw();
-    switch (c.button) {
-      case kPrev:
-        app.frames.PrevClick();
-        break;
-      case kNext:
-        app.frames.NextClick();
-        break;
-      case kPrevIO:
-        app.frames.PrevIOClick();
-        break;
-      case kNextIO:
-        app.frames.NextIOClick();
-        break;
-      case kPrevU:
-        app.frames.PrevUClick();
-        break;
-      case kNextU:
-        app.frames.NextUClick();
-        break;
-    }
+    (app.frames.*c.button)();
     EXPECT_EQ(app.frames.inputFilen.text, name("in", c.input));
     EXPECT_EQ(app.frames.outputFilen.text, name("out", c.output));
     EXPECT_EQ(app.frames.uraFilen.text, name("ref", c.ref));
@@ -347,6 +342,36 @@ TEST_F(FrameFiles, UnwritableSettingsSayItOnceAndTheDialogsStillWork) {
   EXPECT_EQ(blocked.layers.ref.Width(), 8);
 }
 
+// A name with a line break would split its settings line and read back cut short: each of the
+// three choosers refuses it with a message and changes nothing.
+TEST_F(FrameFiles, NamesWithLineBreaksAreRefused) {
+  const std::string good = Picture("good001.bmp", 30);
+  WriteSetting(Ini(), kInputPictureKey, good);
+  WriteSetting(Ini(), kOutputPictureKey, good);
+  WriteSetting(Ini(), kRefPictureKey, good);
+  Names(good, good, good);
+  const std::string ini = *ReadFileIfExists(Ini());
+  struct Case {
+    void (FrameWorkflow::*click)();
+  };
+  for (const Case& c : {Case{&FrameWorkflow::InputRefClick}, Case{&FrameWorkflow::OutPutRefClick},
+                        Case{&FrameWorkflow::UraRefClick}}) {
+    for (const char* name : {"/p/a\nb001.bmp", "/p/a\rb001.bmp"}) {
+      const std::size_t errors = dialogs.errors.size();
+      dialogs.fileAnswers = {name};
+      app.Handle([&] { (app.frames.*c.click)(); });
+      ASSERT_EQ(dialogs.errors.size(), errors + 1) << name;
+      EXPECT_NE(dialogs.errors.back().find("改行"), std::string::npos) << dialogs.errors.back();
+      EXPECT_EQ(*ReadFileIfExists(Ini()), ini);
+      EXPECT_EQ(app.frames.inputFilen.text, good);
+      EXPECT_EQ(app.frames.outputFilen.text, good);
+      EXPECT_EQ(app.frames.uraFilen.text, good);
+    }
+  }
+  EXPECT_THROW(WriteSetting(Ini(), kLeadsKey, "a\nb.spn"), std::invalid_argument);
+  EXPECT_EQ(*ReadFileIfExists(Ini()), ini);
+}
+
 TEST_F(FrameFiles, NameEdits) {
   const std::string in = Picture("f001.bmp", 10, 30, 20);
   app.frames.InputFilenChange(in);
@@ -426,7 +451,7 @@ TEST_F(FrameMemory, AFailedSaveChangesNothing) {
   const Layer effect = app.layers.effect;
   const Layer view = app.layers.view;
 
-  app.frames.NextClick();
+  app.Handle([&] { app.frames.NextClick(); });
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_NE(dialogs.errors[0].find("/o/f001.bmp"), std::string::npos);
   EXPECT_TRUE(LayersEqual(source, app.layers.source));
@@ -448,7 +473,7 @@ TEST_F(FrameMemory, AnUnreadableFrameNumberStopsTheStep) {
   Start();
   app.frames.InputFilenChange("/s/f001.bmp");
   app.frames.OutputFilenChange("/o/x[99999999999-1]001.bmp");
-  app.frames.NextIOClick();
+  app.Handle([&] { app.frames.NextIOClick(); });
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(app.frames.inputFilen.text, "/s/f002.bmp");
   EXPECT_EQ(app.frames.outputFilen.text, "/o/x[99999999999-1]001.bmp");

@@ -136,7 +136,9 @@ TEST_F(HistoryTest, UndoToEachPosition) {
     EXPECT_TRUE(LayersEqual(drawn->layers.view, undone->layers.view));
     EXPECT_EQ(undone->UndoEnabled(), keep > 0);
     EXPECT_EQ(undone->ClearEnabled(), keep > 0);
-    EXPECT_EQ(undone->history.pens.size(), 3u);  // copies outlive their entries
+    // Copies that no remaining entry uses are freed: as many are left as drawing the kept
+    // entries alone makes.
+    EXPECT_EQ(undone->history.pens.size(), drawn->history.pens.size());
     if (keep == 0) {
       EXPECT_EQ(LitPixels(undone->layers.effect), 0);
       EXPECT_EQ(undone->pen.Current(), penBefore);  // an empty replay leaves the controls
@@ -169,7 +171,22 @@ TEST_F(HistoryTest, AStrokeAfterUndoSharesTheRemainingPen) {
   app.gestures.DrawableMouseDown(MouseButton::Left, {}, 60, 60);
   app.gestures.DrawableMouseMove({}, 70, 70);
   EXPECT_EQ(app.history.prims[2]->Pen, app.history.prims[1]->Pen);
-  EXPECT_EQ(app.history.pens.size(), 3u);
+  EXPECT_EQ(app.history.pens.size(), 1u);
+}
+
+// Drawing and undoing all day keeps only the copies the history uses.
+TEST_F(HistoryTest, PenCopiesDoNotPileUpOverUndos) {
+  dialogs.undoWindow = [&] {
+    app.undo.PrimBarChange(1);
+    return true;
+  };
+  for (int round = 0; round < 20; ++round) {
+    DrawScript(app, kScriptEntries);
+    app.UndoClick();
+  }
+  ASSERT_EQ(app.history.prims.size(), 1u);
+  EXPECT_EQ(app.history.pens.size(), 1u);
+  EXPECT_EQ(&app.history.pens.front(), app.history.prims[0]->Pen);
 }
 
 TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
@@ -190,7 +207,7 @@ TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
   EXPECT_TRUE(app.history.prims.empty());
   EXPECT_FALSE(app.UndoEnabled());
   EXPECT_FALSE(app.ClearEnabled());
-  EXPECT_EQ(app.history.pens.size(), 2u);  // pen copies stay
+  EXPECT_TRUE(app.history.pens.empty());  // no entry uses a copy any more
   EXPECT_EQ(LitPixels(app.layers.effect), 0);
   EXPECT_TRUE(LayersEqual(app.layers.source, app.layers.view));  // recomposed: the input alone
   EXPECT_EQ(app.layers.source.Pixel(0, 0), (BgrTriple{7, 7, 7}));
@@ -220,7 +237,8 @@ TEST_F(HistoryTest, EmptyEntries) {
   // which enclose no area.
   EXPECT_EQ(app.layers.effect.Pixel(35, 30), kBlack);
   // The empty entry is not shared from: the entry after it took a new pen copy.
-  EXPECT_EQ(h.pens.size(), copies + 2);
+  EXPECT_EQ(copies, 1u);
+  EXPECT_EQ(h.pens.size(), 2u);
   EXPECT_NE(h.prims[0]->Pen, h.prims[2]->Pen);
   EXPECT_EQ(h.prims[2]->Pen, h.prims[3]->Pen);
 

@@ -73,7 +73,9 @@ TEST_F(PenControlsTest, ZeroThenPlusOneGivesOne) {
 }
 
 TEST_F(PenControlsTest, StepButtons) {
-  enum Button { kMul2, kDiv2, kInc1, kDec1 };
+  using Button = void (PenPanel::*)();
+  constexpr Button kMul2 = &PenPanel::Mul2Click, kDiv2 = &PenPanel::Div2Click,
+                   kInc1 = &PenPanel::Inc1Click, kDec1 = &PenPanel::dec1Click;
   struct Case {
     Button button;
     const char* before;
@@ -98,20 +100,7 @@ TEST_F(PenControlsTest, StepButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
     pens.controls.thickness = c.before;
-    switch (c.button) {
-      case kMul2:
-        pens.Mul2Click();
-        break;
-      case kDiv2:
-        pens.Div2Click();
-        break;
-      case kInc1:
-        pens.Inc1Click();
-        break;
-      case kDec1:
-        pens.dec1Click();
-        break;
-    }
+    (pens.*c.button)();
     EXPECT_EQ(pens.controls.thickness, c.after);
     EXPECT_EQ(pen.StampImage().Width(), std::stoi(c.after));
     EXPECT_EQ(pen.Current().thickness, std::stoi(c.after));
@@ -125,7 +114,7 @@ TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
     pens.controls.thickness = text;
     const Layer stamp = pen.StampImage();
     const std::size_t errors = dialogs.errors.size();
-    pens.Mul2Click();
+    app.Handle([&] { pens.Mul2Click(); });
     ASSERT_EQ(dialogs.errors.size(), errors + 1);
     EXPECT_NE(dialogs.errors.back().find(text), std::string::npos) << dialogs.errors.back();
     EXPECT_EQ(pens.controls.thickness, text);
@@ -136,7 +125,7 @@ TEST_F(PenControlsTest, StepButtonsReportTextsThatAreNotIntegers) {
 
 TEST_F(PenControlsTest, ATooLargeThicknessIsReportedAndTheStampKept) {
   pens.controls.thickness = "100000";
-  pens.ThicknessKeyPress(kEnterKey);
+  app.Handle([&] { pens.ThicknessKeyPress(kEnterKey); });
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(pen.StampImage().Width(), 30);
   EXPECT_EQ(pen.Current().thickness, 30);

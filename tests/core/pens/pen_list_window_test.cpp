@@ -140,7 +140,7 @@ TEST_F(PenListTest, AFailedSaveReportsAndLeavesLeadsAlone) {
   list.entries = {PLPenData{"A", MakePen(5, 10)}};
   WriteSetting(Ini(), kLeadsKey, "before.spn");
   dialogs.fileAnswers = {dir.File("no/such/folder/x.spn")};
-  list.SaveClick();
+  app.Handle([&] { list.SaveClick(); });
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(ReadSetting(Ini(), kLeadsKey), "before.spn");
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
 #include <random>
+#include <vector>
+
+#include "raster/row_ops.h"
 
 #include "core/layer_compare.h"
 
@@ -133,6 +138,74 @@ TEST(SmoothLayer, FastVersionMatchesTheReferenceOnRandomLayers) {
     SmoothLayer(fast);
     SmoothLayerReference(slow);
     EXPECT_TRUE(LayersEqual(slow, fast)) << w << "x" << h;
+  }
+}
+
+// Each instruction path of the row kernels against the plain one, over run lengths that cover
+// every vector width, its remainders and unaligned starts.
+TEST(RowKernels, EveryPathMatchesThePlainOne) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  struct Kernel {
+    const char* name;
+    void (*run)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::uint8_t*,
+                std::size_t, RowPath);
+  };
+  const Kernel kernels[] = {
+      {"add", [](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*, std::uint8_t*,
+                 std::size_t n, RowPath p) { AddBytesSaturated(d, s, n, p); }},
+      {"average", [](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t*, std::uint8_t*,
+                     std::size_t n, RowPath p) { AverageBytesFloor(d, s, n, p); }},
+      {"compose", [](std::uint8_t* v, const std::uint8_t* s, const std::uint8_t* r,
+                     std::uint8_t* e, std::size_t n, RowPath p) {
+         ComposeBytes(v, s, r, e, n, false, p);
+       }},
+      {"compose without reference",
+       [](std::uint8_t* v, const std::uint8_t* s, const std::uint8_t*, std::uint8_t* e,
+          std::size_t n, RowPath p) { ComposeBytes(v, s, nullptr, e, n, false, p); }},
+      {"compose streaming", [](std::uint8_t* v, const std::uint8_t* s, const std::uint8_t* r,
+                               std::uint8_t* e, std::size_t n, RowPath p) {
+         ComposeBytes(v, s, r, e, n, true, p);
+         _mm_sfence();
+       }},
+  };
+  for (const Kernel& k : kernels) {
+    for (const RowPath path : {RowPath::Sse2, RowPath::Avx2}) {
+      if (!RowPathAvailable(path)) continue;
+      for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 100u, 1021u}) {
+        for (std::size_t start : {0u, 1u, 7u}) {
+          std::vector<std::uint8_t> a(start + n + 8), b(start + n + 8), c(start + n + 8),
+              e(start + n + 8);
+          for (auto* v : {&a, &b, &c, &e}) {
+            for (auto& x : *v) x = static_cast<std::uint8_t>(byte(rng));
+          }
+          std::vector<std::uint8_t> plain = a;
+          k.run(a.data() + start, b.data() + start, c.data() + start, e.data() + start, n, path);
+          k.run(plain.data() + start, b.data() + start, c.data() + start, e.data() + start, n,
+                RowPath::Scalar);
+          ASSERT_EQ(a, plain) << k.name << " path " << static_cast<int>(path) << " n " << n
+                              << " start " << start;
+        }
+      }
+    }
+  }
+}
+
+// The plain path against the obvious per-pixel composition, so the twins are checked against
+// something other than each other.
+TEST(RowKernels, PlainPathMatchesTheReferenceLayers) {
+  std::mt19937 rng(12);
+  const Layer second = RandomLayer(37, 11, rng);
+  for (const RowPath path : {RowPath::Scalar, RowPath::Sse2, RowPath::Avx2}) {
+    if (!RowPathAvailable(path)) continue;
+    const Layer base = RandomLayer(37, 11, rng);
+    Layer fast = base, slow = base;
+    AddLayer(fast, second, kAll, path);
+    AddLayerReference(slow, second, kAll);
+    EXPECT_TRUE(LayersEqual(slow, fast)) << static_cast<int>(path);
+    AverageLayer(fast, second, kAll, path);
+    AverageLayerReference(slow, second, kAll);
+    EXPECT_TRUE(LayersEqual(slow, fast)) << static_cast<int>(path);
   }
 }
 

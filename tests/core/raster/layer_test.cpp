@@ -54,10 +54,16 @@ TEST(FillLayer, FillsEveryPixelAndToleratesEmptyLayers) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(layer.Pixel(x, y), (BgrTriple{1, 2, 3}));
   }
+  // Layers without pixels take the fill without writing anywhere (the sanitizer run would see
+  // a stray write) and keep their shape.
   Layer empty(0, 5);
   FillLayer(empty, kBlack);
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(empty.Height(), 5);
   Layer flat(5, 0);
   FillLayer(flat, kBlack);
+  EXPECT_TRUE(flat.Empty());
+  EXPECT_EQ(flat.Width(), 5);
 }
 
 TEST(PlotPixel, WrapRule) {

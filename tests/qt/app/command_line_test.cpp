@@ -23,6 +23,7 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.contains(QStringLiteral("--lang <ja|en>"))) << help.out.toStdString();
   EXPECT_TRUE(help.out.contains(QStringLiteral("[picture]")));
+  EXPECT_TRUE(help.out.contains(QStringLiteral("  render FILE...")));
   EXPECT_TRUE(help.err.isEmpty());
 
   const CommandLine version = Parse({QStringLiteral("--version")});

@@ -1,0 +1,191 @@
+#include "base/durable_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "base/text_file.h"
+
+namespace shinestroke {
+namespace {
+
+// The folder of a real path ("/" only: on this system "\" and ":" are ordinary characters).
+std::string RealFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string RealNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void Throw(const std::string& shown, int error) {
+  throw FileError("ファイル \"" + shown + "\" に書き込めません: " + std::strerror(error));
+}
+
+// The file a chain of symbolic links ends at; the path itself when it is no link. A link that
+// points nowhere yet gives the path it names, so the file is created there.
+std::string FollowLinks(const std::string& path, const std::string& shown) {
+  std::string current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer - 1);
+    if (n < 0) Throw(shown, errno);
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    current = link.starts_with('/') ? link : RealFolderOf(current) + "/" + link;
+  }
+  Throw(shown, ELOOP);
+}
+
+void SyncFolder(const std::string& folder, const std::string& shown) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Throw(shown, errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  // A file system that cannot sync folders (EINVAL) keeps no more than it keeps.
+  if (rc != 0 && error != EINVAL) Throw(shown, error);
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const std::string& target) : shown_(target) {
+  if (target.empty() || target.back() == '/') Throw(shown_, EISDIR);
+  target_ = FollowLinks(target, shown_);
+  const std::string folder = RealFolderOf(target_);
+  RemoveStaleTemporaries(target_);
+
+  struct stat old {};
+  const bool existed = ::stat(target_.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) Throw(shown_, EISDIR);
+
+  // O_EXCL with a random part never clobbers anything already there; 0666 lets the umask decide
+  // a new file's permissions, as for any file a program creates.
+  std::random_device entropy;
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string random;
+    for (int i = 0; i < 8; ++i) random += kDigits[entropy() % 36];
+    std::string name = RealNameOf(target_);
+    if (name.size() > 200) name.resize(200);  // room for our prefix and suffix within NAME_MAX
+    temp_ =
+        folder + "/" + std::string(kTempPrefix) + name + "-" + random + std::string(kTempSuffix);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) Throw(shown_, errno);
+  }
+  if (fd_ < 0) Throw(shown_, EEXIST);
+  if (existed) {
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+    // The group only where we may set it: another user's group is not ours to give.
+    if (old.st_gid != ::getegid() && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+        errno != EPERM) {
+      Fail(errno);
+    }
+  }
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : shown_(std::move(other.shown_)),
+      target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(other.fd_),
+      committed_(other.committed_) {
+  other.fd_ = -1;
+  other.temp_.clear();
+  other.committed_ = true;
+}
+
+PendingFile::~PendingFile() {
+  if (!committed_) Discard();
+}
+
+void PendingFile::Discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void PendingFile::Fail(int error) {
+  Discard();
+  committed_ = true;  // nothing left to discard
+  Throw(shown_, error);
+}
+
+void PendingFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0) Fail(EBADF);
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    if (n == 0) Fail(ENOSPC);
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void PendingFile::Finish() {
+  if (fd_ < 0) return;
+  if (::fsync(fd_) != 0) Fail(errno);
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) Fail(errno);
+}
+
+void PendingFile::Commit() {
+  if (committed_ || temp_.empty()) Throw(shown_, EBADF);
+  Finish();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  committed_ = true;
+  temp_.clear();
+  SyncFolder(RealFolderOf(target_), shown_);
+}
+
+void ReplaceFileDurably(const std::string& path, std::string_view bytes) {
+  PendingFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+void RemoveFileDurably(const std::string& path) {
+  const std::string target = FollowLinks(path, path);
+  if (::unlink(target.c_str()) != 0) {
+    if (errno == ENOENT) return;
+    throw FileError("ファイル \"" + path + "\" を削除できません: " + std::strerror(errno));
+  }
+  SyncFolder(RealFolderOf(target), path);
+}
+
+void RemoveStaleTemporaries(const std::string& path, long maxAgeSeconds) {
+  const std::string folder = RealFolderOf(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < maxAgeSeconds) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace shinestroke
