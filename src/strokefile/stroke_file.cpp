@@ -354,7 +354,12 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
     StoredEntry e;
     e.kind = *kind;
     if (s.pens.empty()) words.Fail("芯の行より前に描画の行があります");
+    // An entry uses the pen defined last, as the history hands out its pen copies: the history
+    // frees copies from the newest back and relies on that order.
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
+    if (static_cast<std::size_t>(pen) != s.pens.size()) {
+      words.Fail("芯 " + std::to_string(pen) + " より後の芯が定義されています");
+    }
     e.pen = static_cast<std::uint32_t>(pen - 1);
     e.x0 = words.Coordinate();
     e.y0 = words.Coordinate();

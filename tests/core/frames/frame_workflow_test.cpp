@@ -153,10 +153,13 @@ TEST_F(FrameFiles, NextSavesStepsAllThreeNamesAndLoads) {
 
 TEST_F(FrameFiles, SaveVariants) {
   const std::string in = Picture("in.bmp", 60);
-  const std::string out = Path("out.bmp");
   for (bool smoothing : {true, false}) {
     for (bool onlyEffects : {false, true}) {
       SCOPED_TRACE(std::to_string(smoothing) + std::to_string(onlyEffects));
+      // An output of its own: opening the input again must not bring back an earlier variant's
+      // strokes.
+      const std::string out =
+          Path("out" + std::to_string(smoothing) + std::to_string(onlyEffects) + ".bmp");
       Names(in, out, "");
       const Layer input = app.layers.source;
       Draw();

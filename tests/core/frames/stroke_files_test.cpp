@@ -165,7 +165,7 @@ TEST_F(StrokeFiles, AStrokeFileThatCannotBeWrittenFailsTheSave) {
   std::filesystem::create_directory(out + ".strokes");  // a folder in the way
   Open(in, out);
   DrawEverything();
-  app.frames.NextIOClick();
+  app.Handle([&] { app.frames.NextIOClick(); });
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(ReadBytes(out), "old picture");
   EXPECT_FALSE(app.history.prims.empty());

@@ -124,6 +124,10 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
       {"truncated entry", head + pen + "line 1 0 0 1\nend 1\n", 8},
       {"entry before any pen", head + "line 1 0 0 1 1\nend 1\n", 7},
       {"entry of an unknown pen", head + pen + "line 2 0 0 1 1\nend 1\n", 8},
+      {"entry of an earlier pen",
+       head + pen + "pen 2 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n" +
+           "line 1 0 0 1 1\nend 1\n",
+       9},
       {"pen numbers out of order",
        head + "pen 2 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
               "core-size 4\n",
@@ -178,15 +182,15 @@ TEST(StrokeFile, NewerVersionIsToldApart) {
 // three copies, and entries sharing a copy share one again after restoring.
 TEST(StrokeFile, HistoryPenCopiesSurviveByIdentity) {
   PenStateList pens;
-  pens.push_back(Pen(30, {255, 255, 255}, {0, 0, 0}));
-  pens.push_back(Pen(9, {0, 0, 255}, {0, 0, 0}));
-  pens.push_back(Pen(30, {255, 255, 255}, {0, 0, 0}));
+  const PenState* a = &pens.emplace_back(Pen(30, {255, 255, 255}, {0, 0, 0}));
+  const PenState* b = &pens.emplace_back(Pen(9, {0, 0, 255}, {0, 0, 0}));
+  const PenState* c = &pens.emplace_back(Pen(30, {255, 255, 255}, {0, 0, 0}));
   PrimList prims;
-  prims.emplace_back(MakePrim(pkLine, 0, 0, 5, 5, &pens[0]));
-  prims.emplace_back(MakePrim(pkLine, 5, 5, 9, 1, &pens[0]));
-  prims.emplace_back(MakePrim(pkCircle, 50, 50, 7, 7, &pens[1]));
+  prims.emplace_back(MakePrim(pkLine, 0, 0, 5, 5, a));
+  prims.emplace_back(MakePrim(pkLine, 5, 5, 9, 1, a));
+  prims.emplace_back(MakePrim(pkCircle, 50, 50, 7, 7, b));
   prims.emplace_back(std::nullopt);
-  prims.emplace_back(MakePrim(pkClosed, 9, 1, 0, 0, &pens[2]));
+  prims.emplace_back(MakePrim(pkClosed, 9, 1, 0, 0, c));
 
   StoredStrokes stored;
   StoreHistory(prims, stored);
