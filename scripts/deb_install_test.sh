@@ -48,7 +48,10 @@ in_root dpkg -L shinestroke >"$root/tmp/files"
 
 echo "== shinestroke --version; the renderer behind shinestroke render"
 in_root shinestroke --version
-if ! in_root shinestroke render 2>&1 | grep -q '^Usage: shinestroke render'; then
+# With no FILE the renderer answers with its usage; the window program alone could not.
+render_usage=$(in_root shinestroke render 2>&1 || true)
+if ! grep -q '^Usage: shinestroke render' <<<"$render_usage"; then
+  echo "$render_usage" >&2
   echo "FAILED: shinestroke render did not reach the installed renderer" >&2
   exit 1
 fi
