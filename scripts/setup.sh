@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Shinestroke needs for a purpose, only those that are missing.
-# Usage: scripts/setup.sh run|test|bench
+# Usage: scripts/setup.sh run|test|bench|package
 set -euo pipefail
 
 purpose=${1:-run}
@@ -10,9 +10,12 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-fo
 case "$purpose" in
   run) ;;
   test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
-                  libpng-dev) ;;
+                   libpng-dev desktop-file-utils appstream) ;;
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  # The Debian package, its checks and its install test in a debootstrapped root; the icon PNGs.
+  package) packages+=(dpkg-dev file lintian desktop-file-utils appstream debootstrap
+                      librsvg2-bin) ;;
+  *) echo "usage: $0 run|test|bench|package" >&2; exit 2 ;;
 esac
 
 missing=()

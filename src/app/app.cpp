@@ -4,17 +4,20 @@
 #include <exception>
 #include <new>
 
+#include "frames/settings.h"
 #include "strokefile/history_strokes.h"
 
 namespace shinestroke {
 
-App::App(const Services& services, const std::string& executablePath)
-    : iniPath(IniPath(executablePath)),
+App::App(const Services& services, const std::string& executablePath,
+         const std::string& settingsPath)
+    : iniPath(settingsPath.empty() ? IniPath(executablePath) : settingsPath),
+      settings(iniPath, services.dialogs),
       draw(pen),
       view(layers, services.screen, services.dialogs),
       pens(pen, services.screen, services.dialogs),
       gestures(layers.effect, draw, history, view, pens.controls, services.screen),
-      frames(layers, history, view, services.pictures, services.dialogs, iniPath),
+      frames(layers, history, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),

@@ -20,7 +20,7 @@
 #include "canvas/view.h"
 #include "frames/frame_workflow.h"
 #include "frames/picture_store.h"
-#include "frames/settings.h"
+#include "frames/settings_file.h"
 #include "history/history.h"
 #include "history/undo_window.h"
 #include "pens/pen.h"
@@ -46,14 +46,19 @@ class App {
 
   // The main unit's initialization: the settings path from the executable's path, the gesture
   // state idle with no points, empty history, zoom 1. No layer exists yet.
-  App(const Services& services, const std::string& executablePath);
+  // The settings file is `settingsPath` when given (the installed program's choice, see
+  // SettingsPath), else the one beside the executable.
+  App(const Services& services, const std::string& executablePath,
+      const std::string& settingsPath = {});
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   // The settings file's path.
   const std::string iniPath;
+  // Reads and writes of that file for the handlers.
+  SettingsFile settings;
   // The settings file as the pen list window remembers its file there.
-  LeadsSetting leads{iniPath};
+  LeadsSetting leads{settings};
   // The main window's caption.
   std::string caption = "Shinestroke";
 

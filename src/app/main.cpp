@@ -7,7 +7,9 @@
 #include <exception>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/qt_shell.h"
+#include "frames/settings_path.h"
 #include "render/launch_renderer.h"
 #include "strokefile/journal.h"
 
@@ -61,27 +63,51 @@ class FirstPaintProbe : public QObject {
   bool done_ = false;
 };
 
+// Reads the command line with a bare core application, so help, version and mistakes need no
+// display.
+shinestroke::CommandLine ReadCommandLine(int& argc, char** argv) {
+  const QCoreApplication core(argc, argv);
+  return shinestroke::ParseCommandLine(QCoreApplication::arguments());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
+  // Commands run another program before any Qt is loaded; ParseCommandLine lists them in --help.
   if (argc > 1 && std::string_view(argv[1]) == "render") {
     shinestroke::LaunchRenderer(argc, argv, SHINESTROKE_HELPER_DIR);
     return 2;
+  }
+  // --lang is kept in `options.language` for the interface translations to follow.
+  const shinestroke::CommandLine options = ReadCommandLine(argc, argv);
+  if (options.exit) {
+    std::fputs(options.out.toLocal8Bit().constData(), stdout);
+    std::fputs(options.err.toLocal8Bit().constData(), stderr);
+    return options.exitCode;
   }
   if (!DisplayReachable()) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
   }
   Application app(argc, argv);
+  // The id naming the desktop entry, metainfo and icon (data/), so the desktop can match the
+  // window to its entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral(SHINESTROKE_DESKTOP_ID));
   app.setFont(shinestroke::ShinestrokeFont());
-  shinestroke::Shell shell(QCoreApplication::applicationFilePath().toStdString());
+  const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+  shinestroke::Shell shell(executable, nullptr, shinestroke::SettingsPath(executable));
   FirstPaintProbe probe(clock);
   if (std::getenv("SHINESTROKE_STARTUP_PROBE") != nullptr) {
     shell.Form().drawable->installEventFilter(&probe);
   }
   shell.Core().StartJournal(shinestroke::JournalFolder());
   shell.Show();
+  if (!options.picture.isEmpty()) {
+    shinestroke::App& core = shell.Core();
+    core.Handle([&] { core.frames.OpenInputPicture(options.picture.toStdString()); });
+    shell.Sync();
+  }
   return app.exec();
 }

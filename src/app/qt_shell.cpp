@@ -114,9 +114,11 @@ bool QtDialogs::RunUndoWindow() {
   return undo->exec() == QDialog::Accepted;
 }
 
-Shell::Shell(const std::string& executablePath, UserDialogs* dialogs)
+Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
+             const std::string& settingsPath)
     : dialogs_(dialogs != nullptr ? *dialogs : qtDialogs_) {
-  app_ = std::make_unique<App>(shinestroke::Services{screen_, dialogs_, pictures_}, executablePath);
+  app_ = std::make_unique<App>(shinestroke::Services{screen_, dialogs_, pictures_}, executablePath,
+                               settingsPath);
   // The core's windows in their order of creation (main, undo, pen list), then their widgets.
   app_->CreateWindows();
   form_ = std::make_unique<MainForm>(app_->pens.grid);

@@ -57,8 +57,10 @@ class Shell : public QObject {
   Q_OBJECT
  public:
   // Runs the main unit's initialization and creates the three windows, in that order. Tests
-  // pass their own dialogs; the program uses the Qt ones.
-  explicit Shell(const std::string& executablePath, UserDialogs* dialogs = nullptr);
+  // pass their own dialogs; the program uses the Qt ones. An empty settingsPath keeps the
+  // settings beside the executable.
+  explicit Shell(const std::string& executablePath, UserDialogs* dialogs = nullptr,
+                 const std::string& settingsPath = {});
   ~Shell() override;
 
   App& Core() { return *app_; }

@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "frames/frame_names.h"
 #include "frames/settings.h"
+#include "frames/settings_file.h"
 #include "raster/compose.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
@@ -29,7 +30,7 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view,
                              PictureStore& pictures, UserDialogs& dialogs,
-                             const std::string& iniPath)
+                             SettingsFile& settings)
     : inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
       uraOpen(PictureDialog(FileDialog::Kind::OpenPicture, false, false)),
       outputSave(PictureDialog(FileDialog::Kind::SavePicture, false, true)),
@@ -38,7 +39,7 @@ FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view
       view_(view),
       pictures_(pictures),
       dialogs_(dialogs),
-      iniPath_(iniPath) {}
+      settings_(settings) {}
 
 bool FrameWorkflow::FileExists(const std::string& name) const {
   return !name.empty() && pictures_.Exists(name);
@@ -188,7 +189,12 @@ void FrameWorkflow::UraFilenChange(const std::string& text) { SetText(uraFilen, 
 void FrameWorkflow::InputRefClick() {
   if (!dialogs_.RunFileDialog(inputOpen)) return;
   const std::string chosen = inputOpen.fileName;
+  OpenInputPicture(chosen);
+}
+
+void FrameWorkflow::OpenInputPicture(const std::string& chosen) {
   CheckSettingValue(chosen);  // refused before anything changes
+  inputOpen.fileName = chosen;
   SetText(inputFilen, chosen);
   SetText(outputFilen, chosen);
   SetText(uraFilen, chosen);
@@ -196,9 +202,9 @@ void FrameWorkflow::InputRefClick() {
   LoadSourceImage(chosen);
   UpdateFrameButtons();
   view_.ComposeView();
-  WriteSetting(iniPath_, kInputPictureKey, chosen);
-  WriteSetting(iniPath_, kOutputPictureKey, chosen);
-  WriteSetting(iniPath_, kRefPictureKey, chosen);
+  settings_.Write(kInputPictureKey, chosen);
+  settings_.Write(kOutputPictureKey, chosen);
+  settings_.Write(kRefPictureKey, chosen);
   const std::string folder = FolderOf(chosen);
   inputOpen.initialDir = folder;
   outputSave.initialDir = folder;
@@ -211,7 +217,7 @@ void FrameWorkflow::OutPutRefClick() {
   CheckSettingValue(chosen);  // refused before anything changes
   SetText(outputFilen, chosen);
   UpdateFrameButtons();
-  WriteSetting(iniPath_, kOutputPictureKey, chosen);
+  settings_.Write(kOutputPictureKey, chosen);
   outputSave.initialDir = FolderOf(chosen);
 }
 
@@ -223,7 +229,7 @@ void FrameWorkflow::UraRefClick() {
   LoadRefImage(chosen);
   UpdateFrameButtons();
   view_.ComposeView();
-  WriteSetting(iniPath_, kRefPictureKey, chosen);
+  settings_.Write(kRefPictureKey, chosen);
   uraOpen.initialDir = FolderOf(chosen);
 }
 
@@ -282,9 +288,9 @@ void FrameWorkflow::PrevUClick() { Step(false, Names::Reference); }
 void FrameWorkflow::NextUClick() { Step(true, Names::Reference); }
 
 void FrameWorkflow::FormShow() {
-  const std::string in = ReadSetting(iniPath_, kInputPictureKey);
-  const std::string out = ReadSetting(iniPath_, kOutputPictureKey);
-  const std::string ref = ReadSetting(iniPath_, kRefPictureKey);
+  const std::string in = settings_.Read(kInputPictureKey);
+  const std::string out = settings_.Read(kOutputPictureKey);
+  const std::string ref = settings_.Read(kRefPictureKey);
   inputOpen.fileName = in;
   outputSave.fileName = out;
   uraOpen.fileName = ref;

@@ -11,6 +11,7 @@
 
 #include "canvas/view.h"
 #include "frames/picture_store.h"
+#include "frames/settings_file.h"
 #include "history/history.h"
 #include "strokefile/journal.h"
 #include "ui/ui.h"
@@ -46,7 +47,7 @@ inline constexpr std::string_view kPictureFilter =
 class FrameWorkflow {
  public:
   FrameWorkflow(PictureLayers& layers, History& history, View& view, PictureStore& pictures,
-                UserDialogs& dialogs, const std::string& iniPath);
+                UserDialogs& dialogs, SettingsFile& settings);
 
   // InputFilen, OutputFilen, UraFilen. An empty text means no file.
   NameEdit inputFilen;
@@ -110,6 +111,9 @@ class FrameWorkflow {
 
   // The three "参照" buttons: choose a file by dialog and remember it in the settings file.
   void InputRefClick();
+  // What InputRefClick does once a picture is chosen, for a name given some other way (the
+  // command line): all three names become it, it is loaded, the settings record it.
+  void OpenInputPicture(const std::string& chosen);
   void OutPutRefClick();
   void UraRefClick();
 
@@ -151,7 +155,7 @@ class FrameWorkflow {
   View& view_;
   PictureStore& pictures_;
   UserDialogs& dialogs_;
-  const std::string& iniPath_;
+  SettingsFile& settings_;
 };
 
 }  // namespace shinestroke

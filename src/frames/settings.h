@@ -1,5 +1,5 @@
-// The settings file: four file names kept between runs in section "Shinestroke" of an INI file
-// beside the executable.
+// The settings file: four file names kept between runs in section "Shinestroke" of an INI file,
+// beside the executable or per user (settings_path.h chooses).
 //
 // Each call opens the file, does its one read or write and lets it go; nothing is cached, so a
 // file edited by hand between two calls is seen as it now stands.
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/text_file.h"
-#include "pens/pen_list_window.h"
 
 namespace shinestroke {
 
@@ -45,16 +44,5 @@ std::string ReadSettingFromText(std::string_view text, std::string_view section,
                                 std::string_view key);
 std::string WriteSettingToText(std::string_view text, std::string_view section,
                                std::string_view key, std::string_view value);
-
-// The pen list window's memory of its pen list file: the key "Leads" of the settings file.
-class LeadsSetting : public PenListMemory {
- public:
-  explicit LeadsSetting(const std::string& iniPath) : iniPath_(iniPath) {}
-  std::string LastPenList() override { return ReadSetting(iniPath_, kLeadsKey); }
-  void RememberPenList(const std::string& path) override { WriteSetting(iniPath_, kLeadsKey, path); }
-
- private:
-  const std::string& iniPath_;
-};
 
 }  // namespace shinestroke

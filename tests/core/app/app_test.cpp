@@ -93,6 +93,22 @@ TEST_F(StartUp, RestoresPicturesAndPenListFromTheSettingsFile) {
   EXPECT_EQ(app.frames.outputSave.fileName, "/q/out010.bmp");
 }
 
+// An installed program keeps its settings per user; the pen list named there is loaded.
+TEST_F(StartUp, SettingsAtAGivenPathHoldThePenList) {
+  const std::string perUser = dir.File("config/shinestroke/shinestroke.INI");
+  std::filesystem::create_directories(dir.path() / "config/shinestroke");
+  const std::string pens = dir.File("pens.spn");
+  WritePenList(pens, {PLPenData{"Beam", PenState{}}});
+  WriteSetting(perUser, kLeadsKey, pens);
+  App installed{Services{screen, dialogs, pictures}, Exe(), perUser};
+  installed.CreateWindows();
+  installed.FormShow();
+  EXPECT_EQ(installed.iniPath, perUser);
+  EXPECT_EQ(installed.penList.penListPath, pens);
+  EXPECT_EQ(installed.penList.ItemNames(), (std::vector<std::string>{"Beam"}));
+  EXPECT_FALSE(std::filesystem::exists(Ini()));
+}
+
 TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
   Start();
   app.gestures.DrawableMouseDown(MouseButton::Left, {}, 10, 10);

@@ -71,6 +71,25 @@ class FrameFiles : public testing::AppTest<testing::BmpFiles> {
     pictures.Load(path, layer);
     return layer;
   }
+  // What choosing `chosen` as the input leaves: all three names and settings keys hold it, the
+  // input and reference layers show it, every step button is on, the dialogs open in its folder.
+  void ExpectOpenedAsInput(const std::string& chosen) {
+    for (const NameEdit* e :
+         {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
+      EXPECT_EQ(e->text, chosen);
+    }
+    for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
+      EXPECT_EQ(ReadSetting(Ini(), key), chosen);
+    }
+    EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
+    EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
+    EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+    const std::string folder = chosen.substr(0, chosen.rfind('/') + 1);
+    EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
+    EXPECT_EQ(app.frames.outputSave.initialDir, folder);
+    EXPECT_EQ(app.frames.uraOpen.initialDir, folder);
+  }
+
   void Names(const std::string& in, const std::string& out, const std::string& ref) {
     app.frames.InputFilenChange(in);
     app.frames.OutputFilenChange(out);
@@ -274,20 +293,8 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   for (const char* each : {"|*.bmp|", "|*.png|", "|*.tif;*.tiff|", "|*.tga|", "|*.webp|", "|*.jpg;*.jpeg|"}) {
     EXPECT_NE(filter.find(each), std::string::npos) << each;
   }
-  for (const NameEdit* e :
-       {&app.frames.inputFilen, &app.frames.outputFilen, &app.frames.uraFilen}) {
-    EXPECT_EQ(e->text, chosen);
-  }
-  for (auto key : {kInputPictureKey, kOutputPictureKey, kRefPictureKey}) {
-    EXPECT_EQ(ReadSetting(Ini(), key), chosen);
-  }
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.source));
-  EXPECT_TRUE(LayersEqual(Read(chosen), app.layers.ref));
-  EXPECT_EQ(app.frames.buttons, (FrameButtons{true, true, true, true, true, true}));
+  ExpectOpenedAsInput(chosen);
   const std::string folder = Path("f/");
-  EXPECT_EQ(app.frames.inputOpen.initialDir, folder);
-  EXPECT_EQ(app.frames.outputSave.initialDir, folder);
-  EXPECT_EQ(app.frames.uraOpen.initialDir, folder);
 
   const std::string out = Path("o/b001.bmp");
   dialogs.fileAnswers = {out};
@@ -314,6 +321,34 @@ TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   app.frames.UraRefClick();
   EXPECT_EQ(app.frames.uraFilen.text, ref);
   EXPECT_EQ(ReadSetting(Ini(), kInputPictureKey), chosen);
+}
+
+// A picture named on the command line is taken as if picked with the input "参照" dialog.
+TEST_F(FrameFiles, OpenInputPictureDoesWhatTheInputDialogDoes) {
+  const std::string chosen = Picture("f/a010.bmp", 10);
+  app.frames.OpenInputPicture(chosen);
+  EXPECT_TRUE(dialogs.shownDialogs.empty());
+  ExpectOpenedAsInput(chosen);
+  EXPECT_EQ(app.frames.inputOpen.fileName, chosen);
+}
+
+// Settings that can't be saved cost one message per run; the pictures are still chosen.
+TEST_F(FrameFiles, UnwritableSettingsSayItOnceAndTheDialogsStillWork) {
+  testing::WriteBytes(Path("blocked"), "");
+  App blocked{Services{screen, dialogs, pictures}, Exe(), dir.File("blocked/shinestroke.INI")};
+  blocked.CreateWindows();
+  blocked.FormShow();
+  const std::string first = Picture("f/a010.bmp", 10);
+  const std::string ref = Picture("r/c002.bmp", 99, 8, 8);
+  dialogs.fileAnswers = {first, ref};
+  blocked.frames.InputRefClick();
+  blocked.frames.UraRefClick();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(blocked.frames.inputFilen.text, first);
+  EXPECT_EQ(blocked.frames.inputOpen.initialDir, Path("f/"));
+  EXPECT_EQ(blocked.frames.uraFilen.text, ref);
+  EXPECT_EQ(blocked.layers.ref.Width(), 8);
 }
 
 // A name with a line break would split its settings line and read back cut short: each of the

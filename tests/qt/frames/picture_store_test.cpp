@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
@@ -388,10 +387,3 @@ TEST(QtPictureStore, FourKRoundTrip) {
 
 }  // namespace
 }  // namespace shinestroke
-
-int main(int argc, char** argv) {
-  // Image format plugins (JPEG, GIF, ...) are found through the application object.
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
