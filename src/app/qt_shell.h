@@ -56,7 +56,7 @@ QString QtFileFilter(const std::string& filter);
 class Shell : public QObject {
   Q_OBJECT
  public:
-  // Runs the main unit's initialization and creates the three windows, in that order. Tests
+  // Builds the program's state and creates the three windows, in that order. Tests
   // pass their own dialogs; the program uses the Qt ones.
   explicit Shell(const std::string& executablePath, UserDialogs* dialogs = nullptr);
   ~Shell() override;

@@ -1,4 +1,4 @@
-// Frame-numbered file names: when a name carries a frame number, which one, and the names of the
+// Whether a file name carries a frame number, which one, and the names of the
 // next and previous frames.
 //
 // A frame number is normally the three digits right before a short extension (shot012.bmp). A

@@ -116,11 +116,6 @@ void PenListToolWindow::Show(const std::vector<std::string>& names, int selected
   save_->setEnabled(saveEnabled);
 }
 
-void PenListToolWindow::showEvent(QShowEvent* event) {
-  if (onShow) onShow();
-  QWidget::showEvent(event);
-}
-
 }  // namespace shinestroke
 
 namespace shinestroke {
