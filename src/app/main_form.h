@@ -13,8 +13,8 @@
 
 #include "app/commit_edit.h"
 #include "canvas/qt/drawing_area.h"
-#include "pens/color_grid.h"
-#include "pens/qt/color_grid_widget.h"
+#include "controls/color_grid.h"
+#include "controls/qt/color_grid_widget.h"
 #include "raster/layer.h"
 #include "ui/ui.h"
 

@@ -11,8 +11,8 @@
 #include "app/app.h"
 #include "app/main_form.h"
 #include "frames/qt/qt_picture_store.h"
-#include "history/qt/undo_dialog.h"
-#include "pens/qt/pen_list_tool_window.h"
+#include "controls/qt/undo_dialog.h"
+#include "controls/qt/pen_list_tool_window.h"
 #include "ui/ui.h"
 
 namespace shinestroke {

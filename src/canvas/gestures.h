@@ -10,7 +10,7 @@
 
 #include "canvas/view.h"
 #include "history/history.h"
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/text_file.h"
-#include "pens/pen_list_window.h"
+#include "controls/pen_list_window.h"
 
 namespace shinestroke {
 

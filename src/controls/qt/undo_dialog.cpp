@@ -1,4 +1,4 @@
-#include "history/qt/undo_dialog.h"
+#include "controls/qt/undo_dialog.h"
 
 #include <QFrame>
 #include <QPainter>

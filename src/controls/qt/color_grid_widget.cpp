@@ -1,4 +1,4 @@
-#include "pens/qt/color_grid_widget.h"
+#include "controls/qt/color_grid_widget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

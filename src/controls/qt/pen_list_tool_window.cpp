@@ -1,4 +1,4 @@
-#include "pens/qt/pen_list_tool_window.h"
+#include "controls/qt/pen_list_tool_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

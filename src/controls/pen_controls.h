@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "pens/color_grid.h"
+#include "controls/color_grid.h"
 #include "pens/pen.h"
 #include "ui/ui.h"
 

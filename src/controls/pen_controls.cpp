@@ -1,4 +1,4 @@
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 
 #include <string>
 
