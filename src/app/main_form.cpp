@@ -114,21 +114,17 @@ CommitEdit* Edit(QWidget* parent, const char* name, const QString& text, const Q
 
 // The main window's controls as tables, in the order they are created (which is also the order
 // the keyboard focus walks). Geometry left empty is set by LayOutTopRow and LayOutViewRow.
-struct ButtonRow {
-  QPushButton* MainForm::*field;
-  const char* name;
-  const char* caption;
-  const char* hint;
-  QRect geometry;
-};
-
-struct EditRow {
-  CommitEdit* MainForm::*field;
+// A button (its caption) or an edit (its starting text).
+template <class Widget>
+struct TextRow {
+  Widget* MainForm::*field;
   const char* name;
   const char* text;
   const char* hint;
   QRect geometry;
 };
+using ButtonRow = TextRow<QPushButton>;
+using EditRow = TextRow<CommitEdit>;
 
 struct SliderRow {
   QSlider* MainForm::*field;
@@ -236,8 +232,8 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 template <std::size_t N>
 void MakeButtons(MainForm& form, QWidget* parent, const ButtonRow (&rows)[N], bool step) {
   for (const ButtonRow& r : rows) {
-    form.*r.field = step ? StepButton(parent, r.name, Text(r.caption), Text(r.hint))
-                         : Button(parent, r.name, Text(r.caption), Text(r.hint), r.geometry);
+    form.*r.field = step ? StepButton(parent, r.name, Text(r.text), Text(r.hint))
+                         : Button(parent, r.name, Text(r.text), Text(r.hint), r.geometry);
   }
 }
 
