@@ -109,7 +109,7 @@ void App::FormCreate() {
   const int h = view.geometry.drawableHeight;
   layers.view = Layer(w, h);
   FillLayer(layers.view, ColorToTriple(0));
-  // The pen controls hold their designed values; the pen builds its swatch and stamp from them
+  // The pen controls hold their start-up values; the pen builds its swatch and stamp from them
   // (white core, black rim, thickness from the thickness text) and captures them.
   pen = Pen();
   pens.controls = PenControls{};

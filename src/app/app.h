@@ -2,13 +2,11 @@
 // includes. An App holds every layer, the history, the pen and its controls, the gesture state,
 // the zoom, the frame names and options, the undo window's slider and the pen list, and every
 // control state that behaviour reads. Its parts expose the event handlers, each a method taking
-// plain event data; the shell forwards widget events to them and redraws its widgets from the
-// state after each handler returns. Handlers never throw: an error that ends one is shown through
-// UserDialogs::ShowError.
+// plain event data; the shell runs each through Handle(), the one error boundary, and redraws its
+// widgets from the state after the handler returns.
 //
-// Start-up, in order: construct (the main unit's initialization), CreateWindows() (main window,
-// undo window, pen list window), then FormShow() when the main window is first shown. FormClose()
-// when the main window closes.
+// Start-up, in order: construct, CreateWindows() (main window, undo window, pen list window),
+// then FormShow() when the main window is first shown. FormClose() when the main window closes.
 #pragma once
 
 #include <functional>
@@ -22,10 +20,10 @@
 #include "frames/picture_store.h"
 #include "frames/settings_file.h"
 #include "history/history.h"
-#include "history/undo_window.h"
+#include "controls/undo_window.h"
 #include "pens/pen.h"
-#include "pens/pen_controls.h"
-#include "pens/pen_list_window.h"
+#include "controls/pen_controls.h"
+#include "controls/pen_list_window.h"
 #include "strokefile/journal.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
@@ -44,7 +42,7 @@ class App {
   static constexpr std::string_view kCaption = "Shinestroke Version 1.0e-33";
   static constexpr std::string_view kClearQuestion = "描画内容を破棄します。宜しいですか？";
 
-  // The main unit's initialization: the settings path from the executable's path, the gesture
+  // The settings path from the executable's path, the gesture
   // state idle with no points, empty history, zoom 1. No layer exists yet.
   // The settings file is `settingsPath` when given (the installed program's choice, see
   // SettingsPath), else the one beside the executable.

@@ -97,7 +97,7 @@ QSlider* SlopeSlider(QWidget* parent, const char* name, int maximum, int positio
   s->setValue(position);
   s->setTickInterval(10);
   s->setTickPosition(QSlider::TicksRight);
-  s->setInvertedAppearance(true);  // 0 at the top, as the track bars were designed
+  s->setInvertedAppearance(true);  // 0 at the top
   s->setInvertedControls(true);
   s->setToolTip(hint);
   s->setGeometry(x, 326, 17, 54);
@@ -112,17 +112,158 @@ CommitEdit* Edit(QWidget* parent, const char* name, const QString& text, const Q
   return e;
 }
 
+// The main window's controls as tables, in the order they are created (which is also the order
+// the keyboard focus walks). Geometry left empty is set by LayOutTopRow and LayOutViewRow.
+// A button (its caption) or an edit (its starting text).
+template <class Widget>
+struct TextRow {
+  Widget* MainForm::*field;
+  const char* name;
+  const char* text;
+  const char* hint;
+  QRect geometry;
+};
+using ButtonRow = TextRow<QPushButton>;
+using EditRow = TextRow<CommitEdit>;
+
+struct SliderRow {
+  QSlider* MainForm::*field;
+  const char* name;
+  int maximum;
+  int position;
+  const char* hint;
+  int x;
+};
+
+struct CheckRow {
+  QCheckBox* MainForm::*field;
+  const char* name;
+  const char* caption;
+  const char* hint;
+  bool checked;
+  QRect geometry;
+};
+
+struct HeadingRow {
+  const char* text;
+  const char* background;
+  int x;
+};
+
+constexpr ButtonRow kHistoryButtons[] = {
+    {&MainForm::undo, "Undo", "アンドゥ(&U)", "任意ステップのアンドゥ", {4, 4, 69, 22}},
+    {&MainForm::clear, "Clear", "消去", "描画のみ消去します、元絵には影響しません", {4, 28, 69, 22}},
+};
+
+constexpr ButtonRow kThicknessButtons[] = {
+    {&MainForm::div2, "Div2", "/2", "芯の太さを半分にします", {4, 141, 34, 20}},
+    {&MainForm::mul2, "Mul2", "X2", "芯の太さを倍にします", {39, 141, 34, 20}},
+    {&MainForm::dec1, "dec1", "-1", "芯の太さを1ピクセル細くします", {4, 163, 34, 20}},
+    {&MainForm::inc1, "Inc1", "+1", "芯の太さを1ピクセル太くします", {39, 163, 34, 20}},
+};
+
+constexpr HeadingRow kSlopeHeadings[] = {
+    {"R", "red", 4}, {"G", "green", 21}, {"B", "blue", 38}, {"核", "black", 55}};
+
+constexpr SliderRow kSlopeSliders[] = {
+    {&MainForm::redSlope, "RedSlope", 300, 50, "赤の勾配指定です", 4},
+    {&MainForm::greenSlope, "GreenSlope", 300, 50, "緑の勾配指定です", 21},
+    {&MainForm::blueSlope, "BlueSlope", 300, 50, "青の勾配指定です", 38},
+    {&MainForm::coreSize, "CoreSize", 100, 0, "核部分の太さの割合です", 55},
+};
+
+constexpr CheckRow kOptions[] = {
+    {&MainForm::saveAnd, "SaveAnd", "セーブ(&W)", "画像を送る時に保存します", true, {80, 4, 80, 18}},
+    {&MainForm::smoothing, "Smoothing", "スムージング",
+     "保存時に加筆部分にのみスムージングをかけます", true, {160, 4, 88, 18}},
+    {&MainForm::saveOnlyEffects, "SaveOnlyEffects", "加筆部分のみセーブ",
+     "加筆部分（エフェクト）のみ保存します", false, {250, 4, 150, 18}},
+};
+
+constexpr ButtonRow kStepsBack[] = {
+    {&MainForm::prev, "Prev", "&<", "全ての画像を1フレーム戻します", {}},
+    {&MainForm::prevIO, "PrevIO", "<&B", "入出力画像のみ1フレーム戻します", {}},
+    {&MainForm::prevU, "PrevU", "<&X", "参照画像のみ1フレーム戻します", {}},
+};
+
+constexpr EditRow kNameEdits[] = {
+    {&MainForm::inputFilen, "InputFilen", "", "入力画像ファイル名です", {}},
+    {&MainForm::outputFilen, "OutputFilen", "",
+     "出力画像ファイル名です、極力オーバーライトするようお勧めします", {}},
+    {&MainForm::uraFilen, "UraFilen", "", "参照画像ファイル名です", {}},
+};
+
+constexpr ButtonRow kNameButtons[] = {
+    {&MainForm::inputRef, "InputRef", "参照",
+     "ダイアログで入力画像を指定します、出力参照も同じ画像が指定されます", {}},
+    {&MainForm::outPutRef, "OutPutRef", "参照",
+     "ダイアログで出力画像を指定します、使わないことをお勧めします", {}},
+    {&MainForm::uraRef, "UraRef", "参照", "ダイアログで参照画像を指定します", {}},
+};
+
+constexpr ButtonRow kStepsForward[] = {
+    {&MainForm::nextIO, "NextIO", "&N>", "入出力画像のみ1フレーム送ります", {}},
+    {&MainForm::nextU, "NextU", "&C>", "参照画像のみ1フレーム送ります", {}},
+    {&MainForm::next, "Next", "&>", "全ての画像を1フレーム送ります", {}},
+};
+
+constexpr EditRow kThickness[] = {
+    {&MainForm::thickness, "Thickness", "30", "芯の太さを入力します", {4, 118, 69, 20}}};
+
+constexpr ButtonRow kPrecise[] = {
+    {&MainForm::fgPrecidion, "FGPrecidion", "芯色詳細", "芯の色を精密に選びます", {4, 270, 69, 20}},
+    {&MainForm::bgPrecidion, "BGPrecidion", "周辺色詳細", "", {4, 292, 69, 20}},
+};
+
+constexpr ButtonRow kPenList[] = {{&MainForm::showPenList, "ShowPenList", "芯リスト(&L)",
+                                          "芯の登録と呼び出しパネルを表示します", {4, 384, 69, 22}}};
+
+constexpr ButtonRow kZoomDown[] = {
+    {&MainForm::zoomDiv2, "ZoomDiv2", "/2(&-)", "1/2縮小表示", {}}};
+
+constexpr EditRow kZoom[] = {
+    {&MainForm::zoomRate, "ZoomRate", "1.0", "表示倍率を直接指定します", {}}};
+
+constexpr ButtonRow kZoomUp[] = {
+    {&MainForm::zoomMul2, "ZoomMul2", "X2(&+)", "ｘ２拡大表示", {}}};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <std::size_t N>
+void MakeButtons(MainForm& form, QWidget* parent, const ButtonRow (&rows)[N], bool step) {
+  for (const ButtonRow& r : rows) {
+    form.*r.field = step ? StepButton(parent, r.name, Text(r.text), Text(r.hint))
+                         : Button(parent, r.name, Text(r.text), Text(r.hint), r.geometry);
+  }
+}
+
+template <std::size_t N>
+void MakeEdits(MainForm& form, QWidget* parent, const EditRow (&rows)[N]) {
+  for (const EditRow& r : rows) {
+    form.*r.field = Edit(parent, r.name, Text(r.text), Text(r.hint));
+    if (!r.geometry.isNull()) (form.*r.field)->setGeometry(r.geometry);
+  }
+}
+
 }  // namespace
 
 MainForm::MainForm(const ColorGrid& grid) {
   setObjectName(QStringLiteral("ShinestrokeMainForm"));
   setFont(ShinestrokeFont());
   setWindowTitle(QStringLiteral("Shinestroke Version 1.0e-33"));
+  BuildLeftColumn(grid);
+  BuildTopRow();
+  BuildDrawingFrame();
+  // The start-up window: 456 x 410 around a 361 x 281 frame, until the first fit.
+  drawableFrame->resize(361, 281);
+  setFixedSize(456, 410);
+  LayOutTopRow(456);
+  LayOutViewRow(361);
+}
 
-  // Left column.
-  undo = Button(this, "Undo", QStringLiteral("アンドゥ(&U)"), QStringLiteral("任意ステップのアンドゥ"), {4, 4, 69, 22});
+void MainForm::BuildLeftColumn(const ColorGrid& grid) {
+  MakeButtons(*this, this, kHistoryButtons, false);
   undo->setEnabled(false);
-  clear = Button(this, "Clear", QStringLiteral("消去"), QStringLiteral("描画のみ消去します、元絵には影響しません"), {4, 28, 69, 22});
   clear->setEnabled(false);
   Rule(this, 54);
   auto* sampleFrame = new QFrame(this);
@@ -134,12 +275,8 @@ MainForm::MainForm(const ColorGrid& grid) {
   penSample->setToolTip(QStringLiteral("芯の見本です"));
   penSample->setGeometry(2, 2, 37, 37);
   Label(this, QStringLiteral("太さ"), {4, 103});
-  thickness = Edit(this, "Thickness", QStringLiteral("30"), QStringLiteral("芯の太さを入力します"));
-  thickness->setGeometry(4, 118, 69, 20);
-  div2 = Button(this, "Div2", QStringLiteral("/2"), QStringLiteral("芯の太さを半分にします"), {4, 141, 34, 20});
-  mul2 = Button(this, "Mul2", QStringLiteral("X2"), QStringLiteral("芯の太さを倍にします"), {39, 141, 34, 20});
-  dec1 = Button(this, "dec1", QStringLiteral("-1"), QStringLiteral("芯の太さを1ピクセル細くします"), {4, 163, 34, 20});
-  inc1 = Button(this, "Inc1", QStringLiteral("+1"), QStringLiteral("芯の太さを1ピクセル太くします"), {39, 163, 34, 20});
+  MakeEdits(*this, this, kThickness);
+  MakeButtons(*this, this, kThicknessButtons, false);
   Rule(this, 187);
   colorGrid = new ColorGridWidget(grid, this);
   colorGrid->setObjectName(QStringLiteral("SetColorGrid"));
@@ -149,59 +286,46 @@ MainForm::MainForm(const ColorGrid& grid) {
   fgColor->setObjectName(QStringLiteral("FGColor"));
   fgColor->setToolTip(QStringLiteral("芯の色です"));
   fgColor->setGeometry(4, 262, 69, 6);
-  fgPrecidion = Button(this, "FGPrecidion", QStringLiteral("芯色詳細"), QStringLiteral("芯の色を精密に選びます"), {4, 270, 69, 20});
+  MakeButtons(*this, this, kPrecise, false);
+  // The outer colour has a strip and a button of its own, kept hidden: the grid sets it.
   bgColor = new ColorStrip(this);
   bgColor->setObjectName(QStringLiteral("BGColor"));
   bgColor->SetColor(0);
   bgColor->hide();
-  bgPrecidion = Button(this, "BGPrecidion", QStringLiteral("周辺色詳細"), QString(), {4, 292, 69, 20});
   bgPrecidion->hide();
   Rule(this, 294);
   Label(this, QStringLiteral("色勾配"), {4, 297});
-  Heading(this, QStringLiteral("R"), "red", {4, 312, 17, 13});
-  Heading(this, QStringLiteral("G"), "green", {21, 312, 17, 13});
-  Heading(this, QStringLiteral("B"), "blue", {38, 312, 17, 13});
-  Heading(this, QStringLiteral("核"), "black", {55, 312, 17, 13});
-  redSlope = SlopeSlider(this, "RedSlope", 300, 50, QStringLiteral("赤の勾配指定です"), 4);
-  greenSlope = SlopeSlider(this, "GreenSlope", 300, 50, QStringLiteral("緑の勾配指定です"), 21);
-  blueSlope = SlopeSlider(this, "BlueSlope", 300, 50, QStringLiteral("青の勾配指定です"), 38);
-  coreSize = SlopeSlider(this, "CoreSize", 100, 0, QStringLiteral("核部分の太さの割合です"), 55);
-  showPenList = Button(this, "ShowPenList", QStringLiteral("芯リスト(&L)"), QStringLiteral("芯の登録と呼び出しパネルを表示します"), {4, 384, 69, 22});
+  for (const HeadingRow& h : kSlopeHeadings) {
+    Heading(this, Text(h.text), h.background, {h.x, 312, 17, 13});
+  }
+  for (const SliderRow& r : kSlopeSliders) {
+    this->*r.field = SlopeSlider(this, r.name, r.maximum, r.position, Text(r.hint), r.x);
+  }
+  MakeButtons(*this, this, kPenList, false);
+}
 
-  // Top row.
-  saveAnd = new QCheckBox(QStringLiteral("セーブ(&W)"), this);
-  saveAnd->setObjectName(QStringLiteral("SaveAnd"));
-  saveAnd->setToolTip(QStringLiteral("画像を送る時に保存します"));
-  saveAnd->setChecked(true);
-  saveAnd->setGeometry(80, 4, 80, 18);
-  smoothing = new QCheckBox(QStringLiteral("スムージング"), this);
-  smoothing->setObjectName(QStringLiteral("Smoothing"));
-  smoothing->setToolTip(QStringLiteral("保存時に加筆部分にのみスムージングをかけます"));
-  smoothing->setChecked(true);
-  smoothing->setGeometry(160, 4, 88, 18);
-  saveOnlyEffects = new QCheckBox(QStringLiteral("加筆部分のみセーブ"), this);
-  saveOnlyEffects->setObjectName(QStringLiteral("SaveOnlyEffects"));
-  saveOnlyEffects->setToolTip(QStringLiteral("加筆部分（エフェクト）のみ保存します"));
-  saveOnlyEffects->setGeometry(250, 4, 150, 18);
-  prev = StepButton(this, "Prev", QStringLiteral("&<"), QStringLiteral("全ての画像を1フレーム戻します"));
-  prevIO = StepButton(this, "PrevIO", QStringLiteral("<&B"), QStringLiteral("入出力画像のみ1フレーム戻します"));
-  prevU = StepButton(this, "PrevU", QStringLiteral("<&X"), QStringLiteral("参照画像のみ1フレーム戻します"));
+void MainForm::BuildTopRow() {
+  for (const CheckRow& r : kOptions) {
+    auto* box = new QCheckBox(Text(r.caption), this);
+    box->setObjectName(QString::fromLatin1(r.name));
+    box->setToolTip(Text(r.hint));
+    box->setChecked(r.checked);
+    box->setGeometry(r.geometry);
+    this->*r.field = box;
+  }
+  MakeButtons(*this, this, kStepsBack, true);
   inputLabel_ = Label(this, QStringLiteral("入力"), {});
   outputLabel_ = Label(this, QStringLiteral("出力"), {});
   uraLabel_ = Label(this, QStringLiteral("参照"), {});
-  inputFilen = Edit(this, "InputFilen", QString(), QStringLiteral("入力画像ファイル名です"));
-  outputFilen = Edit(this, "OutputFilen", QString(), QStringLiteral("出力画像ファイル名です、極力オーバーライトするようお勧めします"));
-  uraFilen = Edit(this, "UraFilen", QString(), QStringLiteral("参照画像ファイル名です"));
-  inputRef = Button(this, "InputRef", QStringLiteral("参照"), QStringLiteral("ダイアログで入力画像を指定します、出力参照も同じ画像が指定されます"), {});
-  outPutRef = Button(this, "OutPutRef", QStringLiteral("参照"), QStringLiteral("ダイアログで出力画像を指定します、使わないことをお勧めします"), {});
+  MakeEdits(*this, this, kNameEdits);
+  MakeButtons(*this, this, kNameButtons, false);
   QFont tiny = outPutRef->font();
   tiny.setPixelSize(7);
   outPutRef->setFont(tiny);
-  uraRef = Button(this, "UraRef", QStringLiteral("参照"), QStringLiteral("ダイアログで参照画像を指定します"), {});
-  nextIO = StepButton(this, "NextIO", QStringLiteral("&N>"), QStringLiteral("入出力画像のみ1フレーム送ります"));
-  nextU = StepButton(this, "NextU", QStringLiteral("&C>"), QStringLiteral("参照画像のみ1フレーム送ります"));
-  next = StepButton(this, "Next", QStringLiteral("&>"), QStringLiteral("全ての画像を1フレーム送ります"));
+  MakeButtons(*this, this, kStepsForward, true);
+}
 
+void MainForm::BuildDrawingFrame() {
   // The drawing area in its sunken frame; the frame's top margin holds the view controls.
   drawableFrame = new QFrame(this);
   drawableFrame->setObjectName(QStringLiteral("DrawableFrame"));
@@ -211,21 +335,15 @@ MainForm::MainForm(const ColorGrid& grid) {
   dispRef->setObjectName(QStringLiteral("DispRef"));
   dispRef->setGeometry(4, 2, 110, 16);
   zoomLabel_ = Label(drawableFrame, QStringLiteral("表示拡大縮小率"), {});
-  zoomDiv2 = Button(drawableFrame, "ZoomDiv2", QStringLiteral("/2(&-)"), QStringLiteral("1/2縮小表示"), {});
-  zoomRate = Edit(drawableFrame, "ZoomRate", QStringLiteral("1.0"), QStringLiteral("表示倍率を直接指定します"));
+  MakeButtons(*this, drawableFrame, kZoomDown, false);
+  MakeEdits(*this, drawableFrame, kZoom);
   QFont small = zoomRate->font();
   small.setPixelSize(8);
   zoomRate->setFont(small);
-  zoomMul2 = Button(drawableFrame, "ZoomMul2", QStringLiteral("X2(&+)"), QStringLiteral("ｘ２拡大表示"), {});
+  MakeButtons(*this, drawableFrame, kZoomUp, false);
   drawable = new DrawingArea(drawableFrame);
   drawable->setObjectName(QStringLiteral("Drawable"));
   drawable->move(20, 20);
-
-  // The designed window: 456 x 410 around a 361 x 281 frame, until the first fit.
-  drawableFrame->resize(361, 281);
-  setFixedSize(456, 410);
-  LayOutTopRow(456);
-  LayOutViewRow(361);
 }
 
 void MainForm::LayOutTopRow(int w) {

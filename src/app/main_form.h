@@ -1,7 +1,7 @@
 // The main window's widgets: the left column of history buttons and pen controls, the top row of
 // options and file names framed by the frame-step buttons, and the sunken frame holding the
 // drawing area with the reference check box and the zoom controls in its top margin. Geometry
-// follows the designed pixel layout; the window is sized around the drawing area by Fit().
+// follows a fixed pixel layout; the window is sized around the drawing area by Fit().
 #pragma once
 
 #include <QCheckBox>
@@ -13,8 +13,8 @@
 
 #include "app/commit_edit.h"
 #include "canvas/qt/drawing_area.h"
-#include "pens/color_grid.h"
-#include "pens/qt/color_grid_widget.h"
+#include "controls/color_grid.h"
+#include "controls/qt/color_grid_widget.h"
 #include "raster/layer.h"
 #include "ui/ui.h"
 
@@ -104,6 +104,9 @@ class MainForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildLeftColumn(const ColorGrid& grid);
+  void BuildTopRow();
+  void BuildDrawingFrame();
   void LayOutTopRow(int width);
   void LayOutViewRow(int frameWidth);
   QLabel* inputLabel_;

@@ -11,8 +11,8 @@
 #include "app/app.h"
 #include "app/main_form.h"
 #include "frames/qt/qt_picture_store.h"
-#include "history/qt/undo_dialog.h"
-#include "pens/qt/pen_list_tool_window.h"
+#include "controls/qt/undo_dialog.h"
+#include "controls/qt/pen_list_tool_window.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -56,9 +56,9 @@ QString QtFileFilter(const std::string& filter);
 class Shell : public QObject {
   Q_OBJECT
  public:
-  // Runs the main unit's initialization and creates the three windows, in that order. Tests
-  // pass their own dialogs; the program uses the Qt ones. An empty settingsPath keeps the
-  // settings beside the executable.
+  // Builds the program's state and creates the three windows, in that order. Tests pass their
+  // own dialogs; the program uses the Qt ones. An empty settingsPath keeps the settings beside
+  // the executable.
   explicit Shell(const std::string& executablePath, UserDialogs* dialogs = nullptr,
                  const std::string& settingsPath = {});
   ~Shell() override;

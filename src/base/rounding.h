@@ -1,4 +1,4 @@
-// Conversions of extended-precision screen and thumbnail coordinates to whole pixels.
+// Rounding to whole numbers: screen and thumbnail coordinates, colour channels.
 #pragma once
 
 #include <cfenv>
@@ -18,6 +18,10 @@ inline std::int32_t RoundToInt(long double v) {
   // nearbyint follows the rounding mode, which nothing in the program changes from the default.
   return static_cast<std::int32_t>(std::nearbyint(v));
 }
+
+// To nearest, ties to even, keeping the low eight bits: a colour channel computed in floating
+// point.
+inline std::uint8_t RoundToByte(double v) { return static_cast<std::uint8_t>(std::lrint(v) & 0xFF); }
 
 // Drops the fraction towards zero, clamped like RoundToInt.
 inline std::int32_t TruncToInt(long double v) {

@@ -1,7 +1,7 @@
-// Pointer gestures on the drawing area: freehand strokes, straight lines, circles, filled closed
-// curves and Alt + Shift polylines. Positions arrive in drawing-area pixels and are mapped to
-// picture pixels through the zoom, so the history never depends on the zoom. Straight lines and
-// circles show a red rubber-band outline, drawn through the Screen and erased by a partial
+// What the pointer draws on the drawing area: freehand strokes, straight lines, circles, filled
+// closed curves and Alt + Shift polylines. Positions arrive in drawing-area pixels and are mapped
+// to picture pixels through the zoom, so the history never depends on the zoom. Straight lines
+// and circles show a red rubber-band outline, drawn through the Screen and erased by a partial
 // recomposition, until the release commits them.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "canvas/view.h"
 #include "history/history.h"
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
 

@@ -1,4 +1,4 @@
-// Frame-numbered file names: when a name carries a frame number, which one, and the names of the
+// Whether a file name carries a frame number, which one, and the names of the
 // next and previous frames.
 //
 // A frame number is the run of digits right before the extension (shot012.bmp, shot0012.tiff). A

@@ -1,7 +1,7 @@
-// The frame workflow: the input, output and reference file names, loading them into the layers,
-// saving the drawing into the output file, and stepping all three through a numbered sequence
-// with a save before each step. Also the three file dialogs and the start-up restore of the
-// names from the settings file.
+// Working through numbered frames: the input, output and reference file names, loading them
+// into the layers, saving the drawing into the output file, and stepping all three through a
+// numbered sequence with a save before each step. Also the three file dialogs and the start-up
+// restore of the names from the settings file.
 #pragma once
 
 #include <cstddef>

@@ -35,8 +35,9 @@ void CheckSettingValue(std::string_view value);
 
 // Sets `key` in section "Shinestroke", creating the file and the section when missing and
 // leaving every other line byte for byte. A value with a line break is refused as
-// CheckSettingValue says, before anything is written. The file is replaced only once the new text is
-// complete; throws FileError naming the file when it cannot be written (the old file stays).
+// CheckSettingValue says, before anything is written. The file is replaced only once the new
+// text is complete; throws FileError naming the file when it cannot be written (the old file
+// stays).
 void WriteSetting(const std::string& iniPath, std::string_view key, std::string_view value);
 
 // The text-level halves of the two calls above, on a file's bytes.

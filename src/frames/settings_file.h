@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pens/pen_list_window.h"
+#include "controls/pen_list_window.h"
 #include "ui/ui.h"
 
 namespace shinestroke {

@@ -1,4 +1,4 @@
-// The stroke history: every primitive drawn into the effect layer, with the pen it was drawn
+// Every primitive drawn into the effect layer, with the pen it was drawn
 // with, so that the layer can be rebuilt (undo) and closed curves can find their outline.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Pen list files: named pens, one per line of key=value pairs.
+// Reading and writing named pens, one per line of key=value pairs.
 //
 //   Name=Default Thickness=30 C.Red=255 C.Green=255 C.Blue=255 O.Red=0 O.Green=0 O.Blue=0
 //   S.Red=50 S.Green=50 S.Blue=50 CoreSize=0            (one line, CR LF after every line)

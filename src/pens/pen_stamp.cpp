@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/rounding.h"
 #include "pens/tdivs.h"
 
 namespace shinestroke {
@@ -33,8 +34,6 @@ double ExponentFor(int slope) {
   const double s = static_cast<double>(Ext{static_cast<Ext>(slope)} / 10);
   return static_cast<double>(Ext{s} + 1);
 }
-
-std::uint8_t RoundToByte(double v) { return static_cast<std::uint8_t>(std::lrint(v) & 0xFF); }
 
 }  // namespace
 

@@ -101,6 +101,7 @@ void Layer::Resize(int width, int height) {
 }
 
 void FillLayer(Layer& layer, BgrTriple value) {
+  if (layer.Empty()) return;  // no rows to write: a layer with no width has no row memory
   const int w = layer.Width();
   for (int y = 0; y < layer.Height(); ++y) {
     std::uint8_t* row = layer.Row(y);

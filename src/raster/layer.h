@@ -89,8 +89,6 @@ class Layer {
   // Resizes keeping the common top-left pixels; newly exposed pixels are white. Throws
   // LayerSizeError and changes nothing when the size cannot be had.
   void Resize(int width, int height);
-  void SetWidth(int width) { Resize(width, height_); }
-  void SetHeight(int height) { Resize(width_, height); }
 
   // Row stride for a width, and whether a size is within the limits above.
   static std::size_t StrideFor(int width);
@@ -102,10 +100,6 @@ class Layer {
   std::size_t stride_ = 0;
   PixelMemory data_;
 };
-
-// Every layer here is already a device-independent 24-bit raster; kept so creation reads as
-// the program's other layer set-up steps do.
-inline void Force24Bit(Layer&) {}
 
 // Writes the triple into every pixel; a layer without pixels is left alone.
 void FillLayer(Layer& layer, BgrTriple value);

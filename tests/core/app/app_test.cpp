@@ -22,7 +22,7 @@ TEST_F(StartUp, FirstRunWithoutSettingsFile) {
   Start();
   EXPECT_EQ(app.iniPath, Ini());
   EXPECT_EQ(app.caption, "Shinestroke Version 1.0e-33");
-  // The designed window: the first composition finds the widths equal and resizes nothing.
+  // The start-up window: the first composition finds the widths equal and resizes nothing.
   EXPECT_EQ(app.view.geometry, ViewGeometry{});
   EXPECT_TRUE(screen.resizes.empty());
   for (const Layer* layer :

@@ -152,7 +152,7 @@ TEST_F(ViewTest, WindowFitsThePictureAtTheZoom) {
 }
 
 TEST_F(ViewTest, LoadingAnInputAlwaysFits) {
-  EXPECT_TRUE(screen.resizes.empty());  // start-up keeps the designed 456 x 410
+  EXPECT_TRUE(screen.resizes.empty());  // start-up keeps its 456 x 410
   Load(320, 240);
   ASSERT_EQ(screen.resizes.size(), 1u);
   EXPECT_EQ(view.geometry, (ViewGeometry{320, 240, 361, 281, 454, 406}));

@@ -1,4 +1,4 @@
-#include "history/qt/undo_dialog.h"
+#include "controls/qt/undo_dialog.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -20,7 +20,7 @@ UndoSample::UndoSample(QWidget* parent) : QWidget(parent), image_(321, 241, QIma
 
 namespace {
 
-// A one-pixel line that leaves out its last pixel, as the classic line-to does.
+// A one-pixel line that leaves out its last pixel, so joined segments draw their shared point once.
 void LineWithoutLastPixel(QImage& image, QPoint a, QPoint b, QRgb colour) {
   int x = a.x(), y = a.y();
   const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
@@ -126,10 +126,5 @@ void UndoDialog::SetSlider(int maximum, int position, int tickInterval) {
 }
 
 int UndoDialog::SliderPosition() const { return slider_->value(); }
-
-void UndoDialog::showEvent(QShowEvent* event) {
-  if (onShow) onShow();
-  QDialog::showEvent(event);
-}
 
 }  // namespace shinestroke

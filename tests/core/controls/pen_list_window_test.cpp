@@ -1,4 +1,4 @@
-#include "pens/pen_list_window.h"
+#include "controls/pen_list_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(PenControlsTest, StepButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
     pens.controls.thickness = c.before;
-    (pens.*c.button)();
+    (app.pens.*c.button)();
     EXPECT_EQ(pens.controls.thickness, c.after);
     EXPECT_EQ(pen.StampImage().Width(), std::stoi(c.after));
     EXPECT_EQ(pen.Current().thickness, std::stoi(c.after));

@@ -1,4 +1,4 @@
-#include "pens/qt/color_grid_widget.h"
+#include "controls/qt/color_grid_widget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,7 +41,7 @@ void ColorGridWidget::paintEvent(QPaintEvent*) {
     p.setPen(Qt::gray);
     p.drawRect(r.adjusted(0, 0, -1, -1));
   }
-  // Markers: "FG" and "BG" letters in the contrasting colour, as the classic grid shows them.
+  // Markers: "FG" and "BG" letters in the contrasting colour, so they read on any cell.
   QFont small = font();
   small.setPixelSize(8);
   p.setFont(small);

@@ -1,4 +1,4 @@
-#include "pens/qt/pen_list_tool_window.h"
+#include "controls/qt/pen_list_tool_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,11 +114,6 @@ void PenListToolWindow::Show(const std::vector<std::string>& names, int selected
   delete_->setEnabled(deleteEnabled);
   clear_->setEnabled(clearEnabled);
   save_->setEnabled(saveEnabled);
-}
-
-void PenListToolWindow::showEvent(QShowEvent* event) {
-  if (onShow) onShow();
-  QWidget::showEvent(event);
 }
 
 }  // namespace shinestroke

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "pens/color_grid.h"
+#include "controls/color_grid.h"
 
 namespace shinestroke {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 #include "pens/pen_list.h"
 #include "ui/ui.h"
 

@@ -22,7 +22,6 @@ class PenListToolWindow : public QWidget {
  public:
   explicit PenListToolWindow(QWidget* parent);
 
-  std::function<void()> onShow;
   std::function<void(int row)> onSelect;
   std::function<void()> onRegister;
   std::function<void()> onDelete;
@@ -42,7 +41,6 @@ class PenListToolWindow : public QWidget {
   QPushButton* Button(const char* objectName) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "pens/color_grid.h"
+#include "controls/color_grid.h"
 #include "pens/pen.h"
 #include "ui/ui.h"
 
@@ -111,6 +111,7 @@ class PenPanel {
   void SlopeChange(Slider& slider, int position);
   void CommitThickness();
   void StepThickness(long long (*step)(long long));
+  void PickPreciseColor(ColorValue PenControls::*strip, void (ColorGrid::*hideMarker)());
   // Hands the pen the controls' colours, curves and core size.
   void TakeInputs();
 

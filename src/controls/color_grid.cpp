@@ -1,4 +1,4 @@
-#include "pens/color_grid.h"
+#include "controls/color_grid.h"
 
 namespace shinestroke {
 

@@ -35,8 +35,6 @@ class UndoDialog : public QDialog {
  public:
   explicit UndoDialog(QWidget* parent);
 
-  // Runs when the window is about to be shown (the core sets the slider and draws the preview).
-  std::function<void()> onShow;
   // The user moved the slider to a position.
   std::function<void(int)> onSliderMoved;
 
@@ -46,9 +44,6 @@ class UndoDialog : public QDialog {
   void PaintPreview(const std::vector<PreviewShape>& shapes) { sample_->Draw(shapes); }
   UndoSample* Sample() const { return sample_; }
   QSlider* Slider() const { return slider_; }
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   UndoSample* sample_;

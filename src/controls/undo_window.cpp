@@ -1,4 +1,4 @@
-#include "history/undo_window.h"
+#include "controls/undo_window.h"
 
 #include <algorithm>
 

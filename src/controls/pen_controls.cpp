@@ -1,4 +1,4 @@
-#include "pens/pen_controls.h"
+#include "controls/pen_controls.h"
 
 #include <string>
 
@@ -49,22 +49,21 @@ void PenPanel::GreenSlopeChange(int position) { SlopeChange(controls.greenSlope,
 void PenPanel::BlueSlopeChange(int position) { SlopeChange(controls.blueSlope, position); }
 void PenPanel::CoreSizeChange(int position) { SlopeChange(controls.coreSize, position); }
 
-void PenPanel::FGPrecidionClick() {
+void PenPanel::PickPreciseColor(ColorValue PenControls::*strip, void (ColorGrid::*hideMarker)()) {
   if (const auto picked = dialogs_.PickColor(setColor)) {
     setColor = *picked;
-    controls.fgColor = *picked & 0x00FFFFFF;
-    grid.DisableForeground();
+    controls.*strip = *picked & 0x00FFFFFF;
+    (grid.*hideMarker)();
   }
   PenRefresh();
 }
 
+void PenPanel::FGPrecidionClick() {
+  PickPreciseColor(&PenControls::fgColor, &ColorGrid::DisableForeground);
+}
+
 void PenPanel::BGPrecidionClick() {
-  if (const auto picked = dialogs_.PickColor(setColor)) {
-    setColor = *picked;
-    controls.bgColor = *picked & 0x00FFFFFF;
-    grid.DisableBackground();
-  }
-  PenRefresh();
+  PickPreciseColor(&PenControls::bgColor, &ColorGrid::DisableBackground);
 }
 
 void PenPanel::SetColorGridChange() {
