@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -68,6 +68,12 @@ RenderTarget RenderTargetFor(const std::string& file) {
 
 void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                  PictureStore& pictures) {
+  Layer effects;
+  RenderFrame(target, pen, pictures, effects);
+}
+
+void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
+                 PictureStore& pictures, Layer& effects) {
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
@@ -82,7 +88,8 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
   }
 
   const std::string& input = stored.info.inputName;
-  if (input.empty() || !pictures.Exists(input)) Fail(target.output, "input \"" + input + "\" is missing");
+  if (input.empty() || !pictures.Exists(input))
+    Fail(target.output, "input \"" + input + "\" is missing");
   Layer source;
   try {
     pictures.Load(input, source);
@@ -91,7 +98,8 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
   }
   if (source.Width() != stored.info.width || source.Height() != stored.info.height ||
       PixelChecksum(source) != stored.info.inputChecksum) {
-    Fail(target.output, "input \"" + input + "\" is no longer the picture the strokes were drawn on");
+    Fail(target.output,
+         "input \"" + input + "\" is no longer the picture the strokes were drawn on");
   }
 
   if (pen) {
@@ -104,7 +112,11 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
   PrimList prims;
   PenStateList pens;
   RestoreHistory(stored, prims, pens);
-  Layer effects(source.Width(), source.Height());
+  // A job keeps its effect layer from frame to frame: fresh picture-sized memory for every
+  // frame costs page faults, and two jobs faulting in one process wait on each other.
+  if (effects.Width() != source.Width() || effects.Height() != source.Height()) {
+    effects.Resize(source.Width(), source.Height());
+  }
   Pen drawing;
   DrawContext ctx(drawing);
   try {
@@ -204,10 +216,11 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
   };
 
   const auto work = [&] {
+    Layer effects;
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
       std::string problem;
       try {
-        RenderFrame(RenderTargetFor(files[i]), pen, pictures);
+        RenderFrame(RenderTargetFor(files[i]), pen, pictures, effects);
       } catch (const std::exception& e) {
         problem = e.what();
       }

@@ -35,6 +35,10 @@ RenderTarget RenderTargetFor(const std::string& file);
 // output cannot be written.
 void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                  PictureStore& pictures);
+// The same, drawing into `effects`, which is resized only when the frame's size differs: a job
+// rendering many frames passes the same layer each time.
+void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
+                 PictureStore& pictures, Layer& effects);
 
 // What a render run was asked to do.
 struct RenderCommand {
