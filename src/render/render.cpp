@@ -67,12 +67,6 @@ RenderTarget RenderTargetFor(const std::string& file) {
 }
 
 void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                 PictureStore& pictures) {
-  Layer effects;
-  RenderFrame(target, pen, pictures, effects);
-}
-
-void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                  PictureStore& pictures, Layer& effects) {
   std::optional<std::string> text;
   StoredStrokes stored;

@@ -30,13 +30,10 @@ struct RenderTarget {
 };
 RenderTarget RenderTargetFor(const std::string& file);
 
-// Renders one frame. Throws RenderError (nothing written) when its stroke file or input is
-// missing or unreadable, the input's pixels are not those the strokes were drawn on, or the
-// output cannot be written.
-void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                 PictureStore& pictures);
-// The same, drawing into `effects`, which is resized only when the frame's size differs: a job
-// rendering many frames passes the same layer each time.
+// Renders one frame, drawing into `effects`, which is resized only when the frame's size
+// differs: a job rendering many frames passes the same layer each time. Throws RenderError
+// (nothing written) when its stroke file or input is missing or unreadable, the input's pixels
+// are not those the strokes were drawn on, or the output cannot be written.
 void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                  PictureStore& pictures, Layer& effects);
 
