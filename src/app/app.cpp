@@ -27,7 +27,7 @@ App::App(const Services& services, const std::string& executablePath,
 }
 
 void App::Handle(const std::function<void()>& body) noexcept {
-  const auto report = [&](std::string_view text) noexcept {
+  const auto report = [&](const Message& text) noexcept {
     gestures.Reset();
     try {
       dialogs_.ShowError(text);
@@ -38,11 +38,11 @@ void App::Handle(const std::function<void()>& body) noexcept {
   try {
     body();
   } catch (const std::bad_alloc&) {
-    report("メモリーが不足しています");
+    report(QT_TRANSLATE_NOOP("Messages", "メモリーが不足しています"));
   } catch (const std::exception& e) {
-    report(e.what());
+    report(MessageOf(e));
   } catch (...) {
-    report("予期しないエラーが発生しました");
+    report(QT_TRANSLATE_NOOP("Messages", "予期しないエラーが発生しました"));
   }
   SyncJournal();
 }
@@ -52,8 +52,9 @@ void App::StartJournal(const std::string& folder) {
   try {
     journal_ = std::make_unique<Journal>(folder);
   } catch (const std::exception& e) {
-    dialogs_.ShowMessage(
-        std::string("描画の記録を始められません。異常終了すると描画が失われます。\n") + e.what());
+    dialogs_.ShowMessage(Message(
+        QT_TRANSLATE_NOOP("Messages", "描画の記録を始められません。異常終了すると描画が失われます。\n%1"),
+        MessageOf(e)));
   }
 }
 
@@ -64,8 +65,9 @@ void App::SyncJournal() noexcept {
   } catch (const std::exception& e) {
     journal_.reset();
     try {
-      dialogs_.ShowError(
-          std::string("描画の記録を続けられません。異常終了すると描画が失われます。\n") + e.what());
+      dialogs_.ShowError(Message(
+          QT_TRANSLATE_NOOP("Messages", "描画の記録を続けられません。異常終了すると描画が失われます。\n%1"),
+          MessageOf(e)));
     } catch (...) {
     }
   } catch (...) {
@@ -76,10 +78,10 @@ void App::SyncJournal() noexcept {
 void App::OfferJournalRestore() {
   if (!journal_) return;
   const std::string& own = journal_->Path();
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   const std::vector<AbandonedJournal> left =
       FindAbandonedJournals(own.substr(0, own.rfind('/')), problems);
-  for (const std::string& problem : problems) dialogs_.ShowMessage(problem);
+  for (const Message& problem : problems) dialogs_.ShowMessage(problem);
   const JournalFrame frame = frames.CurrentFrame();
   bool offered = false;
   for (const AbandonedJournal& j : left) {

@@ -39,8 +39,10 @@ struct Services {
 
 class App {
  public:
-  static constexpr std::string_view kCaption = "Shinestroke Version 1.0e-33";
-  static constexpr std::string_view kClearQuestion = "描画内容を破棄します。宜しいですか？";
+  static constexpr std::string_view kCaption =
+      QT_TRANSLATE_NOOP("Messages", "Shinestroke Version 1.0e-33");
+  static constexpr std::string_view kClearQuestion =
+      QT_TRANSLATE_NOOP("Messages", "描画内容を破棄します。宜しいですか？");
 
   // The settings path from the executable's path, the gesture
   // state idle with no points, empty history, zoom 1. No layer exists yet.
@@ -109,7 +111,7 @@ class App {
   // start offers the strokes back. Before FormShow, which makes the offer.
   void StartJournal(const std::string& folder);
   static constexpr std::string_view kJournalQuestion =
-      "前回、保存されないまま終了した描画が残っています。復元しますか？";
+      QT_TRANSLATE_NOOP("Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
 
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }

@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/qt_shell.h"
+#include "app/translations.h"
 #include "frames/settings_path.h"
 #include "render/launch_renderer.h"
 #include "strokefile/journal.h"
@@ -33,9 +34,11 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"), QString::fromUtf8(e.what()));
+      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"),
+                            shinestroke::Translate(shinestroke::MessageOf(e)));
     } catch (...) {
-      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"), QStringLiteral("不明なエラーです"));
+      QMessageBox::critical(nullptr, QStringLiteral("Shinestroke"),
+                            QCoreApplication::translate("Messages", "不明なエラーです"));
     }
     return false;
   }
@@ -80,7 +83,6 @@ int main(int argc, char** argv) {
     shinestroke::LaunchRenderer(argc, argv, SHINESTROKE_HELPER_DIR);
     return 2;
   }
-  // --lang is kept in `options.language` for the interface translations to follow.
   const shinestroke::CommandLine options = ReadCommandLine(argc, argv);
   if (options.exit) {
     std::fputs(options.out.toLocal8Bit().constData(), stdout);
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Application app(argc, argv);
+  // Every window is built in the chosen language, so the translations come first.
+  const shinestroke::Translations translations(shinestroke::ChooseLanguage(
+      options.language, [](const char* name) -> const char* { return std::getenv(name); }));
   // The id naming the desktop entry, metainfo and icon (data/), so the desktop can match the
   // window to its entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(SHINESTROKE_DESKTOP_ID));

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -150,97 +151,101 @@ struct HeadingRow {
   int x;
 };
 
+// clang-format off: one control a row
 constexpr ButtonRow kHistoryButtons[] = {
-    {&MainForm::undo, "Undo", "アンドゥ(&U)", "任意ステップのアンドゥ", {4, 4, 69, 22}},
-    {&MainForm::clear, "Clear", "消去", "描画のみ消去します、元絵には影響しません", {4, 28, 69, 22}},
+    {&MainForm::undo, "Undo", QT_TRANSLATE_NOOP("MainForm", "アンドゥ(&U)"), QT_TRANSLATE_NOOP("MainForm", "任意ステップのアンドゥ"), {4, 4, 69, 22}},
+    {&MainForm::clear, "Clear", QT_TRANSLATE_NOOP("MainForm", "消去"), QT_TRANSLATE_NOOP("MainForm", "描画のみ消去します、元絵には影響しません"), {4, 28, 69, 22}},
 };
 
 constexpr ButtonRow kThicknessButtons[] = {
-    {&MainForm::div2, "Div2", "/2", "芯の太さを半分にします", {4, 141, 34, 20}},
-    {&MainForm::mul2, "Mul2", "X2", "芯の太さを倍にします", {39, 141, 34, 20}},
-    {&MainForm::dec1, "dec1", "-1", "芯の太さを1ピクセル細くします", {4, 163, 34, 20}},
-    {&MainForm::inc1, "Inc1", "+1", "芯の太さを1ピクセル太くします", {39, 163, 34, 20}},
+    {&MainForm::div2, "Div2", QT_TRANSLATE_NOOP("MainForm", "/2"), QT_TRANSLATE_NOOP("MainForm", "芯の太さを半分にします"), {4, 141, 34, 20}},
+    {&MainForm::mul2, "Mul2", QT_TRANSLATE_NOOP("MainForm", "X2"), QT_TRANSLATE_NOOP("MainForm", "芯の太さを倍にします"), {39, 141, 34, 20}},
+    {&MainForm::dec1, "dec1", QT_TRANSLATE_NOOP("MainForm", "-1"), QT_TRANSLATE_NOOP("MainForm", "芯の太さを1ピクセル細くします"), {4, 163, 34, 20}},
+    {&MainForm::inc1, "Inc1", QT_TRANSLATE_NOOP("MainForm", "+1"), QT_TRANSLATE_NOOP("MainForm", "芯の太さを1ピクセル太くします"), {39, 163, 34, 20}},
 };
 
 constexpr HeadingRow kSlopeHeadings[] = {
-    {"R", "red", 4}, {"G", "green", 21}, {"B", "blue", 38}, {"核", "black", 55}};
+    {QT_TRANSLATE_NOOP("MainForm", "R"), "red", 4},
+    {QT_TRANSLATE_NOOP("MainForm", "G"), "green", 21},
+    {QT_TRANSLATE_NOOP("MainForm", "B"), "blue", 38},
+    {QT_TRANSLATE_NOOP("MainForm", "核"), "black", 55},
+};
 
 constexpr SliderRow kSlopeSliders[] = {
-    {&MainForm::redSlope, "RedSlope", 300, 50, "赤の勾配指定です", 4},
-    {&MainForm::greenSlope, "GreenSlope", 300, 50, "緑の勾配指定です", 21},
-    {&MainForm::blueSlope, "BlueSlope", 300, 50, "青の勾配指定です", 38},
-    {&MainForm::coreSize, "CoreSize", 100, 0, "核部分の太さの割合です", 55},
+    {&MainForm::redSlope, "RedSlope", 300, 50, QT_TRANSLATE_NOOP("MainForm", "赤の勾配指定です"), 4},
+    {&MainForm::greenSlope, "GreenSlope", 300, 50, QT_TRANSLATE_NOOP("MainForm", "緑の勾配指定です"), 21},
+    {&MainForm::blueSlope, "BlueSlope", 300, 50, QT_TRANSLATE_NOOP("MainForm", "青の勾配指定です"), 38},
+    {&MainForm::coreSize, "CoreSize", 100, 0, QT_TRANSLATE_NOOP("MainForm", "核部分の太さの割合です"), 55},
 };
 
 constexpr CheckRow kOptions[] = {
-    {&MainForm::saveAnd, "SaveAnd", "セーブ(&W)", "画像を送る時に保存します", true, {80, 4, 80, 18}},
-    {&MainForm::smoothing, "Smoothing", "スムージング",
-     "保存時に加筆部分にのみスムージングをかけます", true, {160, 4, 88, 18}},
-    {&MainForm::saveOnlyEffects, "SaveOnlyEffects", "加筆部分のみセーブ",
-     "加筆部分（エフェクト）のみ保存します", false, {250, 4, 150, 18}},
+    {&MainForm::saveAnd, "SaveAnd", QT_TRANSLATE_NOOP("MainForm", "セーブ(&W)"), QT_TRANSLATE_NOOP("MainForm", "画像を送る時に保存します"), true, {80, 4, 80, 18}},
+    {&MainForm::smoothing, "Smoothing", QT_TRANSLATE_NOOP("MainForm", "スムージング"), QT_TRANSLATE_NOOP("MainForm", "保存時に加筆部分にのみスムージングをかけます"), true, {160, 4, 88, 18}},
+    {&MainForm::saveOnlyEffects, "SaveOnlyEffects", QT_TRANSLATE_NOOP("MainForm", "加筆部分のみセーブ"), QT_TRANSLATE_NOOP("MainForm", "加筆部分（エフェクト）のみ保存します"), false, {250, 4, 150, 18}},
 };
 
 constexpr ButtonRow kStepsBack[] = {
-    {&MainForm::prev, "Prev", "&<", "全ての画像を1フレーム戻します", {}},
-    {&MainForm::prevIO, "PrevIO", "<&B", "入出力画像のみ1フレーム戻します", {}},
-    {&MainForm::prevU, "PrevU", "<&X", "参照画像のみ1フレーム戻します", {}},
+    {&MainForm::prev, "Prev", QT_TRANSLATE_NOOP("MainForm", "&<"), QT_TRANSLATE_NOOP("MainForm", "全ての画像を1フレーム戻します"), {}},
+    {&MainForm::prevIO, "PrevIO", QT_TRANSLATE_NOOP("MainForm", "<&B"), QT_TRANSLATE_NOOP("MainForm", "入出力画像のみ1フレーム戻します"), {}},
+    {&MainForm::prevU, "PrevU", QT_TRANSLATE_NOOP("MainForm", "<&X"), QT_TRANSLATE_NOOP("MainForm", "参照画像のみ1フレーム戻します"), {}},
 };
 
 constexpr EditRow kNameEdits[] = {
-    {&MainForm::inputFilen, "InputFilen", "", "入力画像ファイル名です", {}},
-    {&MainForm::outputFilen, "OutputFilen", "",
-     "出力画像ファイル名です、極力オーバーライトするようお勧めします", {}},
-    {&MainForm::uraFilen, "UraFilen", "", "参照画像ファイル名です", {}},
+    {&MainForm::inputFilen, "InputFilen", "", QT_TRANSLATE_NOOP("MainForm", "入力画像ファイル名です"), {}},
+    {&MainForm::outputFilen, "OutputFilen", "", QT_TRANSLATE_NOOP("MainForm", "出力画像ファイル名です、極力オーバーライトするようお勧めします"), {}},
+    {&MainForm::uraFilen, "UraFilen", "", QT_TRANSLATE_NOOP("MainForm", "参照画像ファイル名です"), {}},
 };
 
 constexpr ButtonRow kNameButtons[] = {
-    {&MainForm::inputRef, "InputRef", "参照",
-     "ダイアログで入力画像を指定します、出力参照も同じ画像が指定されます", {}},
-    {&MainForm::outPutRef, "OutPutRef", "参照",
-     "ダイアログで出力画像を指定します、使わないことをお勧めします", {}},
-    {&MainForm::uraRef, "UraRef", "参照", "ダイアログで参照画像を指定します", {}},
+    {&MainForm::inputRef, "InputRef", QT_TRANSLATE_NOOP("MainForm", "参照"), QT_TRANSLATE_NOOP("MainForm", "ダイアログで入力画像を指定します、出力参照も同じ画像が指定されます"), {}},
+    {&MainForm::outPutRef, "OutPutRef", QT_TRANSLATE_NOOP("MainForm", "参照"), QT_TRANSLATE_NOOP("MainForm", "ダイアログで出力画像を指定します、使わないことをお勧めします"), {}},
+    {&MainForm::uraRef, "UraRef", QT_TRANSLATE_NOOP("MainForm", "参照"), QT_TRANSLATE_NOOP("MainForm", "ダイアログで参照画像を指定します"), {}},
 };
 
 constexpr ButtonRow kStepsForward[] = {
-    {&MainForm::nextIO, "NextIO", "&N>", "入出力画像のみ1フレーム送ります", {}},
-    {&MainForm::nextU, "NextU", "&C>", "参照画像のみ1フレーム送ります", {}},
-    {&MainForm::next, "Next", "&>", "全ての画像を1フレーム送ります", {}},
+    {&MainForm::nextIO, "NextIO", QT_TRANSLATE_NOOP("MainForm", "&N>"), QT_TRANSLATE_NOOP("MainForm", "入出力画像のみ1フレーム送ります"), {}},
+    {&MainForm::nextU, "NextU", QT_TRANSLATE_NOOP("MainForm", "&C>"), QT_TRANSLATE_NOOP("MainForm", "参照画像のみ1フレーム送ります"), {}},
+    {&MainForm::next, "Next", QT_TRANSLATE_NOOP("MainForm", "&>"), QT_TRANSLATE_NOOP("MainForm", "全ての画像を1フレーム送ります"), {}},
 };
 
 constexpr EditRow kThickness[] = {
-    {&MainForm::thickness, "Thickness", "30", "芯の太さを入力します", {4, 118, 69, 20}}};
+    {&MainForm::thickness, "Thickness", "30", QT_TRANSLATE_NOOP("MainForm", "芯の太さを入力します"), {4, 118, 69, 20}}};
 
 constexpr ButtonRow kPrecise[] = {
-    {&MainForm::fgPrecidion, "FGPrecidion", "芯色詳細", "芯の色を精密に選びます", {4, 270, 69, 20}},
-    {&MainForm::bgPrecidion, "BGPrecidion", "周辺色詳細", "", {4, 292, 69, 20}},
+    {&MainForm::fgPrecidion, "FGPrecidion", QT_TRANSLATE_NOOP("MainForm", "芯色詳細"), QT_TRANSLATE_NOOP("MainForm", "芯の色を精密に選びます"), {4, 270, 69, 20}},
+    {&MainForm::bgPrecidion, "BGPrecidion", QT_TRANSLATE_NOOP("MainForm", "周辺色詳細"), "", {4, 292, 69, 20}},
 };
 
-constexpr ButtonRow kPenList[] = {{&MainForm::showPenList, "ShowPenList", "芯リスト(&L)",
-                                          "芯の登録と呼び出しパネルを表示します", {4, 384, 69, 22}}};
+constexpr ButtonRow kPenList[] = {
+    {&MainForm::showPenList, "ShowPenList", QT_TRANSLATE_NOOP("MainForm", "芯リスト(&L)"), QT_TRANSLATE_NOOP("MainForm", "芯の登録と呼び出しパネルを表示します"), {4, 384, 69, 22}}};
 
 constexpr ButtonRow kZoomDown[] = {
-    {&MainForm::zoomDiv2, "ZoomDiv2", "/2(&-)", "1/2縮小表示", {}}};
+    {&MainForm::zoomDiv2, "ZoomDiv2", QT_TRANSLATE_NOOP("MainForm", "/2(&-)"), QT_TRANSLATE_NOOP("MainForm", "1/2縮小表示"), {}}};
 
 constexpr EditRow kZoom[] = {
-    {&MainForm::zoomRate, "ZoomRate", "1.0", "表示倍率を直接指定します", {}}};
+    {&MainForm::zoomRate, "ZoomRate", "1.0", QT_TRANSLATE_NOOP("MainForm", "表示倍率を直接指定します"), {}}};
 
 constexpr ButtonRow kZoomUp[] = {
-    {&MainForm::zoomMul2, "ZoomMul2", "X2(&+)", "ｘ２拡大表示", {}}};
+    {&MainForm::zoomMul2, "ZoomMul2", QT_TRANSLATE_NOOP("MainForm", "X2(&+)"), QT_TRANSLATE_NOOP("MainForm", "ｘ２拡大表示"), {}}};
+// clang-format on
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A caption or hint of the main window in the interface's language.
+QString Tr(const char* source) { return QCoreApplication::translate("MainForm", source); }
 
 template <std::size_t N>
 void MakeButtons(MainForm& form, QWidget* parent, const ButtonRow (&rows)[N], bool step) {
   for (const ButtonRow& r : rows) {
-    form.*r.field = step ? StepButton(parent, r.name, Text(r.text), Text(r.hint))
-                         : Button(parent, r.name, Text(r.text), Text(r.hint), r.geometry);
+    form.*r.field = step ? StepButton(parent, r.name, Tr(r.text), Tr(r.hint))
+                         : Button(parent, r.name, Tr(r.text), Tr(r.hint), r.geometry);
   }
 }
 
 template <std::size_t N>
 void MakeEdits(MainForm& form, QWidget* parent, const EditRow (&rows)[N]) {
   for (const EditRow& r : rows) {
-    form.*r.field = Edit(parent, r.name, Text(r.text), Text(r.hint));
+    form.*r.field = Edit(parent, r.name, Text(r.text), Tr(r.hint));
     if (!r.geometry.isNull()) (form.*r.field)->setGeometry(r.geometry);
   }
 }
@@ -272,19 +277,19 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
   sampleFrame->setGeometry(18, 59, 41, 41);
   penSample = new SwatchView(sampleFrame);
   penSample->setObjectName(QStringLiteral("PenSample"));
-  penSample->setToolTip(QStringLiteral("芯の見本です"));
+  penSample->setToolTip(QCoreApplication::translate("MainForm", "芯の見本です"));
   penSample->setGeometry(2, 2, 37, 37);
-  Label(this, QStringLiteral("太さ"), {4, 103});
+  Label(this, QCoreApplication::translate("MainForm", "太さ"), {4, 103});
   MakeEdits(*this, this, kThickness);
   MakeButtons(*this, this, kThicknessButtons, false);
   Rule(this, 187);
   colorGrid = new ColorGridWidget(grid, this);
   colorGrid->setObjectName(QStringLiteral("SetColorGrid"));
-  colorGrid->setToolTip(QStringLiteral("芯の色をおおざっぱに選びます"));
+  colorGrid->setToolTip(QCoreApplication::translate("MainForm", "芯の色をおおざっぱに選びます"));
   colorGrid->setGeometry(4, 192, 68, 68);
   fgColor = new ColorStrip(this);
   fgColor->setObjectName(QStringLiteral("FGColor"));
-  fgColor->setToolTip(QStringLiteral("芯の色です"));
+  fgColor->setToolTip(QCoreApplication::translate("MainForm", "芯の色です"));
   fgColor->setGeometry(4, 262, 69, 6);
   MakeButtons(*this, this, kPrecise, false);
   // The outer colour has a strip and a button of its own, kept hidden: the grid sets it.
@@ -294,29 +299,29 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
   bgColor->hide();
   bgPrecidion->hide();
   Rule(this, 294);
-  Label(this, QStringLiteral("色勾配"), {4, 297});
+  Label(this, QCoreApplication::translate("MainForm", "色勾配"), {4, 297});
   for (const HeadingRow& h : kSlopeHeadings) {
-    Heading(this, Text(h.text), h.background, {h.x, 312, 17, 13});
+    Heading(this, Tr(h.text), h.background, {h.x, 312, 17, 13});
   }
   for (const SliderRow& r : kSlopeSliders) {
-    this->*r.field = SlopeSlider(this, r.name, r.maximum, r.position, Text(r.hint), r.x);
+    this->*r.field = SlopeSlider(this, r.name, r.maximum, r.position, Tr(r.hint), r.x);
   }
   MakeButtons(*this, this, kPenList, false);
 }
 
 void MainForm::BuildTopRow() {
   for (const CheckRow& r : kOptions) {
-    auto* box = new QCheckBox(Text(r.caption), this);
+    auto* box = new QCheckBox(Tr(r.caption), this);
     box->setObjectName(QString::fromLatin1(r.name));
-    box->setToolTip(Text(r.hint));
+    box->setToolTip(Tr(r.hint));
     box->setChecked(r.checked);
     box->setGeometry(r.geometry);
     this->*r.field = box;
   }
   MakeButtons(*this, this, kStepsBack, true);
-  inputLabel_ = Label(this, QStringLiteral("入力"), {});
-  outputLabel_ = Label(this, QStringLiteral("出力"), {});
-  uraLabel_ = Label(this, QStringLiteral("参照"), {});
+  inputLabel_ = Label(this, QCoreApplication::translate("MainForm", "入力"), {});
+  outputLabel_ = Label(this, QCoreApplication::translate("MainForm", "出力"), {});
+  uraLabel_ = Label(this, QCoreApplication::translate("MainForm", "参照", "picture row label"), {});
   MakeEdits(*this, this, kNameEdits);
   MakeButtons(*this, this, kNameButtons, false);
   QFont tiny = outPutRef->font();
@@ -331,10 +336,10 @@ void MainForm::BuildDrawingFrame() {
   drawableFrame->setObjectName(QStringLiteral("DrawableFrame"));
   drawableFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   drawableFrame->move(80, 96);
-  dispRef = new QCheckBox(QStringLiteral("参照画面表示(&Z)"), drawableFrame);
+  dispRef = new QCheckBox(QCoreApplication::translate("MainForm", "参照画面表示(&Z)"), drawableFrame);
   dispRef->setObjectName(QStringLiteral("DispRef"));
   dispRef->setGeometry(4, 2, 110, 16);
-  zoomLabel_ = Label(drawableFrame, QStringLiteral("表示拡大縮小率"), {});
+  zoomLabel_ = Label(drawableFrame, QCoreApplication::translate("MainForm", "表示拡大縮小率"), {});
   MakeButtons(*this, drawableFrame, kZoomDown, false);
   MakeEdits(*this, drawableFrame, kZoom);
   QFont small = zoomRate->font();

@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "app/translations.h"
+
 namespace shinestroke {
 
 namespace {
@@ -51,8 +53,8 @@ void QtScreen::ShowPenListWindow() {
   penList->activateWindow();
 }
 
-bool QtDialogs::Confirm(std::string_view text, ConfirmButtons buttons) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), ToQ(text),
+bool QtDialogs::Confirm(const Message& text, ConfirmButtons buttons) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Messages", "確認"), Translate(text),
                   buttons == ConfirmButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                    : (QMessageBox::Ok | QMessageBox::Cancel),
                   DialogParent(*this));
@@ -60,16 +62,16 @@ bool QtDialogs::Confirm(std::string_view text, ConfirmButtons buttons) {
   return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
-void QtDialogs::ShowMessage(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Shinestroke"), ToQ(text), QMessageBox::Ok,
+void QtDialogs::ShowMessage(const Message& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Shinestroke"), Translate(text), QMessageBox::Ok,
                   DialogParent(*this));
   box.exec();
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }
 
-void QtDialogs::ShowError(std::string_view text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Shinestroke"), ToQ(text), QMessageBox::Ok,
+void QtDialogs::ShowError(const Message& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Shinestroke"), Translate(text), QMessageBox::Ok,
                   DialogParent(*this));
   box.exec();
 }
@@ -88,7 +90,8 @@ QString QtFileFilter(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    const QString description = QCoreApplication::translate(kMessageContext, parts[i].toUtf8());
+    filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return filters.join(QStringLiteral(";;"));
 }
@@ -131,7 +134,7 @@ Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
   penList_ = new PenListToolWindow(form_.get());
   penList_->setFont(ShinestrokeFont());
   screen_.penList = penList_;
-  form_->setWindowTitle(ToQ(app_->caption));
+  form_->setWindowTitle(Translate(Message(std::string_view(app_->caption))));
   Wire();
   Handle([&] { screen_.PaintPenSwatch(app_->pens.Swatch()); });
 }

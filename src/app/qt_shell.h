@@ -41,10 +41,10 @@ class QtDialogs : public UserDialogs {
   // Runs before the undo window opens, so the slider's state reaches it.
   std::function<void()> beforeUndoWindow;
 
-  bool Confirm(std::string_view text, ConfirmButtons buttons) override;
-  void ShowMessage(std::string_view text) override;
+  bool Confirm(const Message& text, ConfirmButtons buttons) override;
+  void ShowMessage(const Message& text) override;
   void Beep() override;
-  void ShowError(std::string_view text) override;
+  void ShowError(const Message& text) override;
   std::optional<ColorValue> PickColor(ColorValue initial) override;
   bool RunFileDialog(FileDialog& dialog) override;
   bool RunUndoWindow() override;

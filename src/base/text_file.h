@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // Closes a POSIX file descriptor on every path out of a scope.
@@ -24,9 +26,9 @@ class Fd {
 };
 
 // A file that could not be read or written; the message names the file.
-class FileError : public std::runtime_error {
+class FileError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // The file's bytes; nullopt when no file exists at the path. Throws FileError when it exists but

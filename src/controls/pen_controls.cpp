@@ -109,7 +109,10 @@ void PenPanel::ThicknessExit() {
 
 void PenPanel::StepThickness(long long (*step)(long long)) {
   const auto v = ParseStrictInt(controls.thickness);
-  if (!v) throw std::runtime_error("'" + controls.thickness + "' は整数値ではありません");
+  if (!v) {
+    throw MessageError(
+        Message(QT_TRANSLATE_NOOP("Messages", "'%1' は整数値ではありません"), controls.thickness));
+  }
   // 64-bit, so that doubling or incrementing a huge typed value cannot wrap to a negative one.
   const int n = static_cast<int>(step(*v));
   controls.thickness = std::to_string(n);

@@ -14,7 +14,7 @@ class DialogAlert : public PenListAlert {
  public:
   explicit DialogAlert(UserDialogs& dialogs) : dialogs_(dialogs) {}
   void Beep() override { dialogs_.Beep(); }
-  void ShowMessage(std::string_view message) override { dialogs_.ShowMessage(message); }
+  void ShowMessage(const Message& message) override { dialogs_.ShowMessage(message); }
 
  private:
   UserDialogs& dialogs_;
@@ -35,8 +35,10 @@ FileDialog PenListDialog(FileDialog::Kind kind, std::string filter) {
 
 PenListWindow::PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs,
                              PenListMemory& memory)
-    : savePenDlg(PenListDialog(FileDialog::Kind::SaveFile, "Shinestroke 芯|*.spn")),
-      penOpenDlg(PenListDialog(FileDialog::Kind::OpenFile, "Shinestroke 替え芯|*.spn")),
+    : savePenDlg(PenListDialog(FileDialog::Kind::SaveFile,
+                                 QT_TRANSLATE_NOOP("Messages", "Shinestroke 芯") "|*.spn")),
+      penOpenDlg(PenListDialog(FileDialog::Kind::OpenFile,
+                                 QT_TRANSLATE_NOOP("Messages", "Shinestroke 替え芯") "|*.spn")),
       pens_(pens),
       screen_(screen),
       dialogs_(dialogs),

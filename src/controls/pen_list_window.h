@@ -24,10 +24,11 @@ class PenListMemory {
 
 class PenListWindow {
  public:
-  static constexpr std::string_view kCaption = "Shinestroke/芯リスト";
-  static constexpr std::string_view kClearQuestion = "芯をすべて消去します。宜しいですか？";
+  static constexpr std::string_view kCaption = QT_TRANSLATE_NOOP("Messages", "Shinestroke/芯リスト");
+  static constexpr std::string_view kClearQuestion =
+      QT_TRANSLATE_NOOP("Messages", "芯をすべて消去します。宜しいですか？");
   static constexpr std::string_view kRegisterFailedMessage =
-      "なんでこんなとこでメモリーが枯渇すんねん。";
+      QT_TRANSLATE_NOOP("Messages", "なんでこんなとこでメモリーが枯渇すんねん。");
 
   PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs, PenListMemory& memory);
 

@@ -55,7 +55,7 @@ BmpProbe ProbeBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
   if (head.size() < 2 || head[0] != 'B' || head[1] != 'M') return probe;
   probe.isBmp = true;
   if (head.size() < kBmpFileHeaderSize + 4) {
-    probe.problem = "ヘッダーが途中で切れています";
+    probe.problem = QT_TRANSLATE_NOOP("Messages", "ヘッダーが途中で切れています");
     return probe;
   }
   BmpHeader h;
@@ -64,7 +64,7 @@ BmpProbe ProbeBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
   const std::size_t info = kBmpFileHeaderSize;
   if (h.infoSize == 12) {
     if (head.size() < info + 12) {
-      probe.problem = "ヘッダーが途中で切れています";
+      probe.problem = QT_TRANSLATE_NOOP("Messages", "ヘッダーが途中で切れています");
       return probe;
     }
     h.width = U16(head, info + 4);
@@ -73,7 +73,7 @@ BmpProbe ProbeBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
     h.bitCount = U16(head, info + 10);
   } else if (h.infoSize >= 16 && h.infoSize <= 124) {
     if (head.size() < info + h.infoSize) {
-      probe.problem = "ヘッダーが途中で切れています";
+      probe.problem = QT_TRANSLATE_NOOP("Messages", "ヘッダーが途中で切れています");
       return probe;
     }
     h.width = static_cast<std::int32_t>(U32(head, info + 4));
@@ -90,22 +90,22 @@ BmpProbe ProbeBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
   probe.header = h;
 
   if (h.width < 0) {
-    probe.problem = "幅が負の値です";
+    probe.problem = QT_TRANSLATE_NOOP("Messages", "幅が負の値です");
     return probe;
   }
   if (h.width > Layer::kMaxSide || h.height > Layer::kMaxSide ||
       !Layer::SizeAllowed(static_cast<int>(h.width), static_cast<int>(h.height))) {
-    probe.problem = "画像が大きすぎます (" + std::to_string(h.width) + " x " +
-                    std::to_string(h.height) + ")";
+    probe.problem =
+        Message(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます (%1 x %2)"), h.width, h.height);
     return probe;
   }
   if (h.Uncompressed() && h.bitCount > 0 && h.bitCount <= 64) {
     if (h.pixelOffset < kBmpFileHeaderSize + h.infoSize && h.Plain24()) {
-      probe.problem = "画素データの位置が不正です";
+      probe.problem = QT_TRANSLATE_NOOP("Messages", "画素データの位置が不正です");
       return probe;
     }
     if (static_cast<std::uint64_t>(h.pixelOffset) + h.PixelBytesNeeded() > fileSize) {
-      probe.problem = "ファイルが途中で切れています";
+      probe.problem = QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています");
       return probe;
     }
   }

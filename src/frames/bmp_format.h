@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 inline constexpr std::size_t kBmpFileHeaderSize = 14;
@@ -47,7 +49,7 @@ struct BmpHeader {
 struct BmpProbe {
   bool isBmp = false;                // starts with "BM"
   std::optional<BmpHeader> header;   // the headers, when they could be read
-  std::string problem;               // why the file cannot be a picture; empty when it may be
+  Message problem;                   // why the file cannot be a picture; empty when it may be
 };
 
 // Reads the headers from `head` (the first kBmpHeadBytes of the file, or all of a shorter file)

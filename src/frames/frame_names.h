@@ -17,13 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // A bracket frame number too large for 32 bits. Stops the frame step that asked for it; the
 // message quotes the digits.
-class InvalidIntegerError : public std::runtime_error {
+class InvalidIntegerError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // The name less an extension whose dot is among its last four characters (".bmp", ".bm", a lone

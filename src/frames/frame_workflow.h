@@ -37,12 +37,13 @@ struct FrameButtons {
 
 // The picture dialogs' filter: pairs of description and pattern. Every format a picture can be
 // saved in, all of them together first; last, any file, for the other formats the reader takes.
+// The shell translates each description.
 inline constexpr std::string_view kPictureFilter =
-    "すべての画像ﾌｧｲﾙ (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)|"
+    QT_TRANSLATE_NOOP("Messages", "すべての画像ﾌｧｲﾙ (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)") "|"
     "*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg|"
-    "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)|*.bmp|PNG (*.png)|*.png|TIFF (*.tif;*.tiff)|*.tif;*.tiff|"
+    QT_TRANSLATE_NOOP("Messages", "ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)") "|*.bmp|PNG (*.png)|*.png|TIFF (*.tif;*.tiff)|*.tif;*.tiff|"
     "TGA (*.tga)|*.tga|WebP (*.webp)|*.webp|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-    "すべてのﾌｧｲﾙ (*.*)|*";
+    QT_TRANSLATE_NOOP("Messages", "すべてのﾌｧｲﾙ (*.*)") "|*";
 
 class FrameWorkflow {
  public:

@@ -69,19 +69,20 @@ std::uint64_t DefaultPictureBudget() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
-std::string PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget) {
-  const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width < 0 || height < 0) return "画像の大きさが不正です (" + size + ")";
+Message PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget) {
+  if (width < 0 || height < 0) {
+    return Message(QT_TRANSLATE_NOOP("Messages", "画像の大きさが不正です (%1 x %2)"), width, height);
+  }
   if (width > Layer::kMaxSide || height > Layer::kMaxSide ||
       !Layer::SizeAllowed(static_cast<int>(width), static_cast<int>(height))) {
-    return "画像が大きすぎます (" + size + ")";
+    return Message(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます (%1 x %2)"), width, height);
   }
   const std::uint64_t needed = PictureMemoryNeeded(width, height);
   if (needed > budget) {
     constexpr std::uint64_t kMiB = 1 << 20;
-    return "画像が大きすぎます (" + size + "、必要なメモリー " +
-           std::to_string((needed + kMiB - 1) / kMiB) + " MB、上限 " +
-           std::to_string(budget / kMiB) + " MB)";
+    return Message(
+        QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます (%1 x %2、必要なメモリー %3 MB、上限 %4 MB)"),
+        width, height, (needed + kMiB - 1) / kMiB, budget / kMiB);
   }
   return {};
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kTiff, kWebp, kTga };
@@ -40,6 +42,6 @@ std::uint64_t DefaultPictureBudget();
 
 // Why a picture of the claimed size cannot be loaded, naming the size, or empty when it can:
 // each side within the largest layer, and PictureMemoryNeeded within `budget`.
-std::string PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget);
+Message PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget);
 
 }  // namespace shinestroke

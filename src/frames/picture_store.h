@@ -8,12 +8,14 @@
 
 #include "raster/layer.h"
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // A picture that could not be read or written. The message names the file.
-class PictureError : public std::runtime_error {
+class PictureError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 class PictureStore {

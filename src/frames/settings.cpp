@@ -148,8 +148,8 @@ std::string ReadSetting(const std::string& iniPath, std::string_view key) {
 
 void CheckSettingValue(std::string_view value) {
   if (value.find_first_of("\r\n") == std::string_view::npos) return;
-  throw std::invalid_argument("名前に改行が含まれているため使えません: \"" + std::string(value) +
-                              "\"");
+  throw MessageError(Message(
+      QT_TRANSLATE_NOOP("Messages", "名前に改行が含まれているため使えません: \"%1\""), value));
 }
 
 void WriteSetting(const std::string& iniPath, std::string_view key, std::string_view value) {

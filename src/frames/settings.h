@@ -29,7 +29,7 @@ std::string IniPath(const std::string& executablePath);
 // section or the key is missing. Section and key names are matched regardless of letter case.
 std::string ReadSetting(const std::string& iniPath, std::string_view key);
 
-// Throws std::invalid_argument, with a message for the user, when `value` holds a line break: a
+// Throws MessageError, with a message for the user, when `value` holds a line break: a
 // settings line cannot carry one, and the value would read back cut short.
 void CheckSettingValue(std::string_view value);
 

@@ -24,7 +24,7 @@ bool SettingsFile::Write(std::string_view key, std::string_view value) {
   } catch (const FileError& e) {
     if (!failureShown_) {
       failureShown_ = true;
-      dialogs_.ShowMessage(std::string(kCannotWrite) + "\n" + e.what());
+      dialogs_.ShowMessage(Message("%1\n%2", Message(kCannotWrite), e.message()));
     }
     return false;
   }

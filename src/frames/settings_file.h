@@ -13,7 +13,8 @@ namespace shinestroke {
 class SettingsFile {
  public:
   static constexpr std::string_view kCannotWrite =
-      "設定ファイルに書き込めないため、選んだファイル名は次回の起動に引き継がれません。";
+      QT_TRANSLATE_NOOP("Messages",
+                        "設定ファイルに書き込めないため、選んだファイル名は次回の起動に引き継がれません。");
 
   SettingsFile(std::string path, UserDialogs& dialogs);
 

@@ -13,6 +13,8 @@
 
 #include "pens/pen_state.h"
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // One pen list entry: a named pen. Names need not be unique.
@@ -30,14 +32,14 @@ inline constexpr PenState kUnsetPen{kBlack, kBlack, 0, 0, 0, 0, 0};
 
 // Shown after the beep when a pen list cannot be read.
 inline constexpr std::string_view kPenListReadFailedMessage =
-    "ようこんなところでメモリー枯渇するなあ";
+    QT_TRANSLATE_NOOP("Messages", "ようこんなところでメモリー枯渇するなあ");
 
 // The user interface a failed read reports through: the beep, then a plain message box.
 class PenListAlert {
  public:
   virtual ~PenListAlert() = default;
   virtual void Beep() = 0;
-  virtual void ShowMessage(std::string_view message) = 0;
+  virtual void ShowMessage(const Message& message) = 0;
 };
 
 // The name as written: blanks, control characters and "=" become "_" and an empty name is

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // A colour as the user interface holds it: 0x00BBGGRR, red in the low byte.
@@ -42,9 +44,9 @@ struct PixelRect {
 
 // Thrown when a layer of the asked size cannot exist (negative or absurd sizes, exhausted
 // memory). The layer that was to be resized is left exactly as it was.
-class LayerSizeError : public std::runtime_error {
+class LayerSizeError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // Pixel memory: large blocks are 2 MiB aligned and asked for huge pages, since touching a fresh

@@ -21,8 +21,9 @@ namespace {
 constexpr std::string_view kJournalPrefix = "journal-";
 constexpr std::string_view kJournalSuffix = ".log";
 
-[[noreturn]] void Throw(const std::string& path, const std::string& what, int error) {
-  throw FileError("ジャーナル \"" + path + "\" " + what + ": " + std::strerror(error));
+// `what` is a template naming the journal (%1) and the system's reason (%2).
+[[noreturn]] void Throw(const std::string& path, const char* what, int error) {
+  throw FileError(Message(what, path, std::strerror(error)));
 }
 
 // Creates every missing folder of the path.
@@ -30,7 +31,7 @@ void MakeFolders(const std::string& folder) {
   for (std::size_t at = 1; at != std::string::npos;) {
     at = folder.find('/', at + 1);
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) Throw(folder, "を作れません", errno);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) Throw(folder, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
   }
 }
 
@@ -41,7 +42,7 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Throw(path, "に書き込めません", errno);
+      Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), errno);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -67,15 +68,15 @@ Journal::Journal(const std::string& folder) {
                   static_cast<unsigned>(entropy()));
     path_ = folder + "/" + name;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    if (fd_ < 0 && errno != EEXIST) Throw(path_, "を作れません", errno);
+    if (fd_ < 0 && errno != EEXIST) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
   }
-  if (fd_ < 0) Throw(path_, "を作れません", EEXIST);
+  if (fd_ < 0) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), EEXIST);
   // Held until the program ends (the kernel lets go of it even after a kill).
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd_);
     ::unlink(path_.c_str());
-    Throw(path_, "をロックできません", error);
+    Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" をロックできません: %2"), error);
   }
   WriteAll(fd_, "shinestroke-journal 1\n", path_);
 }
@@ -130,11 +131,11 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims) {
   }
   if (text.empty()) return;
   WriteAll(fd_, text, path_);
-  if (::fdatasync(fd_) != 0) Throw(path_, "を同期できません", errno);
+  if (::fdatasync(fd_) != 0) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を同期できません: %2"), errno);
 }
 
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
-                                                    std::vector<std::string>& problems) {
+                                                    std::vector<Message>& problems) {
   std::vector<AbandonedJournal> found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;
@@ -161,8 +162,9 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
     } catch (const std::exception& e) {
       const std::string aside = path + ".unreadable";
       ::rename(path.c_str(), aside.c_str());
-      problems.push_back("ジャーナル \"" + path + "\" を読めません。\"" + aside +
-                         "\" として残しました。\n" + e.what());
+      problems.push_back(Message(
+          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
+          path, aside, MessageOf(e)));
     }
     ::close(fd);
   }

@@ -28,6 +28,8 @@
 #include "strokefile/stroke_file.h"
 #include "strokes/prim.h"
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 // The picture a journal's current history was drawn on.
@@ -91,7 +93,7 @@ struct AbandonedJournal {
 // The abandoned journals in `folder`. One that cannot be read is renamed aside (".unreadable"
 // added), never deleted; `problems` gets a message naming it.
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
-                                                    std::vector<std::string>& problems);
+                                                    std::vector<Message>& problems);
 
 // The state folder: $XDG_STATE_HOME/shinestroke, or ~/.local/state/shinestroke; empty when
 // neither variable is set.

@@ -53,16 +53,16 @@ class Words {
   Words(std::string_view line, int number) : rest_(line), number_(number) {}
 
   std::string_view Word() {
-    if (rest_.empty()) Fail("行が途中で終わっています");
+    if (rest_.empty()) Fail(QT_TRANSLATE_NOOP("Messages", "行が途中で終わっています"));
     const std::size_t end = rest_.find(' ');
     const std::string_view word = rest_.substr(0, end);
     rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
-    if (word.empty()) Fail("空白が続いています");
+    if (word.empty()) Fail(QT_TRANSLATE_NOOP("Messages", "空白が続いています"));
     return word;
   }
 
   void Expect(std::string_view keyword) {
-    if (Word() != keyword) Fail(Join({"\"", keyword, "\" がありません"}));
+    if (Word() != keyword) Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" がありません"), keyword));
   }
 
   std::int64_t Integer(std::int64_t low, std::int64_t high) {
@@ -70,11 +70,10 @@ class Words {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || (word[0] == '+')) {
-      Fail(Join({"\"", word, "\" は整数ではありません"}));
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は整数ではありません"), word));
     }
     if (value < low || value > high) {
-      Fail(Join(
-          {word, " は範囲外です (", std::to_string(low), " から ", std::to_string(high), ")"}));
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "%1 は範囲外です (%2 から %3)"), word, low, high));
     }
     return value;
   }
@@ -87,7 +86,7 @@ class Words {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
     if (error != std::errc() || end != word.data() + word.size() ||
         word.size() != static_cast<std::size_t>(digits)) {
-      Fail(Join({"\"", word, "\" は ", std::to_string(digits), " 桁の16進数ではありません"}));
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は %2 桁の16進数ではありません"), word, digits));
     }
     return value;
   }
@@ -108,11 +107,11 @@ class Words {
   }
 
   void End() {
-    if (!rest_.empty()) Fail("行の終わりに余分な文字があります");
+    if (!rest_.empty()) Fail(QT_TRANSLATE_NOOP("Messages", "行の終わりに余分な文字があります"));
   }
 
-  [[noreturn]] void Fail(const std::string& reason) const {
-    throw StrokeFileError(number_, reason);
+  [[noreturn]] void Fail(Message reason) const {
+    throw StrokeFileError(number_, std::move(reason));
   }
 
  private:
@@ -123,15 +122,14 @@ class Words {
 // The header line: the magic word and the version.
 void ReadMagic(Lines& lines) {
   const auto line = lines.Next();
-  if (!line) throw StrokeFileError(1, "ファイルが空です");
+  if (!line) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   Words words(*line, lines.Number());
-  if (words.Word() != kMagic) words.Fail("ストロークファイルではありません");
+  if (words.Word() != kMagic) words.Fail(QT_TRANSLATE_NOOP("Messages", "ストロークファイルではありません"));
   const std::int64_t version = words.Integer(1, INT32_MAX);
   words.End();
   if (version > kStrokeFileVersion) {
     throw StrokeFileError(lines.Number(),
-                          "新しい版 (" + std::to_string(version) + ") のストロークファイルです",
-                          true);
+                          Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のストロークファイルです"), version), true);
   }
 }
 
@@ -139,7 +137,7 @@ void ReadMagic(Lines& lines) {
 template <typename Read>
 void ReadKeyLine(Lines& lines, std::string_view keyword, Read read) {
   const auto line = lines.Next();
-  if (!line) throw StrokeFileError(lines.Number() + 1, "ファイルが途中で切れています");
+  if (!line) throw StrokeFileError(lines.Number() + 1, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
   Words words(*line, lines.Number());
   words.Expect(keyword);
   read(words);
@@ -236,8 +234,8 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
 
 }  // namespace
 
-StrokeFileError::StrokeFileError(int line, const std::string& reason, bool newerVersion)
-    : std::runtime_error(std::to_string(line) + " 行目: " + reason),
+StrokeFileError::StrokeFileError(int line, Message reason, bool newerVersion)
+    : MessageError(Message(QT_TRANSLATE_NOOP("Messages", "%1 行目: %2"), line, std::move(reason))),
       line_(line),
       newerVersion_(newerVersion) {}
 
@@ -328,10 +326,10 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "size", [&](Words& w) {
     s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
     s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    if (!Layer::SizeAllowed(s.info.width, s.info.height)) w.Fail("画像が大きすぎます");
+    if (!Layer::SizeAllowed(s.info.width, s.info.height)) w.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
   });
   ReadKeyLine(lines, "input-name", [&](Words& w) {
-    if (!UnescapeName(w.Rest(), s.info.inputName)) w.Fail("名前の % の後が16進数2桁ではありません");
+    if (!UnescapeName(w.Rest(), s.info.inputName)) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
   });
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
@@ -344,18 +342,17 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       const std::int64_t count = words.Integer(0, INT64_MAX);
       words.End();
       if (static_cast<std::uint64_t>(count) != s.entries.size()) {
-        words.Fail("項目の数 " + std::to_string(count) + " が実際の数 " +
-                   std::to_string(s.entries.size()) + " と違います");
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目の数 %1 が実際の数 %2 と違います"), count, s.entries.size()));
       }
       while (const auto after = lines.Next()) {
-        if (!after->empty()) Words(*after, lines.Number()).Fail("end の後に行があります");
+        if (!after->empty()) Words(*after, lines.Number()).Fail(QT_TRANSLATE_NOOP("Messages", "end の後に行があります"));
       }
       return s;
     }
     if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, INT64_MAX);
       if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
-        words.Fail("芯の番号は " + std::to_string(s.pens.size() + 1) + " のはずです");
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), s.pens.size() + 1));
       }
       const PenState p = ReadPenFields(words);
       s.pens.push_back(p);
@@ -369,22 +366,22 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       continue;
     }
     const auto kind = KindOf(keyword);
-    if (!kind) words.Fail(Join({"\"", keyword, "\" は知らない行です"}));
+    if (!kind) words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     StoredEntry e;
     e.kind = *kind;
-    if (s.pens.empty()) words.Fail("芯の行より前に描画の行があります");
+    if (s.pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
     // An entry uses the pen defined last, as the history hands out its pen copies: the history
     // frees copies from the newest back and relies on that order.
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
     if (static_cast<std::size_t>(pen) != s.pens.size()) {
-      words.Fail("芯 " + std::to_string(pen) + " より後の芯が定義されています");
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
     }
     e.pen = static_cast<std::uint32_t>(pen - 1);
     ReadCoordinates(words, e);
     words.End();
     s.entries.push_back(e);
   }
-  throw StrokeFileError(lines.Number() + 1, "ファイルが途中で切れています (end がありません)");
+  throw StrokeFileError(lines.Number() + 1, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています (end がありません)"));
 }
 
 JournalContents ParseJournal(std::string_view text) {
@@ -393,14 +390,14 @@ JournalContents ParseJournal(std::string_view text) {
   text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
   Lines lines(text);
   const auto first = lines.Next();
-  if (!first) throw StrokeFileError(1, "ファイルが空です");
+  if (!first) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   {
     Words words(*first, 1);
-    if (words.Word() != "shinestroke-journal") words.Fail("ジャーナルではありません");
+    if (words.Word() != "shinestroke-journal") words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
     const std::int64_t version = words.Integer(1, INT32_MAX);
     words.End();
     if (version > 1) {
-      throw StrokeFileError(1, "新しい版 (" + std::to_string(version) + ") のジャーナルです", true);
+      throw StrokeFileError(1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version), true);
     }
   }
   JournalContents contents;
@@ -415,12 +412,12 @@ JournalContents ParseJournal(std::string_view text) {
       f.height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
       f.checksum = words.Hex(16);
       if (!UnescapeName(words.Rest(), f.inputName))
-        words.Fail("名前の % の後が16進数2桁ではありません");
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
       entries.clear();
     } else if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, INT64_MAX);
       if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
-        words.Fail("芯の番号は " + std::to_string(pens.size() + 1) + " のはずです");
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
       }
       pens.push_back(ReadPenFields(words));
     } else if (keyword == "keep") {
@@ -435,14 +432,14 @@ JournalContents ParseJournal(std::string_view text) {
     } else if (const auto kind = KindOf(keyword)) {
       StoredEntry e;
       e.kind = *kind;
-      if (pens.empty()) words.Fail("芯の行より前に描画の行があります");
+      if (pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
       e.pen =
           static_cast<std::uint32_t>(words.Integer(1, static_cast<std::int64_t>(pens.size())) - 1);
       ReadCoordinates(words, e);
       words.End();
       entries.push_back(e);
     } else {
-      words.Fail(Join({"\"", keyword, "\" は知らない行です"}));
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
   }
   // One pen copy for each run of entries drawn with the same pen, in order, as the history

@@ -27,6 +27,8 @@
 
 #include "pens/pen_state.h"
 
+#include "base/message.h"
+
 namespace shinestroke {
 
 inline constexpr int kStrokeFileVersion = 1;
@@ -64,9 +66,9 @@ struct StoredStrokes {
 };
 
 // A stroke file that cannot be read: the line and what is wrong with it.
-class StrokeFileError : public std::runtime_error {
+class StrokeFileError : public MessageError {
  public:
-  StrokeFileError(int line, const std::string& reason, bool newerVersion = false);
+  StrokeFileError(int line, Message reason, bool newerVersion = false);
   int Line() const { return line_; }
   // The file is of a later version than this program writes.
   bool NewerVersion() const { return newerVersion_; }

@@ -61,7 +61,7 @@ void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAf
   {
     StampRestore restore(pen);
     if (side < 0 || side > Layer::kMaxSide) {
-      throw LayerSizeError("円の半径 " + std::to_string(r) + " は大きすぎます");
+      throw LayerSizeError(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 は大きすぎます"), r));
     }
     StampInputs circle = pen.inputs;
     circle.coreSize = 50;

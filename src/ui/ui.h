@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
@@ -111,18 +112,19 @@ class Screen {
 // Buttons of a confirmation box.
 enum class ConfirmButtons { YesNo, OkCancel };
 
-// Questions, messages and dialogs; each returns when the user has answered.
+// Questions, messages and dialogs; each returns when the user has answered. Texts are shown
+// in the interface's language (base/message.h).
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
   // A confirmation box with a question icon; true for Yes or OK.
-  virtual bool Confirm(std::string_view text, ConfirmButtons buttons) = 0;
+  virtual bool Confirm(const Message& text, ConfirmButtons buttons) = 0;
   // A plain message box with an OK button.
-  virtual void ShowMessage(std::string_view text) = 0;
+  virtual void ShowMessage(const Message& text) = 0;
   // The system's default beep.
   virtual void Beep() = 0;
   // The standard error box, for an error that ended an event handler.
-  virtual void ShowError(std::string_view text) = 0;
+  virtual void ShowError(const Message& text) = 0;
   // The colour dialog opened on `initial`; the picked colour, or nothing when cancelled.
   virtual std::optional<ColorValue> PickColor(ColorValue initial) = 0;
   // Runs a file dialog; on OK stores the choice in dialog.fileName and returns true.

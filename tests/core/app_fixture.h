@@ -98,25 +98,25 @@ class FakeDialogs : public UserDialogs {
   // The undo window: what the user does while it is open, and whether it ends with OK.
   std::function<bool()> undoWindow;
 
-  bool Confirm(std::string_view text, ConfirmButtons buttons) override {
-    questions.emplace_back(text);
+  bool Confirm(const Message& text, ConfirmButtons buttons) override {
+    questions.push_back(text.Text());
     questionButtons.push_back(buttons);
     if (confirmAnswers.empty()) return false;
     const bool answer = confirmAnswers.front();
     confirmAnswers.pop_front();
     return answer;
   }
-  void ShowMessage(std::string_view text) override {
-    messages.emplace_back(text);
-    told.push_back("message: " + std::string(text));
+  void ShowMessage(const Message& text) override {
+    messages.push_back(text.Text());
+    told.push_back("message: " + text.Text());
   }
   void Beep() override {
     ++beeps;
     told.push_back("beep");
   }
-  void ShowError(std::string_view text) override {
-    errors.emplace_back(text);
-    told.push_back("error: " + std::string(text));
+  void ShowError(const Message& text) override {
+    errors.push_back(text.Text());
+    told.push_back("error: " + text.Text());
   }
   std::optional<ColorValue> PickColor(ColorValue initial) override {
     pickInitials.push_back(initial);

@@ -28,13 +28,13 @@ class FakeDialogs : public UserDialogs {
   std::vector<std::string> confirms, messages, errors;
   int beeps = 0, colorPicks = 0, fileDialogs = 0, undoWindows = 0;
 
-  bool Confirm(std::string_view text, ConfirmButtons) override {
-    confirms.emplace_back(text);
+  bool Confirm(const Message& text, ConfirmButtons) override {
+    confirms.push_back(text.Text());
     return confirmAnswer;
   }
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void ShowMessage(const Message& text) override { messages.push_back(text.Text()); }
   void Beep() override { ++beeps; }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void ShowError(const Message& text) override { errors.push_back(text.Text()); }
   std::optional<ColorValue> PickColor(ColorValue) override {
     ++colorPicks;
     return 0x0000FF;

@@ -1,5 +1,6 @@
 #include "controls/qt/pen_list_tool_window.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -37,25 +38,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 PenListToolWindow::PenListToolWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("PenListForm"));
-  setWindowTitle(QStringLiteral("Shinestroke/芯リスト"));
+  setWindowTitle(QCoreApplication::translate("PenList", "Shinestroke/芯リスト"));
   setFixedSize(167, 293);
   const QString limeOnBlack = QStringLiteral("color: lime; background-color: black;");
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("PenListBox"));
   list_->setGeometry(4, 4, 161, 169);
   list_->setStyleSheet(limeOnBlack);
-  auto* label = new QLabel(QStringLiteral("芯の名前（重複可）"), this);
+  auto* label = new QLabel(QCoreApplication::translate("PenList", "芯の名前（重複可）"), this);
   label->setObjectName(QStringLiteral("Label1"));
   label->move(36, 180);
   name_ = new QLineEdit(QStringLiteral("Default"), this);
   name_->setObjectName(QStringLiteral("PenName"));
   name_->setGeometry(4, 196, 161, 20);
   name_->setStyleSheet(limeOnBlack);
-  register_ = MakeButton(this, "RegistOne", QStringLiteral("現在の芯をこの名前で登録"), {4, 216, 161, 21});
-  delete_ = MakeButton(this, "Delete", QStringLiteral("削除"), {4, 244, 33, 21});
-  loadAppend_ = MakeButton(this, "LoadAppend", QStringLiteral("追加読み込み"), {40, 244, 125, 21});
-  clear_ = MakeButton(this, "Clear", QStringLiteral("消去"), {4, 268, 33, 21});
-  save_ = MakeButton(this, "Save", QStringLiteral("名前を付けて保存"), {40, 268, 125, 21});
+  register_ = MakeButton(this, "RegistOne", QCoreApplication::translate("PenList", "現在の芯をこの名前で登録"), {4, 216, 161, 21});
+  delete_ = MakeButton(this, "Delete", QCoreApplication::translate("PenList", "削除"), {4, 244, 33, 21});
+  loadAppend_ = MakeButton(this, "LoadAppend", QCoreApplication::translate("PenList", "追加読み込み"), {40, 244, 125, 21});
+  clear_ = MakeButton(this, "Clear", QCoreApplication::translate("PenList", "消去"), {4, 268, 33, 21});
+  save_ = MakeButton(this, "Save", QCoreApplication::translate("PenList", "名前を付けて保存"), {40, 268, 125, 21});
   setTabOrder(list_, clear_);
   setTabOrder(clear_, loadAppend_);
   setTabOrder(loadAppend_, delete_);

@@ -1,5 +1,6 @@
 #include "controls/qt/undo_dialog.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +87,7 @@ void UndoSample::paintEvent(QPaintEvent*) {
 UndoDialog::UndoDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("UndoForm"));
-  setWindowTitle(QStringLiteral("Shinestroke/UndoControl"));
+  setWindowTitle(QCoreApplication::translate("UndoWindow", "Shinestroke/UndoControl"));
   setModal(true);
   setFixedSize(334, 283);
   auto* frame = new QFrame(this);
@@ -105,13 +106,13 @@ UndoDialog::UndoDialog(QWidget* parent)
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
     if (onSliderMoved) onSliderMoved(value);
   });
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(QCoreApplication::translate("UndoWindow", "OK"), this);
   ok->setObjectName(QStringLiteral("BitBtn1"));
   ok->setGeometry(192, 256, 65, 25);
   ok->setDefault(true);
   ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  auto* cancel = new QPushButton(QCoreApplication::translate("UndoWindow", "ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("BitBtn2"));
   cancel->setGeometry(260, 256, 69, 25);
   cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

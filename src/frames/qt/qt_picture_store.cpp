@@ -30,8 +30,10 @@
 namespace shinestroke {
 namespace {
 
-[[noreturn]] void LoadFailed(const std::string& path, const std::string& reason) {
-  throw PictureError("画像ファイル \"" + path + "\" を読み込めません: " + reason);
+[[noreturn]] void LoadFailed(const std::string& path, Message reason) {
+  throw PictureError(
+      Message(QT_TRANSLATE_NOOP("Messages", "画像ファイル \"%1\" を読み込めません: %2"), path,
+              std::move(reason)));
 }
 
 // Reads into consecutive buffers from `offset` on; returns the bytes read (fewer only at the
@@ -45,8 +47,8 @@ std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers
     const ssize_t n = readv(fd, &buffers[first], count, static_cast<off_t>(offset + total));
     if (n < 0) {
       if (errno == EINTR) continue;
-      LoadFailed(path,
-                 std::string("読み込み中にエラーが起きました (") + std::strerror(errno) + ")");
+      LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "読み込み中にエラーが起きました (%1)"),
+                               std::strerror(errno)));
     }
     if (n == 0) return total;
     total += static_cast<std::uint64_t>(n);
@@ -80,7 +82,7 @@ Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv
     rows[static_cast<std::size_t>(i)] = {picture.Row(y), stride};
   }
   const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows, readv, path);
-  if (got < h.PixelBytesNeeded()) LoadFailed(path, "ファイルが途中で切れています");
+  if (got < h.PixelBytesNeeded()) LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
   return picture;
 }
 
@@ -110,7 +112,7 @@ const char* QtFormatName(PictureFormat format) {
 Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-    LoadFailed(path, file.errorString().toStdString());
+    LoadFailed(path, Message::Verbatim(file.errorString().toStdString()));
   }
   QImageReader reader(&file, QtFormatName(format));
   reader.setAutoDetectImageFormat(false);
@@ -118,10 +120,11 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   // whatever their header says without asking Qt's allocation limit.
   const QSize claimed = reader.size();
   if (!claimed.isValid()) {
-    LoadFailed(path, "画像の大きさを読み取れません (" + reader.errorString().toStdString() + ")");
+    LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "画像の大きさを読み取れません (%1)"),
+                             reader.errorString().toStdString()));
   }
-  const std::string problem = PictureSizeProblem(claimed.width(), claimed.height(), budget);
-  if (!problem.empty()) LoadFailed(path, problem);
+  const Message problem = PictureSizeProblem(claimed.width(), claimed.height(), budget);
+  if (!problem.Empty()) LoadFailed(path, problem);
   // For the handlers that ask it, Qt's limit allows the decoder the claimed size at eight bytes
   // a pixel (16-bit-per-channel formats with alpha), within the budget.
   constexpr std::uint64_t kMiB = 1 << 20;
@@ -132,15 +135,16 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
 
   QImage image = reader.read();
   if (image.isNull()) {
-    LoadFailed(path, "画像として読めません (" + reader.errorString().toStdString() + ")");
+    LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "画像として読めません (%1)"),
+                             reader.errorString().toStdString()));
   }
   if (image.size() != claimed) {
-    LoadFailed(path, "画像の大きさがヘッダーと違います");
+    LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "画像の大きさがヘッダーと違います"));
   }
   // Transparency is dropped, not blended with a background: the colours stored are the colours
   // loaded (Qt's conversion to an opaque format does exactly that).
   image.convertTo(QImage::Format_BGR888);
-  if (image.isNull()) LoadFailed(path, "メモリーが足りません");
+  if (image.isNull()) LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "メモリーが足りません"));
 
   Layer picture(image.width(), image.height());
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
@@ -150,8 +154,10 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   return picture;
 }
 
-[[noreturn]] void SaveFailed(const std::string& path, const std::string& reason) {
-  throw PictureError("画像ファイル \"" + path + "\" に書き込めません: " + reason);
+[[noreturn]] void SaveFailed(const std::string& path, Message reason) {
+  throw PictureError(
+      Message(QT_TRANSLATE_NOOP("Messages", "画像ファイル \"%1\" に書き込めません: %2"), path,
+              std::move(reason)));
 }
 
 // Bytes into the pending replacement of the target; PendingFile throws FileError, naming the
@@ -229,37 +235,37 @@ QtPictureStore::QtPictureStore(std::uint64_t memoryBudget, ReadVectorFn readv)
 
 void QtPictureStore::Load(const std::string& path, Layer& layer) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) LoadFailed(path, std::strerror(errno));
+  if (fd.get() < 0) LoadFailed(path, Message::Verbatim(std::strerror(errno)));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    LoadFailed(path, "通常のファイルではありません");
+    LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "通常のファイルではありません"));
   }
   std::uint8_t head[std::max(kBmpHeadBytes, kSniffBytes)];
   ssize_t headBytes;
   do {
     headBytes = ::pread(fd.get(), head, sizeof head, 0);
   } while (headBytes < 0 && errno == EINTR);
-  if (headBytes < 0) LoadFailed(path, std::strerror(errno));
+  if (headBytes < 0) LoadFailed(path, Message::Verbatim(std::strerror(errno)));
   const std::span<const std::uint8_t> start(head, static_cast<std::size_t>(headBytes));
 
   const PictureFormat format = SniffPictureFormat(start);
   if (format == PictureFormat::kUnknown) {
-    LoadFailed(
-        path, "読める形式の画像ではありません (読める形式: " + std::string(kReadableFormats) + ")");
+    LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "読める形式の画像ではありません (読める形式: %1)"),
+                             kReadableFormats));
   }
   std::optional<BmpHeader> plain;
   if (format == PictureFormat::kTga) {
     const auto [width, height] = TgaClaimedSize(start);
-    const std::string problem = PictureSizeProblem(width, height, budget_);
-    if (!problem.empty()) LoadFailed(path, problem);
+    const Message problem = PictureSizeProblem(width, height, budget_);
+    if (!problem.Empty()) LoadFailed(path, problem);
   }
   if (format == PictureFormat::kBmp) {
     const BmpProbe probe = ProbeBmp(start, static_cast<std::uint64_t>(st.st_size));
-    if (!probe.problem.empty()) LoadFailed(path, probe.problem);
+    if (!probe.problem.Empty()) LoadFailed(path, probe.problem);
     if (probe.header) {
-      const std::string problem =
+      const Message problem =
           PictureSizeProblem(probe.header->width, probe.header->height, budget_);
-      if (!problem.empty()) LoadFailed(path, problem);
+      if (!problem.Empty()) LoadFailed(path, problem);
       if (probe.header->Plain24()) plain = probe.header;
     }
   }
@@ -268,20 +274,21 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
                           : ReadWithQt(fd.get(), format, budget_, path);
     layer = std::move(picture);
   } catch (const LayerSizeError& e) {
-    LoadFailed(path, e.what());
+    LoadFailed(path, MessageOf(e));
   }
 }
 
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
   const std::optional<SaveFormat> format = SaveFormatFor(path);
   if (!format) {
-    SaveFailed(path, "この拡張子では保存できません (保存できる形式: " + std::string(kSaveExtensions) + ")");
+    SaveFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "この拡張子では保存できません (保存できる形式: %1)"),
+                             kSaveExtensions));
   }
-  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, "画像が空です");
+  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, QT_TRANSLATE_NOOP("Messages", "画像が空です"));
 
   // Every format goes through the same durable replacement: a temporary file beside the target,
   // renamed over it only when complete; any failure removes it and leaves the target as it was.
-  std::string failure;
+  Message failure;
   try {
     PendingFile file(path);
     PendingFileSink sink(file);
@@ -292,20 +299,20 @@ void QtPictureStore::Save(const std::string& path, const Layer& layer) {
       case SaveFormat::Tga: WriteTga(rows, sink); break;
       case SaveFormat::Tiff:
       case SaveFormat::Webp:
-      case SaveFormat::Jpeg: failure = WriteWithQt(layer, *format, sink); break;
+      case SaveFormat::Jpeg: failure = Message::Verbatim(WriteWithQt(layer, *format, sink)); break;
     }
-    if (failure.empty()) file.Commit();
+    if (failure.Empty()) file.Commit();
   } catch (const FileError& e) {
-    throw PictureError(e.what());
+    throw PictureError(e.message());
   } catch (const std::bad_alloc&) {
-    failure = "メモリーが足りません";
+    failure = QT_TRANSLATE_NOOP("Messages", "メモリーが足りません");
   } catch (const std::invalid_argument&) {
-    failure = "この形式では " + std::to_string(layer.Width()) + " x " +
-              std::to_string(layer.Height()) + " の画像を保存できません";
+    failure = Message(QT_TRANSLATE_NOOP("Messages", "この形式では %1 x %2 の画像を保存できません"),
+                      layer.Width(), layer.Height());
   } catch (const std::exception& e) {
-    failure = e.what();
+    failure = MessageOf(e);
   }
-  if (!failure.empty()) SaveFailed(path, failure);
+  if (!failure.Empty()) SaveFailed(path, failure);
 }
 
 }  // namespace shinestroke

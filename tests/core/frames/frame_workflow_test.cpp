@@ -377,7 +377,7 @@ TEST_F(FrameFiles, NamesWithLineBreaksAreRefused) {
       EXPECT_EQ(app.frames.uraFilen.text, good);
     }
   }
-  EXPECT_THROW(WriteSetting(Ini(), kLeadsKey, "a\nb.spn"), std::invalid_argument);
+  EXPECT_THROW(WriteSetting(Ini(), kLeadsKey, "a\nb.spn"), MessageError);
   EXPECT_EQ(*ReadFileIfExists(Ini()), ini);
 }
 

@@ -81,7 +81,7 @@ TEST(PictureSizeProblem, HoldsTheClaimedSizeToLayersAndBudget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    const std::string problem = PictureSizeProblem(c.width, c.height, c.budget);
+    const std::string problem = PictureSizeProblem(c.width, c.height, c.budget).Text();
     if (c.problemHas == nullptr) {
       EXPECT_EQ(problem, "");
     } else {

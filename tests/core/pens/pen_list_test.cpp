@@ -24,8 +24,8 @@ const std::string kDefaultLine =
 class RecordingAlert : public PenListAlert {
  public:
   void Beep() override { events += "beep;"; }
-  void ShowMessage(std::string_view message) override {
-    events += "message:" + std::string(message) + ";";
+  void ShowMessage(const Message& message) override {
+    events += "message:" + message.Text() + ";";
   }
   std::string events;
 };

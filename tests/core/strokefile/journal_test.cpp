@@ -110,12 +110,12 @@ TEST(Journal, FindsOnlyAbandonedJournals) {
              "shinestroke-journal 1\nframe 4 3 0000000000000002 gone.png\n");
   WriteBytes(folder + "/journal-2-00000002.log", "garbage\n");
   WriteBytes(folder + "/notes.txt", "not ours");
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   const auto found = FindAbandonedJournals(folder, problems);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].contents.frame.inputName, "gone.png");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("journal-2-00000002.log"), std::string::npos);
+  EXPECT_NE(problems[0].Text().find("journal-2-00000002.log"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder + "/journal-2-00000002.log.unreadable"));
   EXPECT_TRUE(std::filesystem::exists(running.Path()));
   EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt"));

@@ -1,0 +1,657 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>MainForm</name>
+    <message>
+        <source>アンドゥ(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>任意ステップのアンドゥ</source>
+        <translation>Undo back to any step</translation>
+    </message>
+    <message>
+        <source>消去</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>描画のみ消去します、元絵には影響しません</source>
+        <translation>Clears the drawing only; the original picture is not touched</translation>
+    </message>
+    <message>
+        <source>/2</source>
+        <translation>/2</translation>
+    </message>
+    <message>
+        <source>芯の太さを半分にします</source>
+        <translation>Halves the core thickness</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>芯の太さを倍にします</source>
+        <translation>Doubles the core thickness</translation>
+    </message>
+    <message>
+        <source>-1</source>
+        <translation>-1</translation>
+    </message>
+    <message>
+        <source>芯の太さを1ピクセル細くします</source>
+        <translation>Makes the core one pixel thinner</translation>
+    </message>
+    <message>
+        <source>+1</source>
+        <translation>+1</translation>
+    </message>
+    <message>
+        <source>芯の太さを1ピクセル太くします</source>
+        <translation>Makes the core one pixel thicker</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>核</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>赤の勾配指定です</source>
+        <translation>Red slope</translation>
+    </message>
+    <message>
+        <source>緑の勾配指定です</source>
+        <translation>Green slope</translation>
+    </message>
+    <message>
+        <source>青の勾配指定です</source>
+        <translation>Blue slope</translation>
+    </message>
+    <message>
+        <source>核部分の太さの割合です</source>
+        <translation>Share of the core in the thickness</translation>
+    </message>
+    <message>
+        <source>セーブ(&amp;W)</source>
+        <translation>Save (&amp;W)</translation>
+    </message>
+    <message>
+        <source>画像を送る時に保存します</source>
+        <translation>Saves the picture when stepping to another frame</translation>
+    </message>
+    <message>
+        <source>スムージング</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>保存時に加筆部分にのみスムージングをかけます</source>
+        <translation>Smooths the added strokes only, when saving</translation>
+    </message>
+    <message>
+        <source>加筆部分のみセーブ</source>
+        <translation>Save effects only</translation>
+    </message>
+    <message>
+        <source>加筆部分（エフェクト）のみ保存します</source>
+        <translation>Saves the added strokes (effects) only</translation>
+    </message>
+    <message>
+        <source>&amp;&lt;</source>
+        <translation>&amp;&lt;</translation>
+    </message>
+    <message>
+        <source>全ての画像を1フレーム戻します</source>
+        <translation>Steps every picture one frame back</translation>
+    </message>
+    <message>
+        <source>&lt;&amp;B</source>
+        <translation>&lt;&amp;B</translation>
+    </message>
+    <message>
+        <source>入出力画像のみ1フレーム戻します</source>
+        <translation>Steps the input and output pictures one frame back</translation>
+    </message>
+    <message>
+        <source>&lt;&amp;X</source>
+        <translation>&lt;&amp;X</translation>
+    </message>
+    <message>
+        <source>参照画像のみ1フレーム戻します</source>
+        <translation>Steps the reference picture one frame back</translation>
+    </message>
+    <message>
+        <source>入力画像ファイル名です</source>
+        <translation>Input picture file name</translation>
+    </message>
+    <message>
+        <source>出力画像ファイル名です、極力オーバーライトするようお勧めします</source>
+        <translation>Output picture file name; overwriting the input is recommended</translation>
+    </message>
+    <message>
+        <source>参照画像ファイル名です</source>
+        <translation>Reference picture file name</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>ダイアログで入力画像を指定します、出力参照も同じ画像が指定されます</source>
+        <translation>Chooses the input picture in a dialog; the output becomes the same picture</translation>
+    </message>
+    <message>
+        <source>ダイアログで出力画像を指定します、使わないことをお勧めします</source>
+        <translation>Chooses the output picture in a dialog; better left unused</translation>
+    </message>
+    <message>
+        <source>ダイアログで参照画像を指定します</source>
+        <translation>Chooses the reference picture in a dialog</translation>
+    </message>
+    <message>
+        <source>&amp;N&gt;</source>
+        <translation>&amp;N&gt;</translation>
+    </message>
+    <message>
+        <source>入出力画像のみ1フレーム送ります</source>
+        <translation>Steps the input and output pictures one frame forward</translation>
+    </message>
+    <message>
+        <source>&amp;C&gt;</source>
+        <translation>&amp;C&gt;</translation>
+    </message>
+    <message>
+        <source>参照画像のみ1フレーム送ります</source>
+        <translation>Steps the reference picture one frame forward</translation>
+    </message>
+    <message>
+        <source>&amp;&gt;</source>
+        <translation>&amp;&gt;</translation>
+    </message>
+    <message>
+        <source>全ての画像を1フレーム送ります</source>
+        <translation>Steps every picture one frame forward</translation>
+    </message>
+    <message>
+        <source>芯の太さを入力します</source>
+        <translation>Type the core thickness</translation>
+    </message>
+    <message>
+        <source>芯色詳細</source>
+        <translation>Core...</translation>
+    </message>
+    <message>
+        <source>芯の色を精密に選びます</source>
+        <translation>Picks the core colour precisely</translation>
+    </message>
+    <message>
+        <source>周辺色詳細</source>
+        <translation>Rim...</translation>
+    </message>
+    <message>
+        <source>芯リスト(&amp;L)</source>
+        <translation>Pen &amp;List</translation>
+    </message>
+    <message>
+        <source>芯の登録と呼び出しパネルを表示します</source>
+        <translation>Shows the panel that keeps and recalls pens</translation>
+    </message>
+    <message>
+        <source>/2(&amp;-)</source>
+        <translation>/2(&amp;-)</translation>
+    </message>
+    <message>
+        <source>1/2縮小表示</source>
+        <translation>Zoom out to 1/2</translation>
+    </message>
+    <message>
+        <source>表示倍率を直接指定します</source>
+        <translation>Type the zoom factor</translation>
+    </message>
+    <message>
+        <source>X2(&amp;+)</source>
+        <translation>X2(&amp;+)</translation>
+    </message>
+    <message>
+        <source>ｘ２拡大表示</source>
+        <translation>Zoom in x2</translation>
+    </message>
+    <message>
+        <source>芯の見本です</source>
+        <translation>Pen sample</translation>
+    </message>
+    <message>
+        <source>太さ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>芯の色をおおざっぱに選びます</source>
+        <translation>Picks the core colour roughly</translation>
+    </message>
+    <message>
+        <source>芯の色です</source>
+        <translation>Core colour</translation>
+    </message>
+    <message>
+        <source>色勾配</source>
+        <translation>Slopes</translation>
+    </message>
+    <message>
+        <source>入力</source>
+        <translation>In</translation>
+    </message>
+    <message>
+        <source>出力</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <comment>picture row label</comment>
+        <translation>Ref</translation>
+    </message>
+    <message>
+        <source>参照画面表示(&amp;Z)</source>
+        <translation>Show ref (&amp;Z)</translation>
+    </message>
+    <message>
+        <source>表示拡大縮小率</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>前コマ引継(&amp;K)</source>
+        <translation>Carry (&amp;K)</translation>
+    </message>
+    <message>
+        <source>移動(&amp;M)</source>
+        <translation>Move (&amp;M)</translation>
+    </message>
+    <message>
+        <source>前コマ表示(&amp;O)</source>
+        <translation>Onion (&amp;O)</translation>
+    </message>
+    <message>
+        <source>筆圧(&amp;P)</source>
+        <translation>Pressure (&amp;P)</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>メモリーが不足しています</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>予期しないエラーが発生しました</source>
+        <translation>An unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>描画の記録を始められません。異常終了すると描画が失われます。
+%1</source>
+        <translation>Cannot start recording the drawing. If the program stops abnormally, the drawing will be lost.
+%1</translation>
+    </message>
+    <message>
+        <source>描画の記録を続けられません。異常終了すると描画が失われます。
+%1</source>
+        <translation>Cannot go on recording the drawing. If the program stops abnormally, the drawing will be lost.
+%1</translation>
+    </message>
+    <message>
+        <source>Shinestroke Version 1.0e-33</source>
+        <translation>Shinestroke Version 1.0e-33</translation>
+    </message>
+    <message>
+        <source>描画内容を破棄します。宜しいですか？</source>
+        <translation>The drawing will be discarded. Are you sure?</translation>
+    </message>
+    <message>
+        <source>前回、保存されないまま終了した描画が残っています。復元しますか？</source>
+        <translation>A drawing from last time was left unsaved when the program ended. Restore it?</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; に書き込めません: %2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; を削除できません: %2</source>
+        <translation>Cannot delete the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; を開けません: %2</source>
+        <translation>Cannot open the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; を読み込めません: 通常のファイルではありません</source>
+        <translation>Cannot read the file &quot;%1&quot;: not a regular file</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; を読み込めません: %2</source>
+        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は整数値ではありません</source>
+        <translation>&apos;%1&apos; is not a whole number</translation>
+    </message>
+    <message>
+        <source>Shinestroke 芯</source>
+        <translation>Shinestroke pens</translation>
+    </message>
+    <message>
+        <source>Shinestroke 替え芯</source>
+        <translation>Shinestroke pen lists</translation>
+    </message>
+    <message>
+        <source>Shinestroke/芯リスト</source>
+        <translation>Shinestroke/Pen list</translation>
+    </message>
+    <message>
+        <source>芯をすべて消去します。宜しいですか？</source>
+        <translation>All pens will be removed. Are you sure?</translation>
+    </message>
+    <message>
+        <source>なんでこんなとこでメモリーが枯渇すんねん。</source>
+        <translation>Out of memory, of all places, here.</translation>
+    </message>
+    <message>
+        <source>ヘッダーが途中で切れています</source>
+        <translation>The header is cut short</translation>
+    </message>
+    <message>
+        <source>幅が負の値です</source>
+        <translation>The width is negative</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます (%1 x %2)</source>
+        <translation>The picture is too large (%1 x %2)</translation>
+    </message>
+    <message>
+        <source>画素データの位置が不正です</source>
+        <translation>The pixel data offset is invalid</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で切れています</source>
+        <translation>The file is cut short</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は有効な整数値ではありません</source>
+        <translation>&apos;%1&apos; is not a valid whole number</translation>
+    </message>
+    <message>
+        <source>ストロークファイル &quot;%1&quot; を読み込めません。ストロークなしで開きます。
+%2</source>
+        <translation>Cannot read the stroke file &quot;%1&quot;. The picture opens without strokes.
+%2</translation>
+    </message>
+    <message>
+        <source>すべての画像ﾌｧｲﾙ (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)</source>
+        <translation>All pictures (*.bmp;*.png;*.tif;*.tiff;*.tga;*.webp;*.jpg;*.jpeg)</translation>
+    </message>
+    <message>
+        <source>ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)</source>
+        <translation>Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>すべてのﾌｧｲﾙ (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>画像の大きさが不正です (%1 x %2)</source>
+        <translation>The picture size is invalid (%1 x %2)</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます (%1 x %2、必要なメモリー %3 MB、上限 %4 MB)</source>
+        <translation>The picture is too large (%1 x %2, needs %3 MB of memory, the limit is %4 MB)</translation>
+    </message>
+    <message>
+        <source>画像ファイル &quot;%1&quot; を読み込めません: %2</source>
+        <translation>Cannot read the picture file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>読み込み中にエラーが起きました (%1)</source>
+        <translation>An error occurred while reading (%1)</translation>
+    </message>
+    <message>
+        <source>画像の大きさを読み取れません (%1)</source>
+        <translation>Cannot read the picture size (%1)</translation>
+    </message>
+    <message>
+        <source>画像として読めません (%1)</source>
+        <translation>Cannot read it as a picture (%1)</translation>
+    </message>
+    <message>
+        <source>画像の大きさがヘッダーと違います</source>
+        <translation>The picture size differs from its header</translation>
+    </message>
+    <message>
+        <source>メモリーが足りません</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>画像ファイル &quot;%1&quot; に書き込めません: %2</source>
+        <translation>Cannot write the picture file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>読める形式の画像ではありません (読める形式: %1)</source>
+        <translation>Not a picture in a readable format (readable formats: %1)</translation>
+    </message>
+    <message>
+        <source>この拡張子では保存できません (保存できる形式: %1)</source>
+        <translation>Cannot save with this extension (formats that can be saved: %1)</translation>
+    </message>
+    <message>
+        <source>画像が空です</source>
+        <translation>The picture is empty</translation>
+    </message>
+    <message>
+        <source>この形式では %1 x %2 の画像を保存できません</source>
+        <translation>This format cannot hold a %1 x %2 picture</translation>
+    </message>
+    <message>
+        <source>名前に改行が含まれているため使えません: &quot;%1&quot;</source>
+        <translation>The name cannot be used because it contains a line break: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>設定ファイルに書き込めないため、選んだファイル名は次回の起動に引き継がれません。</source>
+        <translation>The settings file cannot be written, so the file name you chose will not be remembered at the next start.</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; がありません</source>
+        <translation>The file &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>ようこんなところでメモリー枯渇するなあ</source>
+        <translation>Fancy running out of memory here.</translation>
+    </message>
+    <message>
+        <source>画像 %1 x %2 は大きすぎるか不正なサイズです</source>
+        <translation>A %1 x %2 picture is too large or has an invalid size</translation>
+    </message>
+    <message>
+        <source>画像 %1 x %2 のメモリーを確保できません</source>
+        <translation>Cannot get the memory for a %1 x %2 picture</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; を作れません: %2</source>
+        <translation>Cannot create the journal &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; に書き込めません: %2</source>
+        <translation>Cannot write the journal &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; をロックできません: %2</source>
+        <translation>Cannot lock the journal &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; を同期できません: %2</source>
+        <translation>Cannot sync the journal &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; を読めません。&quot;%2&quot; として残しました。
+%3</source>
+        <translation>Cannot read the journal &quot;%1&quot;. It was kept as &quot;%2&quot;.
+%3</translation>
+    </message>
+    <message>
+        <source>行が途中で終わっています</source>
+        <translation>The line ends early</translation>
+    </message>
+    <message>
+        <source>空白が続いています</source>
+        <translation>Two spaces in a row</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; がありません</source>
+        <translation>&quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は整数ではありません</source>
+        <translation>&quot;%1&quot; is not a whole number</translation>
+    </message>
+    <message>
+        <source>%1 は範囲外です (%2 から %3)</source>
+        <translation>%1 is out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は %2 桁の16進数ではありません</source>
+        <translation>&quot;%1&quot; is not a %2-digit hexadecimal number</translation>
+    </message>
+    <message>
+        <source>行の終わりに余分な文字があります</source>
+        <translation>Extra characters at the end of the line</translation>
+    </message>
+    <message>
+        <source>ファイルが空です</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>ストロークファイルではありません</source>
+        <translation>Not a stroke file</translation>
+    </message>
+    <message>
+        <source>新しい版 (%1) のストロークファイルです</source>
+        <translation>A stroke file of a newer version (%1)</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます</source>
+        <translation>The picture is too large</translation>
+    </message>
+    <message>
+        <source>名前の % の後が16進数2桁ではありません</source>
+        <translation>A % in the name is not followed by two hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>項目の数 %1 が実際の数 %2 と違います</source>
+        <translation>The entry count %1 differs from the actual count %2</translation>
+    </message>
+    <message>
+        <source>end の後に行があります</source>
+        <translation>Lines follow &quot;end&quot;</translation>
+    </message>
+    <message>
+        <source>芯の番号は %1 のはずです</source>
+        <translation>The pen number should be %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は知らない行です</source>
+        <translation>&quot;%1&quot; is an unknown line</translation>
+    </message>
+    <message>
+        <source>芯の行より前に描画の行があります</source>
+        <translation>A drawing line comes before any pen line</translation>
+    </message>
+    <message>
+        <source>芯 %1 より後の芯が定義されています</source>
+        <translation>A pen later than pen %1 is defined</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で切れています (end がありません)</source>
+        <translation>The file is cut short (&quot;end&quot; is missing)</translation>
+    </message>
+    <message>
+        <source>ジャーナルではありません</source>
+        <translation>Not a journal</translation>
+    </message>
+    <message>
+        <source>新しい版 (%1) のジャーナルです</source>
+        <translation>A journal of a newer version (%1)</translation>
+    </message>
+    <message>
+        <source>円の半径 %1 は大きすぎます</source>
+        <translation>The circle radius %1 is too large</translation>
+    </message>
+    <message>
+        <source>不明なエラーです</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>PenList</name>
+    <message>
+        <source>Shinestroke/芯リスト</source>
+        <translation>Shinestroke/Pen list</translation>
+    </message>
+    <message>
+        <source>芯の名前（重複可）</source>
+        <translation>Pen name (may repeat)</translation>
+    </message>
+    <message>
+        <source>現在の芯をこの名前で登録</source>
+        <translation>Keep the pen by this name</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>追加読み込み</source>
+        <translation>Load and add</translation>
+    </message>
+    <message>
+        <source>消去</source>
+        <translation>Clr</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save as...</translation>
+    </message>
+</context>
+<context>
+    <name>UndoWindow</name>
+    <message>
+        <source>Shinestroke/UndoControl</source>
+        <translation>Shinestroke/UndoControl</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>
