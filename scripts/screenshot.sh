@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Remakes docs/screenshot.png: the main window under Xvfb holding the second sample frame with a
-# glowing blade drawn along its reference sketch. Run it whenever the window changes.
+# Remakes docs/screenshot-<lang>.png: the main window under Xvfb holding the second sample frame
+# with a glowing blade drawn along its reference sketch, in Japanese (ja), English (en) or, with
+# no argument, both. Run it whenever the window changes.
+# Usage: scripts/screenshot.sh [ja|en]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "") for lang in ja en; do bash "$0" "$lang"; done; exit 0 ;;
+  ja|en) lang=$1 ;;
+  *) echo "usage: $0 [ja|en]" >&2; exit 2 ;;
+esac
 bash scripts/setup.sh test
 bash scripts/build.sh shinestroke shinestroke_e2e_check
 work=$(mktemp -d)
@@ -18,7 +25,7 @@ export DISPLAY=":$(cat "$work/display")"
 # The stroke journal of a program this script kills stays in the script's own folder.
 export XDG_STATE_HOME="$work/state"
 unset QT_QPA_PLATFORM
-"$work/shinestroke" >/dev/null 2>&1 &
+"$work/shinestroke" --lang "$lang" >/dev/null 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
 sleep 0.5
@@ -37,5 +44,5 @@ xdotool mouseup 1 keyup shift
 xdotool mousemove --window "$window" $((ax + 211)) $((ay + 4)) mousedown 3 mousemove --window "$window" $((ax + 215)) $((ay + 4)) mouseup 3
 sleep 0.3
 mkdir -p docs
-build/tests/shinestroke_e2e_check grab "$window" docs/screenshot.png
-echo "wrote docs/screenshot.png"
+build/tests/shinestroke_e2e_check grab "$window" "docs/screenshot-$lang.png"
+echo "wrote docs/screenshot-$lang.png"
