@@ -52,9 +52,10 @@ void App::StartJournal(const std::string& folder) {
   try {
     journal_ = std::make_unique<Journal>(folder);
   } catch (const std::exception& e) {
-    dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages", "描画の記録を始められません。異常終了すると描画が失われます。\n%1"),
-        MessageOf(e)));
+    dialogs_.ShowMessage(
+        Message(QT_TRANSLATE_NOOP(
+                    "Messages", "描画の記録を始められません。異常終了すると描画が失われます。\n%1"),
+                MessageOf(e)));
   }
 }
 
@@ -66,7 +67,8 @@ void App::SyncJournal() noexcept {
     journal_.reset();
     try {
       dialogs_.ShowError(Message(
-          QT_TRANSLATE_NOOP("Messages", "描画の記録を続けられません。異常終了すると描画が失われます。\n%1"),
+          QT_TRANSLATE_NOOP("Messages",
+                            "描画の記録を続けられません。異常終了すると描画が失われます。\n%1"),
           MessageOf(e)));
     } catch (...) {
     }

@@ -110,8 +110,8 @@ class App {
   // Keeps a stroke journal in `folder` from now on, so that a crash loses no stroke; the next
   // start offers the strokes back. Before FormShow, which makes the offer.
   void StartJournal(const std::string& folder);
-  static constexpr std::string_view kJournalQuestion =
-      QT_TRANSLATE_NOOP("Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
+  static constexpr std::string_view kJournalQuestion = QT_TRANSLATE_NOOP(
+      "Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
 
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }

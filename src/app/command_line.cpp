@@ -82,7 +82,8 @@ Language ChooseLanguage(std::optional<Language> option,
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = environment(name);
     if (value == nullptr || *value == '\0') continue;
-    const std::string_view first = std::string_view(value).substr(0, std::string_view(value).find(':'));
+    const std::string_view first =
+        std::string_view(value).substr(0, std::string_view(value).find(':'));
     if (first.empty()) continue;
     return first.starts_with("en") ? Language::English : Language::Japanese;
   }

@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "raster/qt/layer_image.h"
 
@@ -151,7 +151,8 @@ struct HeadingRow {
   int x;
 };
 
-// clang-format off: one control a row
+// One control a row.
+// clang-format off
 constexpr ButtonRow kHistoryButtons[] = {
     {&MainForm::undo, "Undo", QT_TRANSLATE_NOOP("MainForm", "アンドゥ(&U)"), QT_TRANSLATE_NOOP("MainForm", "任意ステップのアンドゥ"), {4, 4, 69, 22}},
     {&MainForm::clear, "Clear", QT_TRANSLATE_NOOP("MainForm", "消去"), QT_TRANSLATE_NOOP("MainForm", "描画のみ消去します、元絵には影響しません"), {4, 28, 69, 22}},
@@ -336,7 +337,8 @@ void MainForm::BuildDrawingFrame() {
   drawableFrame->setObjectName(QStringLiteral("DrawableFrame"));
   drawableFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   drawableFrame->move(80, 96);
-  dispRef = new QCheckBox(QCoreApplication::translate("MainForm", "参照画面表示(&Z)"), drawableFrame);
+  dispRef =
+      new QCheckBox(QCoreApplication::translate("MainForm", "参照画面表示(&Z)"), drawableFrame);
   dispRef->setObjectName(QStringLiteral("DispRef"));
   dispRef->setGeometry(4, 2, 110, 16);
   zoomLabel_ = Label(drawableFrame, QCoreApplication::translate("MainForm", "表示拡大縮小率"), {});

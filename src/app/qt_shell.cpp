@@ -54,7 +54,8 @@ void QtScreen::ShowPenListWindow() {
 }
 
 bool QtDialogs::Confirm(const Message& text, ConfirmButtons buttons) {
-  QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Messages", "確認"), Translate(text),
+  QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Messages", "確認"),
+                  Translate(text),
                   buttons == ConfirmButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                    : (QMessageBox::Ok | QMessageBox::Cancel),
                   DialogParent(*this));
@@ -63,16 +64,16 @@ bool QtDialogs::Confirm(const Message& text, ConfirmButtons buttons) {
 }
 
 void QtDialogs::ShowMessage(const Message& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Shinestroke"), Translate(text), QMessageBox::Ok,
-                  DialogParent(*this));
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Shinestroke"), Translate(text),
+                  QMessageBox::Ok, DialogParent(*this));
   box.exec();
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }
 
 void QtDialogs::ShowError(const Message& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Shinestroke"), Translate(text), QMessageBox::Ok,
-                  DialogParent(*this));
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Shinestroke"), Translate(text),
+                  QMessageBox::Ok, DialogParent(*this));
   box.exec();
 }
 

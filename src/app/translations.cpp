@@ -11,8 +11,8 @@ Translations::Translations(Language language) {
     if (ownLoaded_) QCoreApplication::installTranslator(&own_);
     return;  // Qt's own texts are English already
   }
-  qtLoaded_ = qt_.load(QStringLiteral("qtbase_ja"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  qtLoaded_ =
+      qt_.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
   if (qtLoaded_) QCoreApplication::installTranslator(&qt_);
 }
 

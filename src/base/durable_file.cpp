@@ -30,8 +30,8 @@ std::string RealNameOf(const std::string& path) {
 }
 
 [[noreturn]] void Throw(const std::string& shown, int error) {
-  throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" に書き込めません: %2"), shown,
-                          std::strerror(error)));
+  throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" に書き込めません: %2"),
+                          shown, std::strerror(error)));
 }
 
 // The file a chain of symbolic links ends at; the path itself when it is no link. A link that
@@ -167,8 +167,8 @@ void RemoveFileDurably(const std::string& path) {
   const std::string target = FollowLinks(path, path);
   if (::unlink(target.c_str()) != 0) {
     if (errno == ENOENT) return;
-    throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" を削除できません: %2"), path,
-                            std::strerror(errno)));
+    throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" を削除できません: %2"),
+                            path, std::strerror(errno)));
   }
   SyncFolder(RealFolderOf(target), path);
 }

@@ -36,9 +36,9 @@ FileDialog PenListDialog(FileDialog::Kind kind, std::string filter) {
 PenListWindow::PenListWindow(PenPanel& pens, Screen& screen, UserDialogs& dialogs,
                              PenListMemory& memory)
     : savePenDlg(PenListDialog(FileDialog::Kind::SaveFile,
-                                 QT_TRANSLATE_NOOP("Messages", "Shinestroke 芯") "|*.spn")),
+                               QT_TRANSLATE_NOOP("Messages", "Shinestroke 芯") "|*.spn")),
       penOpenDlg(PenListDialog(FileDialog::Kind::OpenFile,
-                                 QT_TRANSLATE_NOOP("Messages", "Shinestroke 替え芯") "|*.spn")),
+                               QT_TRANSLATE_NOOP("Messages", "Shinestroke 替え芯") "|*.spn")),
       pens_(pens),
       screen_(screen),
       dialogs_(dialogs),

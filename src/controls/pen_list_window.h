@@ -24,7 +24,8 @@ class PenListMemory {
 
 class PenListWindow {
  public:
-  static constexpr std::string_view kCaption = QT_TRANSLATE_NOOP("Messages", "Shinestroke/芯リスト");
+  static constexpr std::string_view kCaption =
+      QT_TRANSLATE_NOOP("Messages", "Shinestroke/芯リスト");
   static constexpr std::string_view kClearQuestion =
       QT_TRANSLATE_NOOP("Messages", "芯をすべて消去します。宜しいですか？");
   static constexpr std::string_view kRegisterFailedMessage =

@@ -114,7 +114,8 @@ std::int32_t BracketFrameNumber(std::string_view name) {
   }
   if (digits.empty()) return 1;
   const std::optional<std::int32_t> value = ParseStrictInt(digits);
-  if (!value) throw InvalidIntegerError(
+  if (!value)
+    throw InvalidIntegerError(
         Message(QT_TRANSLATE_NOOP("Messages", "'%1' は有効な整数値ではありません"), digits));
   return *value;
 }

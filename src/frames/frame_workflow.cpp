@@ -98,10 +98,11 @@ void FrameWorkflow::RestoreStrokes() {
     const std::string seen =
         path + '\n' + std::to_string(std::hash<std::string>()(text.value_or("")));
     if (reportedStrokeFiles_.insert(seen).second) {
-      dialogs_.ShowMessage(Message(
-          QT_TRANSLATE_NOOP("Messages",
-                            "ストロークファイル \"%1\" を読み込めません。ストロークなしで開きます。\n%2"),
-          path, MessageOf(e)));
+      dialogs_.ShowMessage(
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages",
+                      "ストロークファイル \"%1\" を読み込めません。ストロークなしで開きます。\n%2"),
+                  path, MessageOf(e)));
     }
     return;
   }
@@ -272,8 +273,8 @@ void FrameWorkflow::CarryClick() {
   try {
     stored = ParseStrokeFile(*text);
   } catch (const StrokeFileError& e) {
-    throw StrokeFileError(e.Line(), Message("\"%1\": %2", previous + std::string(kStrokeFileSuffix),
-                                            e.message()));
+    throw StrokeFileError(
+        e.Line(), Message("\"%1\": %2", previous + std::string(kStrokeFileSuffix), e.message()));
   }
   for (const StoredEntry& e : stored.entries) {
     if (e.kind == StoredEntry::kEmpty) continue;

@@ -71,7 +71,8 @@ std::uint64_t DefaultPictureBudget() {
 
 Message PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_t budget) {
   if (width < 0 || height < 0) {
-    return Message(QT_TRANSLATE_NOOP("Messages", "画像の大きさが不正です (%1 x %2)"), width, height);
+    return Message(QT_TRANSLATE_NOOP("Messages", "画像の大きさが不正です (%1 x %2)"), width,
+                   height);
   }
   if (width > Layer::kMaxSide || height > Layer::kMaxSide ||
       !Layer::SizeAllowed(static_cast<int>(width), static_cast<int>(height))) {
@@ -81,7 +82,8 @@ Message PictureSizeProblem(std::int64_t width, std::int64_t height, std::uint64_
   if (needed > budget) {
     constexpr std::uint64_t kMiB = 1 << 20;
     return Message(
-        QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます (%1 x %2、必要なメモリー %3 MB、上限 %4 MB)"),
+        QT_TRANSLATE_NOOP("Messages",
+                          "画像が大きすぎます (%1 x %2、必要なメモリー %3 MB、上限 %4 MB)"),
         width, height, (needed + kMiB - 1) / kMiB, budget / kMiB);
   }
   return {};

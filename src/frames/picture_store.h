@@ -6,9 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "raster/layer.h"
-
 #include "base/message.h"
+#include "raster/layer.h"
 
 namespace shinestroke {
 

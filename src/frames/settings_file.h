@@ -12,9 +12,9 @@ namespace shinestroke {
 
 class SettingsFile {
  public:
-  static constexpr std::string_view kCannotWrite =
-      QT_TRANSLATE_NOOP("Messages",
-                        "設定ファイルに書き込めないため、選んだファイル名は次回の起動に引き継がれません。");
+  static constexpr std::string_view kCannotWrite = QT_TRANSLATE_NOOP(
+      "Messages",
+      "設定ファイルに書き込めないため、選んだファイル名は次回の起動に引き継がれません。");
 
   SettingsFile(std::string path, UserDialogs& dialogs);
 

@@ -102,7 +102,8 @@ void ParsePenListText(std::string_view text, PenEntries& entries) {
 bool ReadPenList(const std::string& path, PenEntries& entries, PenListAlert& alert) {
   try {
     const std::optional<std::string> text = ReadFileIfExists(path);
-    if (!text) throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" がありません"), path));
+    if (!text)
+      throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" がありません"), path));
     ParsePenListText(*text, entries);
     return true;
   } catch (const FileError&) {

@@ -75,7 +75,8 @@ void Layer::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   if (!SizeAllowed(width, height)) {
     throw LayerSizeError(
-        Message(QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 は大きすぎるか不正なサイズです"), width, height));
+        Message(QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 は大きすぎるか不正なサイズです"), width,
+                height));
   }
   const std::size_t stride = StrideFor(width);
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
@@ -83,8 +84,8 @@ void Layer::Resize(int width, int height) {
   if (bytes > 0) {
     data.reset(AllocatePixels(bytes));
     if (!data) {
-      throw LayerSizeError(
-          Message(QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 のメモリーを確保できません"), width, height));
+      throw LayerSizeError(Message(
+          QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 のメモリーを確保できません"), width, height));
     }
     std::memset(data.get(), 0xFF, bytes);
     const int keepW = std::min(width, width_);

@@ -31,7 +31,8 @@ void MakeFolders(const std::string& folder) {
   for (std::size_t at = 1; at != std::string::npos;) {
     at = folder.find('/', at + 1);
     const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) Throw(folder, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      Throw(folder, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
   }
 }
 
@@ -68,9 +69,11 @@ Journal::Journal(const std::string& folder) {
                   static_cast<unsigned>(entropy()));
     path_ = folder + "/" + name;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    if (fd_ < 0 && errno != EEXIST) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
+    if (fd_ < 0 && errno != EEXIST)
+      Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), errno);
   }
-  if (fd_ < 0) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), EEXIST);
+  if (fd_ < 0)
+    Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を作れません: %2"), EEXIST);
   // Held until the program ends (the kernel lets go of it even after a kill).
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -131,7 +134,8 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims) {
   }
   if (text.empty()) return;
   WriteAll(fd_, text, path_);
-  if (::fdatasync(fd_) != 0) Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を同期できません: %2"), errno);
+  if (::fdatasync(fd_) != 0)
+    Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を同期できません: %2"), errno);
 }
 
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
@@ -162,9 +166,10 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
     } catch (const std::exception& e) {
       const std::string aside = path + ".unreadable";
       ::rename(path.c_str(), aside.c_str());
-      problems.push_back(Message(
-          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
-          path, aside, MessageOf(e)));
+      problems.push_back(
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
+                  path, aside, MessageOf(e)));
     }
     ::close(fd);
   }

@@ -24,11 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "pens/pen_state.h"
 #include "strokefile/stroke_file.h"
 #include "strokes/prim.h"
-
-#include "base/message.h"
 
 namespace shinestroke {
 

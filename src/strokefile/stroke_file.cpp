@@ -62,7 +62,8 @@ class Words {
   }
 
   void Expect(std::string_view keyword) {
-    if (Word() != keyword) Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" がありません"), keyword));
+    if (Word() != keyword)
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" がありません"), keyword));
   }
 
   std::int64_t Integer(std::int64_t low, std::int64_t high) {
@@ -86,7 +87,8 @@ class Words {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
     if (error != std::errc() || end != word.data() + word.size() ||
         word.size() != static_cast<std::size_t>(digits)) {
-      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は %2 桁の16進数ではありません"), word, digits));
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は %2 桁の16進数ではありません"), word,
+                   digits));
     }
     return value;
   }
@@ -124,12 +126,15 @@ void ReadMagic(Lines& lines) {
   const auto line = lines.Next();
   if (!line) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   Words words(*line, lines.Number());
-  if (words.Word() != kMagic) words.Fail(QT_TRANSLATE_NOOP("Messages", "ストロークファイルではありません"));
+  if (words.Word() != kMagic)
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "ストロークファイルではありません"));
   const std::int64_t version = words.Integer(1, INT32_MAX);
   words.End();
   if (version > kStrokeFileVersion) {
-    throw StrokeFileError(lines.Number(),
-                          Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のストロークファイルです"), version), true);
+    throw StrokeFileError(
+        lines.Number(),
+        Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のストロークファイルです"), version),
+        true);
   }
 }
 
@@ -137,7 +142,9 @@ void ReadMagic(Lines& lines) {
 template <typename Read>
 void ReadKeyLine(Lines& lines, std::string_view keyword, Read read) {
   const auto line = lines.Next();
-  if (!line) throw StrokeFileError(lines.Number() + 1, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
+  if (!line)
+    throw StrokeFileError(lines.Number() + 1,
+                          QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
   Words words(*line, lines.Number());
   words.Expect(keyword);
   read(words);
@@ -326,10 +333,12 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "size", [&](Words& w) {
     s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
     s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    if (!Layer::SizeAllowed(s.info.width, s.info.height)) w.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
+    if (!Layer::SizeAllowed(s.info.width, s.info.height))
+      w.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
   });
   ReadKeyLine(lines, "input-name", [&](Words& w) {
-    if (!UnescapeName(w.Rest(), s.info.inputName)) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+    if (!UnescapeName(w.Rest(), s.info.inputName))
+      w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
   });
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
@@ -342,17 +351,21 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       const std::int64_t count = words.Integer(0, INT64_MAX);
       words.End();
       if (static_cast<std::uint64_t>(count) != s.entries.size()) {
-        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目の数 %1 が実際の数 %2 と違います"), count, s.entries.size()));
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目の数 %1 が実際の数 %2 と違います"),
+                           count, s.entries.size()));
       }
       while (const auto after = lines.Next()) {
-        if (!after->empty()) Words(*after, lines.Number()).Fail(QT_TRANSLATE_NOOP("Messages", "end の後に行があります"));
+        if (!after->empty())
+          Words(*after, lines.Number())
+              .Fail(QT_TRANSLATE_NOOP("Messages", "end の後に行があります"));
       }
       return s;
     }
     if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, INT64_MAX);
       if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
-        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), s.pens.size() + 1));
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), s.pens.size() + 1));
       }
       const PenState p = ReadPenFields(words);
       s.pens.push_back(p);
@@ -366,10 +379,12 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       continue;
     }
     const auto kind = KindOf(keyword);
-    if (!kind) words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
+    if (!kind)
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     StoredEntry e;
     e.kind = *kind;
-    if (s.pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+    if (s.pens.empty())
+      words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
     // An entry uses the pen defined last, as the history hands out its pen copies: the history
     // frees copies from the newest back and relies on that order.
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
@@ -381,7 +396,9 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
     words.End();
     s.entries.push_back(e);
   }
-  throw StrokeFileError(lines.Number() + 1, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています (end がありません)"));
+  throw StrokeFileError(
+      lines.Number() + 1,
+      QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています (end がありません)"));
 }
 
 JournalContents ParseJournal(std::string_view text) {
@@ -393,11 +410,14 @@ JournalContents ParseJournal(std::string_view text) {
   if (!first) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   {
     Words words(*first, 1);
-    if (words.Word() != "shinestroke-journal") words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
+    if (words.Word() != "shinestroke-journal")
+      words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
     const std::int64_t version = words.Integer(1, INT32_MAX);
     words.End();
     if (version > 1) {
-      throw StrokeFileError(1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version), true);
+      throw StrokeFileError(
+          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version),
+          true);
     }
   }
   JournalContents contents;
@@ -417,7 +437,8 @@ JournalContents ParseJournal(std::string_view text) {
     } else if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, INT64_MAX);
       if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
-        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
       }
       pens.push_back(ReadPenFields(words));
     } else if (keyword == "keep") {
@@ -432,7 +453,8 @@ JournalContents ParseJournal(std::string_view text) {
     } else if (const auto kind = KindOf(keyword)) {
       StoredEntry e;
       e.kind = *kind;
-      if (pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+      if (pens.empty())
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
       e.pen =
           static_cast<std::uint32_t>(words.Integer(1, static_cast<std::int64_t>(pens.size())) - 1);
       ReadCoordinates(words, e);

@@ -25,9 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pens/pen_state.h"
-
 #include "base/message.h"
+#include "pens/pen_state.h"
 
 namespace shinestroke {
 

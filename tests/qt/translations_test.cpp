@@ -1,6 +1,8 @@
 // The interface in two languages: the English translation is complete, every text the main,
 // undo and pen list windows show goes through it, and the English windows keep the Japanese
 // ones' sizes, room for their captions and accelerator letters. Runs on the offscreen platform.
+#include "app/translations.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <memory>
 
 #include "app/qt_shell.h"
-#include "app/translations.h"
 #include "base/text_file.h"
 
 namespace shinestroke {
@@ -92,8 +93,7 @@ bool HasJapanese(const QString& text) {
 // The program's windows built in one language.
 struct Windows {
   explicit Windows(Language language)
-      : translations(language),
-        shell(dir.filePath(QStringLiteral("shinestroke")).toStdString()) {}
+      : translations(language), shell(dir.filePath(QStringLiteral("shinestroke")).toStdString()) {}
   std::vector<QWidget*> All() { return {&shell.Form(), &shell.Undo(), &shell.PenList()}; }
 
   Translations translations;
@@ -175,7 +175,11 @@ class TranslationsTest : public QObject {
         if (b->window() != window) continue;
         const auto& [space, accelerator] = room.at(window->objectName() + b->objectName());
         const int text = b->fontMetrics().horizontalAdvance(WithoutAccelerator(b->text()));
-        QVERIFY2(text <= space, qPrintable(QStringLiteral("%1 %2: \"%3\" is %4 px, room %5 px").arg(window->objectName(), b->objectName(), b->text()).arg(text).arg(space)));
+        QVERIFY2(text <= space,
+                 qPrintable(QStringLiteral("%1 %2: \"%3\" is %4 px, room %5 px")
+                                .arg(window->objectName(), b->objectName(), b->text())
+                                .arg(text)
+                                .arg(space)));
         QCOMPARE(Accelerator(b->text()), accelerator);
       }
     }
@@ -188,7 +192,8 @@ class TranslationsTest : public QObject {
                          "/tmp/%2 ファイル.bmp", "No such file");
     const Message m(QT_TRANSLATE_NOOP("Messages", "%1 行目: %2"), 3, nested);
     QCOMPARE(Translate(m), QString::fromStdString(m.Text()));
-    QCOMPARE(m.Text(), std::string("3 行目: ファイル \"/tmp/%2 ファイル.bmp\" を開けません: No such file"));
+    QCOMPARE(m.Text(),
+             std::string("3 行目: ファイル \"/tmp/%2 ファイル.bmp\" を開けません: No such file"));
     const Translations english(Language::English);
     QCOMPARE(Translate(m),
              QStringLiteral("Line 3: Cannot open the file \"/tmp/%2 ファイル.bmp\": No such file"));

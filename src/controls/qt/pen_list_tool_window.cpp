@@ -1,8 +1,8 @@
 #include "controls/qt/pen_list_tool_window.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,11 +52,18 @@ PenListToolWindow::PenListToolWindow(QWidget* parent)
   name_->setObjectName(QStringLiteral("PenName"));
   name_->setGeometry(4, 196, 161, 20);
   name_->setStyleSheet(limeOnBlack);
-  register_ = MakeButton(this, "RegistOne", QCoreApplication::translate("PenList", "現在の芯をこの名前で登録"), {4, 216, 161, 21});
-  delete_ = MakeButton(this, "Delete", QCoreApplication::translate("PenList", "削除"), {4, 244, 33, 21});
-  loadAppend_ = MakeButton(this, "LoadAppend", QCoreApplication::translate("PenList", "追加読み込み"), {40, 244, 125, 21});
-  clear_ = MakeButton(this, "Clear", QCoreApplication::translate("PenList", "消去"), {4, 268, 33, 21});
-  save_ = MakeButton(this, "Save", QCoreApplication::translate("PenList", "名前を付けて保存"), {40, 268, 125, 21});
+  register_ = MakeButton(this, "RegistOne",
+                         QCoreApplication::translate("PenList", "現在の芯をこの名前で登録"),
+                         {4, 216, 161, 21});
+  delete_ =
+      MakeButton(this, "Delete", QCoreApplication::translate("PenList", "削除"), {4, 244, 33, 21});
+  loadAppend_ =
+      MakeButton(this, "LoadAppend", QCoreApplication::translate("PenList", "追加読み込み"),
+                 {40, 244, 125, 21});
+  clear_ =
+      MakeButton(this, "Clear", QCoreApplication::translate("PenList", "消去"), {4, 268, 33, 21});
+  save_ = MakeButton(this, "Save", QCoreApplication::translate("PenList", "名前を付けて保存"),
+                     {40, 268, 125, 21});
   setTabOrder(list_, clear_);
   setTabOrder(clear_, loadAppend_);
   setTabOrder(loadAppend_, delete_);

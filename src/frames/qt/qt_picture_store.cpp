@@ -82,7 +82,8 @@ Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv
     rows[static_cast<std::size_t>(i)] = {picture.Row(y), stride};
   }
   const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows, readv, path);
-  if (got < h.PixelBytesNeeded()) LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
+  if (got < h.PixelBytesNeeded())
+    LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
   return picture;
 }
 
@@ -250,7 +251,8 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 
   const PictureFormat format = SniffPictureFormat(start);
   if (format == PictureFormat::kUnknown) {
-    LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "読める形式の画像ではありません (読める形式: %1)"),
+    LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages",
+                                               "読める形式の画像ではありません (読める形式: %1)"),
                              kReadableFormats));
   }
   std::optional<BmpHeader> plain;
@@ -281,10 +283,12 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
 void QtPictureStore::Save(const std::string& path, const Layer& layer) {
   const std::optional<SaveFormat> format = SaveFormatFor(path);
   if (!format) {
-    SaveFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "この拡張子では保存できません (保存できる形式: %1)"),
+    SaveFailed(path, Message(QT_TRANSLATE_NOOP("Messages",
+                                               "この拡張子では保存できません (保存できる形式: %1)"),
                              kSaveExtensions));
   }
-  if (*format != SaveFormat::Bmp && layer.Empty()) SaveFailed(path, QT_TRANSLATE_NOOP("Messages", "画像が空です"));
+  if (*format != SaveFormat::Bmp && layer.Empty())
+    SaveFailed(path, QT_TRANSLATE_NOOP("Messages", "画像が空です"));
 
   // Every format goes through the same durable replacement: a temporary file beside the target,
   // renamed over it only when complete; any failure removes it and leaves the target as it was.
@@ -299,7 +303,9 @@ void QtPictureStore::Save(const std::string& path, const Layer& layer) {
       case SaveFormat::Tga: WriteTga(rows, sink); break;
       case SaveFormat::Tiff:
       case SaveFormat::Webp:
-      case SaveFormat::Jpeg: failure = Message::Verbatim(WriteWithQt(layer, *format, sink)); break;
+      case SaveFormat::Jpeg:
+        failure = Message::Verbatim(WriteWithQt(layer, *format, sink));
+        break;
     }
     if (failure.Empty()) file.Commit();
   } catch (const FileError& e) {

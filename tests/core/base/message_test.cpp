@@ -20,10 +20,10 @@ TEST(FillPlaceholders, ReplacesEachPlaceholderOnce) {
       {"no placeholder", {}, "no placeholder"},
       {"%1 x %2", {"3", "4"}, "3 x 4"},
       {"%2 before %1", {"a", "b"}, "b before a"},
-      {"%1", {"%2"}, "%2"},                       // an argument is not filled in again
-      {"100% %1", {"done"}, "100% done"},          // a bare % stays
+      {"%1", {"%2"}, "%2"},                // an argument is not filled in again
+      {"100% %1", {"done"}, "100% done"},  // a bare % stays
       {"名前の % の後", {}, "名前の % の後"},
-      {"%1 %3", {"a"}, "a %3"},                     // no such argument: left as written
+      {"%1 %3", {"a"}, "a %3"},  // no such argument: left as written
       {"end %", {}, "end %"},
   };
   for (const Case& c : cases) EXPECT_EQ(FillPlaceholders(c.text, c.args), c.expected) << c.text;

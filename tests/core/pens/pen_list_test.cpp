@@ -24,9 +24,7 @@ const std::string kDefaultLine =
 class RecordingAlert : public PenListAlert {
  public:
   void Beep() override { events += "beep;"; }
-  void ShowMessage(const Message& message) override {
-    events += "message:" + message.Text() + ";";
-  }
+  void ShowMessage(const Message& message) override { events += "message:" + message.Text() + ";"; }
   std::string events;
 };
 

@@ -87,22 +87,22 @@ TEST(ChooseLanguage, FollowsTheFirstSetVariableUnlessLangIsGiven) {
   constexpr auto kJa = Language::Japanese;
   constexpr auto kEn = Language::English;
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, std::nullopt, kJa},         // nothing set
-      {nullptr, nullptr, nullptr, "C", std::nullopt, kJa},             // the C locale
+      {nullptr, nullptr, nullptr, nullptr, std::nullopt, kJa},  // nothing set
+      {nullptr, nullptr, nullptr, "C", std::nullopt, kJa},      // the C locale
       {nullptr, nullptr, nullptr, "POSIX", std::nullopt, kJa},
       {nullptr, nullptr, nullptr, "C.UTF-8", std::nullopt, kJa},
       {nullptr, nullptr, nullptr, "en_US.UTF-8", std::nullopt, kEn},
       {nullptr, nullptr, nullptr, "en", std::nullopt, kEn},
       {nullptr, nullptr, nullptr, "ja_JP.UTF-8", std::nullopt, kJa},
-      {nullptr, nullptr, nullptr, "de_DE.UTF-8", std::nullopt, kJa},   // no third language
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", std::nullopt, kJa},  // no third language
       {nullptr, nullptr, "en_GB.UTF-8", "ja_JP.UTF-8", std::nullopt, kEn},
       {nullptr, "ja_JP.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", std::nullopt, kJa},
-      {nullptr, "", "", "en_US.UTF-8", std::nullopt, kEn},             // empty counts as unset
+      {nullptr, "", "", "en_US.UTF-8", std::nullopt, kEn},               // empty counts as unset
       {"en_US:ja", nullptr, nullptr, "ja_JP.UTF-8", std::nullopt, kEn},  // LANGUAGE first
-      {"ja:en", "en_US.UTF-8", nullptr, nullptr, std::nullopt, kJa},   // its first entry only
-      {":en", nullptr, nullptr, "ja_JP.UTF-8", std::nullopt, kJa},     // an empty first entry
-      {nullptr, nullptr, nullptr, "en_US.UTF-8", kJa, kJa},            // --lang ja
-      {nullptr, nullptr, nullptr, "C", kEn, kEn},                      // --lang en
+      {"ja:en", "en_US.UTF-8", nullptr, nullptr, std::nullopt, kJa},     // its first entry only
+      {":en", nullptr, nullptr, "ja_JP.UTF-8", std::nullopt, kJa},       // an empty first entry
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", kJa, kJa},              // --lang ja
+      {nullptr, nullptr, nullptr, "C", kEn, kEn},                        // --lang en
   };
   for (const Case& c : cases) {
     const auto environment = [&](const char* name) -> const char* {
