@@ -28,10 +28,10 @@ class NullScreen : public Screen {
 
 class NullDialogs : public UserDialogs {
  public:
-  bool Confirm(std::string_view, ConfirmButtons) override { return true; }
-  void ShowMessage(std::string_view) override {}
+  bool Confirm(const Message&, ConfirmButtons) override { return true; }
+  void ShowMessage(const Message&) override {}
   void Beep() override {}
-  void ShowError(std::string_view text) override { error = std::string(text); }
+  void ShowError(const Message& text) override { error = text.Text(); }
   std::optional<ColorValue> PickColor(ColorValue) override { return std::nullopt; }
   bool RunFileDialog(FileDialog&) override { return false; }
   bool RunUndoWindow() override { return true; }

@@ -144,11 +144,11 @@ class MemoryPictures : public PictureStore {
   bool Exists(const std::string& path) const override { return files.count(path) != 0; }
   void Load(const std::string& path, Layer& layer) override {
     const auto it = files.find(path);
-    if (it == files.end()) throw PictureError("cannot read " + path);
+    if (it == files.end()) throw PictureError(Message::Verbatim("cannot read " + path));
     layer = it->second;
   }
   void Save(const std::string& path, const Layer& layer) override {
-    if (failing.count(path) != 0) throw PictureError("cannot write " + path);
+    if (failing.count(path) != 0) throw PictureError(Message::Verbatim("cannot write " + path));
     files[path] = layer;
     saved.push_back(path);
   }
@@ -161,7 +161,9 @@ class MemoryPictures : public PictureStore {
   }
   void SaveWith(const std::string& path, const Layer& layer, const std::string& besidePath,
                 const std::optional<std::string>& text) override {
-    if (failing.count(besidePath) != 0) throw PictureError("cannot write " + besidePath);
+    if (failing.count(besidePath) != 0) {
+      throw PictureError(Message::Verbatim("cannot write " + besidePath));
+    }
     Save(path, layer);
     if (text) {
       texts[besidePath] = *text;
@@ -179,7 +181,7 @@ class BmpFiles : public PictureStore {
   void Load(const std::string& path, Layer& layer) override {
     const std::string bytes = ReadBytes(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
-      throw PictureError("not a BMP: " + path);
+      throw PictureError(Message::Verbatim("not a BMP: " + path));
     }
     auto u32 = [&](std::size_t at) {
       std::uint32_t v;
@@ -216,7 +218,7 @@ class BmpFiles : public PictureStore {
     }
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-    if (!out.flush()) throw PictureError("cannot write " + path);
+    if (!out.flush()) throw PictureError(Message::Verbatim("cannot write " + path));
   }
 };
 
