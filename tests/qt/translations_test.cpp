@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 
 #include "app/qt_shell.h"
 #include "base/text_file.h"
+#include "frames/frame_workflow.h"
 
 namespace shinestroke {
 namespace {
@@ -183,6 +186,27 @@ class TranslationsTest : public QObject {
         QCOMPARE(Accelerator(b->text()), accelerator);
       }
     }
+  }
+
+  // Qt's own buttons and the file dialogs' filter descriptions follow the interface's language.
+  void dialogsSpeakTheSameLanguage() {
+    const auto cancel = [] {
+      QMessageBox box;
+      box.setStandardButtons(QMessageBox::Cancel);
+      return box.button(QMessageBox::Cancel)->text();
+    };
+    {
+      const Translations japanese(Language::Japanese);
+      QVERIFY2(HasJapanese(cancel()), qPrintable(cancel()));  // qtbase_ja from Qt's translations
+      QVERIFY(QtFileFilter(std::string(kPictureFilter))
+                  .startsWith(QStringLiteral("すべての画像ﾌｧｲﾙ (")));
+    }
+    const Translations english(Language::English);
+    QVERIFY2(!HasJapanese(cancel()), qPrintable(cancel()));
+    const QString englishFilter = QtFileFilter(std::string(kPictureFilter));
+    QVERIFY2(englishFilter.startsWith(QStringLiteral("All pictures (")), qPrintable(englishFilter));
+    QVERIFY(englishFilter.contains(QStringLiteral(";;Bitmap (*.bmp) (*.bmp);;")));
+    QVERIFY(!HasJapanese(englishFilter));
   }
 
   // A core message with a file name in it: the fixed parts translated, the name as it is, and
