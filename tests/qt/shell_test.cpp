@@ -229,6 +229,64 @@ class ShellTest : public QObject {
     QCOMPARE((std::pair{prims.back()->X1, prims.back()->Y1}), (std::pair{40, 230}));
   }
 
+  // Ctrl+Z takes back the last stroke even in an edit that has just taken typing, and
+  // Ctrl+Shift+Z and Ctrl+Y bring it back.
+  void undoKeysActOnTheDrawingWhereverTheFocusIs() {
+    const auto& prims = Core().history.prims;
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}});
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 50}, {20, 50}});
+    QCOMPARE(prims.size(), std::size_t{2});
+    Form().activateWindow();
+    Form().thickness->setFocus();
+    Form().thickness->selectAll();
+    QTest::keyClicks(Form().thickness, QStringLiteral("12"));
+    QTest::keyClick(Form().thickness, Qt::Key_Return);
+    QTest::keyClick(Form().thickness, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{1});
+    QTest::keyClick(Form().thickness, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(prims.size(), std::size_t{2});
+    QTest::keyClick(Form().outputFilen, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Form().outputFilen, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{0});
+    QTest::keyClick(&Form(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{1});
+    QCOMPARE(dialogs_.beeps, 0);
+  }
+
+  // The previous frame's outlines change the pixels on screen while the box is ticked, and
+  // nothing else: not the view buffer, not the undo thumbnail.
+  void onionSkinIsOnScreenOnly() {
+    QImage frame(64, 48, QImage::Format_RGB888);
+    frame.fill(QColor(20, 40, 60));
+    const QString first = dir_->filePath(QStringLiteral("f001.bmp"));
+    QVERIFY(frame.save(first, "BMP"));
+    QVERIFY(frame.save(dir_->filePath(QStringLiteral("f002.bmp")), "BMP"));
+    Core().Handle([&] { Core().frames.OpenInputPicture(first.toStdString()); });
+    Drag(Qt::LeftButton, Qt::NoModifier, {{5, 5}, {40, 30}});
+    Drag(Qt::RightButton, Qt::NoModifier, {{30, 20}, {36, 20}});
+    Form().next->click();
+    QCOMPARE(Core().frames.inputFilen.text, dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
+    Drag(Qt::LeftButton, Qt::NoModifier, {{50, 5}, {55, 40}});
+    Core().undo.FormShow();
+    const auto thumbnail = Core().undo.preview;
+    const Layer view = Core().layers.view;
+    const QImage before = Form().drawable->Grab();
+
+    Form().onion->click();
+    QVERIFY(Core().frames.onionShown);
+    const QImage shown = Form().drawable->Grab();
+    QVERIFY(shown != before);
+    // Half-strength magenta over the frame's colour on the stroke's path.
+    const QColor onPath = shown.pixelColor(5, 5);
+    QVERIFY(onPath.red() > onPath.green() + 60 && onPath.blue() > onPath.green() + 60);
+    QVERIFY(Core().layers.view.Pixel(5, 5) == view.Pixel(5, 5));
+    Core().undo.FormShow();
+    QVERIFY(Core().undo.preview == thumbnail);
+
+    Form().onion->click();
+    QCOMPARE(Form().drawable->Grab(), before);
+  }
+
   void undoAndClearAskFirst() {
     Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}, {30, 10}, {40, 10}});
     QCOMPARE(Core().history.prims.size(), std::size_t{3});
