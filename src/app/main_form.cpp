@@ -338,6 +338,7 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
   QFont small = carry->font();
   small.setPixelSize(10);
   carry->setFont(small);
+  small.setPixelSize(9);
   onion->setFont(small);
 }
 

@@ -179,7 +179,12 @@ void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y)
     if (button == MouseButton::Left) EndMove(p);
     return;
   }
-  if (moveMode || !anchorPoint) return;
+  if (moveMode) {
+    // A gesture begun before the button went down ends with nothing more drawn.
+    Reset();
+    return;
+  }
+  if (!anchorPoint) return;
   const Point a = *anchorPoint;
   if (gestureMode == kRightGesture) {
     const int r = RoundedDistance(a, p);

@@ -352,6 +352,18 @@ TEST_F(GesturesTest, MoveModeMovesTheWholeDrawing) {
   EXPECT_TRUE(testing::LayersEqual(app.layers.effect, drawn));
 }
 
+// The button pressed during a stroke: the stroke ends at the release, and the keys work again.
+TEST_F(GesturesTest, MoveButtonDuringAStrokeEndsIt) {
+  Run({Down(L, kNone, 20, 20), Move(kNone, 30, 22)});
+  app.MoveClick(true);
+  Run({Move(kNone, 40, 30), Up(L, kNone, 40, 30)});
+  EXPECT_EQ(Entries(app.history), (std::vector<Entry>{Line(20, 20, 30, 22)}));
+  EXPECT_EQ(app.gestures.gestureMode, Gestures::kIdle);
+  app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_EQ(dialogs.beeps, 0);
+}
+
 TEST_F(GesturesTest, MovingNothingRecordsNothing) {
   app.MoveClick(true);
   Run({Down(L, kNone, 50, 50), Move(kNone, 57, 46), Up(L, kNone, 57, 46)});
