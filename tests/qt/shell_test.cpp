@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -251,6 +253,41 @@ class ShellTest : public QObject {
     QTest::keyClick(&Form(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(prims.size(), std::size_t{1});
     QCOMPARE(dialogs_.beeps, 0);
+  }
+
+  // A stylus's events reach the drawing as they come, with their pressures while the box is
+  // ticked and as a mouse's when it is not.
+  void stylusPressureScalesOnlyWhenTicked() {
+    QPointingDevice stylus(QStringLiteral("stylus"), 7, QInputDevice::DeviceType::Stylus,
+                           QPointingDevice::PointerType::Pen,
+                           QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
+                           1, 2);
+    QWidget* area = Form().drawable;
+    const auto send = [&](QEvent::Type type, QPoint p, double pressure, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+      QTabletEvent event(type, &stylus, QPointF(p), area->mapToGlobal(QPointF(p)), pressure, 0, 0,
+                         0, 0, 0, Qt::NoModifier, button, held);
+      QApplication::sendEvent(area, &event);
+      QVERIFY(event.isAccepted());
+    };
+    const auto stroke = [&] {
+      send(QEvent::TabletPress, {10, 10}, 1.0, Qt::LeftButton, Qt::LeftButton);
+      send(QEvent::TabletMove, {40, 10}, 0.25, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::TabletMove, {80, 10}, 0.5, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::TabletRelease, {80, 10}, 0.0, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto& prims = Core().history.prims;
+    Form().pressure->click();
+    QVERIFY(Core().pens.controls.pressure);
+    stroke();
+    QCOMPARE(prims.size(), std::size_t{2});
+    QCOMPARE((std::pair{prims[0]->Pressure0, prims[0]->Pressure1}), (std::pair<Pressure, Pressure>{65535, 16384}));
+    QCOMPARE((std::pair{prims[1]->Pressure0, prims[1]->Pressure1}), (std::pair<Pressure, Pressure>{16384, 32768}));
+    QCOMPARE(Core().gestures.gestureMode, Gestures::kIdle);
+    Form().pressure->click();
+    stroke();
+    QCOMPARE(prims.size(), std::size_t{4});
+    QVERIFY(!prims[2]->HasPressure() && !prims[3]->HasPressure());
   }
 
   // The previous frame's outlines change the pixels on screen while the box is ticked, and
