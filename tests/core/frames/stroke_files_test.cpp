@@ -38,6 +38,22 @@ class StrokeFiles : public testing::AppTest<testing::BmpFiles> {
   void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
     testing::Drag(app, button, mods, points);
   }
+  // Three frames f001 to f003 with outputs in o/: the first drawn with everything, then a step
+  // to the second, which saves the first and its strokes.
+  struct FirstFrame {
+    Layer effects;
+    std::vector<testing::Entry> entries;
+  } first;
+  void DrawFirstOfThreeFrames() {
+    const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
+    Picture("f003.bmp", 60);
+    std::filesystem::create_directories(Path("o"));
+    Open(in1, Path("o/f001.bmp"));
+    DrawEverything();
+    first = {app.layers.effect, Entries(app.history)};
+    app.Handle([&] { app.frames.NextClick(); });
+    ASSERT_EQ(app.frames.inputFilen.text, in2);
+  }
   void SetPen(const char* thickness, int redSlope) {
     app.pens.controls.thickness = thickness;
     app.pens.ThicknessKeyPress(kEnterKey);
@@ -262,15 +278,9 @@ TEST_F(JournalRestore, AnotherInputsJournalIsKeptUnasked) {
 
 // Carrying the last frame forward: its strokes become ordinary entries of this frame.
 TEST_F(StrokeFiles, CarryBringsThePreviousFramesStrokes) {
-  const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
-  Picture("f003.bmp", 60);
-  std::filesystem::create_directories(Path("o"));
-  Open(in1, Path("o/f001.bmp"));
-  DrawEverything();
-  const Layer firstEffects = app.layers.effect;
-  const auto firstEntries = Entries(app.history);
-  app.Handle([&] { app.frames.NextClick(); });
-  ASSERT_EQ(app.frames.inputFilen.text, in2);
+  ASSERT_NO_FATAL_FAILURE(DrawFirstOfThreeFrames());
+  const Layer& firstEffects = first.effects;
+  const auto& firstEntries = first.entries;
   ASSERT_TRUE(app.history.prims.empty());
 
   app.Handle([&] { app.frames.CarryClick(); });
@@ -288,15 +298,10 @@ TEST_F(StrokeFiles, CarryBringsThePreviousFramesStrokes) {
 // the first frame's strokes drawn 5 right and 3 up, the move survives the stroke file, and the
 // keys take back the move and then the carried strokes.
 TEST_F(StrokeFiles, CarryAndMoveAcrossThreeFrames) {
-  const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
-  Picture("f003.bmp", 60);
-  std::filesystem::create_directories(Path("o"));
-  Open(in1, Path("o/f001.bmp"));
-  DrawEverything();
-  const Layer firstEffects = app.layers.effect;
-  const std::size_t firstCount = app.history.prims.size();
-  app.Handle([&] { app.frames.NextClick(); });
-  ASSERT_EQ(app.frames.inputFilen.text, in2);
+  ASSERT_NO_FATAL_FAILURE(DrawFirstOfThreeFrames());
+  const std::string in2 = app.frames.inputFilen.text;
+  const Layer& firstEffects = first.effects;
+  const std::size_t firstCount = first.entries.size();
 
   app.Handle([&] { app.frames.CarryClick(); });
   app.Handle([&] { app.MoveClick(true); });
