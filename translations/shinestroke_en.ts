@@ -282,7 +282,23 @@
     </message>
     <message>
         <source>筆圧(&amp;P)</source>
-        <translation>Pressure (&amp;P)</translation>
+        <translation>&amp;Pressure</translation>
+    </message>
+    <message>
+        <source>前のコマの描画を引き継ぎます (Ctrl+K)</source>
+        <translation>Carries the previous frame&apos;s drawing over (Ctrl+K)</translation>
+    </message>
+    <message>
+        <source>押している間、ドラッグで描画全体を移動します</source>
+        <translation>While pressed, a drag moves the whole drawing</translation>
+    </message>
+    <message>
+        <source>前のコマの描画を輪郭で重ねて表示します</source>
+        <translation>Shows the previous frame&apos;s drawing over this one as outlines</translation>
+    </message>
+    <message>
+        <source>ペンタブレットの筆圧で太さを変えます</source>
+        <translation>The pen tablet&apos;s pressure sets the thickness</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@ App::App(const Services& services, const std::string& executablePath,
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
   frames.replayHistory = [this] { RebuildEffects(); };
+  gestures.replayHistory = [this] { ReplayHistory(); };
 }
 
 void App::Handle(const std::function<void()>& body) noexcept {
@@ -45,6 +46,7 @@ void App::Handle(const std::function<void()>& body) noexcept {
     report(QT_TRANSLATE_NOOP("Messages", "予期しないエラーが発生しました"));
   }
   SyncJournal();
+  SyncOnion();
 }
 
 void App::StartJournal(const std::string& folder) {
@@ -56,6 +58,15 @@ void App::StartJournal(const std::string& folder) {
         Message(QT_TRANSLATE_NOOP(
                     "Messages", "描画の記録を始められません。異常終了すると描画が失われます。\n%1"),
                 MessageOf(e)));
+  }
+}
+
+void App::SyncOnion() noexcept {
+  try {
+    frames.RefreshOnion();
+    view.ShowOnion();
+  } catch (...) {
+    // Outlines that cannot be had are not shown; the drawing goes on.
   }
 }
 

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
   }
+  // A stylus stroke takes every tablet event as it comes, none merged into the next.
+  QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
   Application app(argc, argv);
   // Every window is built in the chosen language, so the translations come first.
   const shinestroke::Translations translations(shinestroke::ChooseLanguage(

@@ -220,6 +220,18 @@ constexpr ButtonRow kPrecise[] = {
 constexpr ButtonRow kPenList[] = {
     {&MainForm::showPenList, "ShowPenList", QT_TRANSLATE_NOOP("MainForm", "芯リスト(&L)"), QT_TRANSLATE_NOOP("MainForm", "芯の登録と呼び出しパネルを表示します"), {4, 384, 69, 22}}};
 
+// The foot of the left column: the tools for drawing across frames, shown where the window is
+// tall enough (every frame of 338 rows and more at zoom 1).
+constexpr ButtonRow kFrameTools[] = {
+    {&MainForm::carry, "Carry", QT_TRANSLATE_NOOP("MainForm", "前コマ引継(&K)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を引き継ぎます (Ctrl+K)"), {4, 415, 69, 22}},
+    {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {4, 439, 69, 22}},
+};
+
+constexpr CheckRow kFrameChecks[] = {
+    {&MainForm::onion, "DispOnion", QT_TRANSLATE_NOOP("MainForm", "前コマ表示(&O)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を輪郭で重ねて表示します"), false, {4, 463, 76, 18}},
+    {&MainForm::pressure, "Pressure", QT_TRANSLATE_NOOP("MainForm", "筆圧(&P)"), QT_TRANSLATE_NOOP("MainForm", "ペンタブレットの筆圧で太さを変えます"), false, {4, 483, 69, 18}},
+};
+
 constexpr ButtonRow kZoomDown[] = {
     {&MainForm::zoomDiv2, "ZoomDiv2", QT_TRANSLATE_NOOP("MainForm", "/2(&-)"), QT_TRANSLATE_NOOP("MainForm", "1/2縮小表示"), {}}};
 
@@ -234,6 +246,18 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A caption or hint of the main window in the interface's language.
 QString Tr(const char* source) { return QCoreApplication::translate("MainForm", source); }
+
+template <std::size_t N>
+void MakeChecks(MainForm& form, const CheckRow (&rows)[N]) {
+  for (const CheckRow& r : rows) {
+    auto* box = new QCheckBox(Tr(r.caption), &form);
+    box->setObjectName(QString::fromLatin1(r.name));
+    box->setToolTip(Tr(r.hint));
+    box->setChecked(r.checked);
+    box->setGeometry(r.geometry);
+    form.*r.field = box;
+  }
+}
 
 template <std::size_t N>
 void MakeButtons(MainForm& form, QWidget* parent, const ButtonRow (&rows)[N], bool step) {
@@ -308,17 +332,20 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
     this->*r.field = SlopeSlider(this, r.name, r.maximum, r.position, Tr(r.hint), r.x);
   }
   MakeButtons(*this, this, kPenList, false);
+  Rule(this, 410);
+  MakeButtons(*this, this, kFrameTools, false);
+  move->setCheckable(true);
+  MakeChecks(*this, kFrameChecks);
+  // The longer captions take a smaller face to fit the column.
+  QFont small = carry->font();
+  small.setPixelSize(10);
+  carry->setFont(small);
+  small.setPixelSize(9);
+  onion->setFont(small);
 }
 
 void MainForm::BuildTopRow() {
-  for (const CheckRow& r : kOptions) {
-    auto* box = new QCheckBox(Tr(r.caption), this);
-    box->setObjectName(QString::fromLatin1(r.name));
-    box->setToolTip(Tr(r.hint));
-    box->setChecked(r.checked);
-    box->setGeometry(r.geometry);
-    this->*r.field = box;
-  }
+  MakeChecks(*this, kOptions);
   MakeButtons(*this, this, kStepsBack, true);
   inputLabel_ = Label(this, QCoreApplication::translate("MainForm", "入力"), {});
   outputLabel_ = Label(this, QCoreApplication::translate("MainForm", "出力"), {});
