@@ -60,7 +60,11 @@ class View {
   std::string zoomRateText = "1.0";
   // The DispRef check box ("参照画面表示(&Z)").
   bool dispRef = false;
+  // The drawing area's full size, its frame and the window. When the window the picture asks
+  // for is larger than the screen's available area, the frame and the window take the largest
+  // size that fits and `port` is the part of the drawing area they show.
   ViewGeometry geometry;
+  ViewPort port;
 
   // Full composition: fits the window when the drawing area's width is not the picture width
   // times the zoom, composes the whole view buffer and paints it at once.
@@ -69,6 +73,15 @@ class View {
   void RefreshDirty(const PixelRect& dirty);
   // Sizes the drawing area, its frame (+41) and the window (+93, +125) for a picture of w x h.
   void FitToPicture(int width, int height);
+
+  // Scrolls the port to (x, y) of the drawing area, kept inside it.
+  void ScrollTo(int x, int y);
+  // A wheel turn over the drawing area, in eighths of a degree (120 a notch; up is positive):
+  // scrolls up and down, left and right with Shift (or on a sideways wheel); with Ctrl, each
+  // notch up doubles the zoom and each notch down halves it, as "X2(&+)" and "/2(&-)".
+  void Wheel(Modifiers mods, int deltaX, int deltaY);
+  // Screen pixels a wheel notch scrolls.
+  static constexpr int kWheelStep = 60;
 
   // The drawing area needs painting: the view buffer as it stands, not recomposed.
   void DrawablePaint();
@@ -82,7 +95,8 @@ class View {
   void ZoomDiv2Click();
   void ZoomMul2Click();
 
-  // A drawing-area position in picture pixels: v / zoom, rounded half to even.
+  // A pointer position (relative to the port's top left, so anywhere in a scrolled area, also
+  // past its visible edge) in picture pixels: (v + scroll) / zoom, rounded half to even.
   Point ToImage(int x, int y) const;
   // A picture coordinate on the drawing area: v * zoom, rounded half to even.
   int ToScreen(long long v) const;
@@ -91,6 +105,16 @@ class View {
   void CommitZoomText();
   void ApplyHalvedOrDoubled(long double v);
   void PaintWhole();
+  // The port for the area in `geometry` and the available screen area, its scroll kept where
+  // the same picture point stays in the middle.
+  void FitPort(long double oldZoom);
+  void ClampPort();
+
+  // The zoom the port's scroll was last set at; a zoom change keeps the picture point in the
+  // middle of the port where it was.
+  long double portZoom_ = 1.0L;
+  // Wheel turns with Ctrl not yet making a whole notch (fine-grained wheels).
+  int zoomWheel_ = 0;
 
   PictureLayers& layers_;
   Screen& screen_;

@@ -48,6 +48,14 @@ class FakeScreen : public Screen {
     resizes.push_back(geometry);
     calls.push_back("resize");
   }
+  // The screen's available area the core is told; no limit unless a test sets one.
+  std::optional<ScreenSize> available;
+  std::vector<ViewPort> ports;
+  std::optional<ScreenSize> AvailableArea() const override { return available; }
+  void ScrollView(const ViewPort& port) override {
+    ports.push_back(port);
+    calls.push_back("scroll");
+  }
   void PaintView(const Layer&, CopyRect source, CopyRect dest, Stretch stretch) override {
     paints.push_back({source, dest, stretch});
     calls.push_back("paint");

@@ -21,14 +21,20 @@ class DrawingArea : public QWidget {
  public:
   using PressHandler = std::function<void(MouseButton, Modifiers, int x, int y)>;
   using MoveHandler = std::function<void(Modifiers, int x, int y)>;
+  using WheelHandler = std::function<void(Modifiers, int deltaX, int deltaY)>;
 
   explicit DrawingArea(QWidget* parent);
 
   PressHandler onPress;
   MoveHandler onMove;
   PressHandler onRelease;
+  WheelHandler onWheel;
 
+  // The whole area's size; the widget shows all of it, from its top left.
   void SetAreaSize(int width, int height);
+  // Shows only `port` of the area: the widget takes the port's size, and pointer positions are
+  // relative to its top left. Every other position here stays in the whole area.
+  void ShowPort(const ViewPort& port);
   // Puts `source` of the view onto `dest` of the area (half-open rectangles, clipped to both
   // bitmaps consistently) and schedules the repaint of `dest`.
   void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch);
@@ -44,6 +50,7 @@ class DrawingArea : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Outline {
@@ -54,6 +61,12 @@ class DrawingArea : public QWidget {
   void EnsureSurface();
   void DrawOutline(QPainter& painter, const Outline& outline) const;
   bool PaintDirect(QPainter& painter, const QRect& inside) const;
+  QRect AreaRect() const { return QRect(QPoint(0, 0), area_); }
+  // Schedules the repaint of a rectangle given in area pixels.
+  void UpdateArea(const QRect& rect);
+
+  QSize area_;     // the whole drawing area
+  QPoint offset_;  // the port's top left within it
 
   const Layer* view_ = nullptr;  // shown one to one while there is no surface
   QImage surface_;               // only at zooms other than 1
