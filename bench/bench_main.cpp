@@ -38,6 +38,7 @@ const Goal kGoals[] = {
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
     {"SavePicture/4K/png", "QtPngWriter/4K", 0.3, true},
+    {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   RegisterPaintBenchmarks();
   RegisterRenderBenchmarks();
   RegisterSavePictureBenchmarks();
+  RegisterStepBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -137,6 +137,10 @@ class FrameWorkflow {
  private:
   enum class Names { All, InputOutput, Reference };
   void Step(bool forward, Names names);
+  class ReadAhead;
+  // LoadSourceImage, taking the picture from `ahead` when it read this file; `effectBlack`
+  // when the effect layer is known to be black already (just saved).
+  void LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack);
   bool FileExists(const std::string& name) const;
   // The history back from the output's stroke file, when it belongs to the input just loaded.
   void RestoreStrokes();
@@ -145,6 +149,12 @@ class FrameWorkflow {
   std::uint64_t sourceChecksum_ = 0;
   bool checksumValid_ = false;
   std::uint64_t SourceChecksum();
+
+  // Scratch layers of the save, kept from one save to the next: the smoothed effects and the
+  // output. Fresh 4K layers would cost their page faults at every step; after a save the
+  // output and the input swap places, so the input's memory is the next output's.
+  Layer smoothed_;
+  Layer output_;
 
   // Stroke files already reported as unreadable (name and a hash of the text): each is
   // reported once.

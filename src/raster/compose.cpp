@@ -39,6 +39,18 @@ void AverageLayer(Layer& target, const Layer& blended, PixelRect rect, RowPath p
   ForEachRow<AverageBytesFloor>(target, blended, rect, path);
 }
 
+void SumLayers(Layer& sum, const Layer& a, const Layer& b, RowPath path) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    throw LayerSizeError("layers of different sizes cannot be added");
+  }
+  if (sum.Width() != a.Width() || sum.Height() != a.Height()) sum = Layer(a.Width(), a.Height());
+  const std::size_t bytes = 3 * static_cast<std::size_t>(a.Width());
+  // The view kernel without a reference: source plus effects, one read of each and one write.
+  for (int y = 0; y < a.Height(); ++y) {
+    ComposeBytes(sum.Row(y), a.Row(y), nullptr, b.Row(y), bytes, false, path);
+  }
+}
+
 void SmoothLayer(Layer& layer) {
   const int w = layer.Width();
   const int h = layer.Height();

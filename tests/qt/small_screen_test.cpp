@@ -15,10 +15,11 @@
 #include "frames/qt/qt_picture_store.h"
 
 namespace shinestroke {
-namespace {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
+
+namespace {
 
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers mods, QPoint p) {
@@ -115,7 +116,7 @@ class SmallScreenTest : public QObject {
 
   void gesturesLandWhereThePointerIs() {
     Form().horizontalScroll->setValue(400);
-    Form().verticalScroll->setValue(500);
+    Form().verticalScroll->setValue(300);
     QWidget* area = Form().drawable;
     // A straight line whose end runs past the port's bottom right corner.
     const QPoint beyond(area->width() + 30, area->height() + 20);
@@ -129,25 +130,26 @@ class SmallScreenTest : public QObject {
     QCOMPARE(port.x, 400);
     const PrimList& prims = Core().history.prims;
     QCOMPARE(prims.size(), std::size_t{1});
-    QCOMPARE(prims[0].X0, 410);
-    QCOMPARE(prims[0].Y0, 520);
-    QCOMPARE(prims[0].X1, 400 + beyond.x());
-    QCOMPARE(prims[0].Y1, port.y + beyond.y());
+    QCOMPARE(prims[0]->X0, 410);
+    QCOMPARE(prims[0]->Y0, 320);
+    QCOMPARE(prims[0]->X1, 400 + beyond.x());
+    QCOMPARE(prims[0]->Y1, port.y + beyond.y());
     // The stroke shows where it was drawn: at the press point in the widget.
-    QVERIFY(Shown().pixel(10, 20) != qRgb(410 & 255, 520 & 255, 7));
+    QVERIFY(Shown().pixel(10, 20) != qRgb(410 & 255, 320 & 255, 7));
   }
 
   void ctrlWheelZooms() {
     SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, 120));
     QCOMPARE(Form().zoomRate->text(), QStringLiteral("2"));
     QCOMPARE(Form().verticalScroll->maximum(), 1800 - Core().view.port.height);
-    SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, -240));
-    QCOMPARE(Form().zoomRate->text(), QStringLiteral("0.5"));
-    // 600 x 450 fits: the whole picture, no bars, and the window follows the fit rule again.
+    SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, -360));
+    QCOMPARE(Form().zoomRate->text(), QStringLiteral("0.25"));
+    // 300 x 225 fits: the whole picture, no bars, and the window follows the fit rule again.
     QVERIFY(!Form().horizontalScroll->isVisible());
     QVERIFY(!Form().verticalScroll->isVisible());
-    QCOMPARE(Form().drawable->size(), QSize(600, 450));
-    QCOMPARE(Form().size(), QSize(600 + 41 + 93, 450 + 41 + 125));
+    QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
+    QCOMPARE(Form().drawable->size(), QSize(300, 225));
+    QCOMPARE(Form().size(), QSize(300 + 41 + 93, 225 + 41 + 125));
   }
 };
 
@@ -161,8 +163,8 @@ int main(int argc, char** argv) {
   if (!file.open(QIODevice::WriteOnly)) return 2;
   file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
                             "\"width\": %1, \"height\": %2, \"logicalDpi\": 96}]}")
-                 .arg(kScreenWidth)
-                 .arg(kScreenHeight)
+                 .arg(shinestroke::kScreenWidth)
+                 .arg(shinestroke::kScreenHeight)
                  .toUtf8());
   file.close();
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());

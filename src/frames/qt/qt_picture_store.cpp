@@ -224,6 +224,20 @@ bool QtPictureStore::Exists(const std::string& path) const {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::uint64_t QtPictureStore::FileVersion(const std::string& path) const {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  // A replacement gives the name another inode; a rewrite in place moves the change time.
+  std::uint64_t h = 1469598103934665603ull;
+  for (const std::uint64_t v :
+       {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_mtim.tv_nsec)}) {
+    h = (h ^ v) * 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
+}
+
 QtPictureStore::QtPictureStore(std::uint64_t memoryBudget, ReadVectorFn readv)
     : budget_(memoryBudget), readv_(readv) {}
 

@@ -28,6 +28,9 @@ class QtPictureStore : public PictureStore {
   bool Exists(const std::string& path) const override;
   void Load(const std::string& path, Layer& layer) override;
   void Save(const std::string& path, const Layer& layer) override;
+  // Loading opens its own file and keeps no state; Qt's image readers may run on any thread.
+  bool LoadsConcurrently() const override { return true; }
+  std::uint64_t FileVersion(const std::string& path) const override;
 
  private:
   std::uint64_t budget_;
