@@ -182,15 +182,36 @@ void FrameWorkflow::LoadRefImage(const std::string& name) {
 void FrameWorkflow::SaveOutput(const std::string& name) {
   if (name.empty()) return;
   const Layer& source = layers_.source;
-  const PixelRect whole{0, 0, source.Width() - 1, source.Height() - 1};
+  const Layer& effect = layers_.effect;
   // Everything is prepared in scratch layers and committed only once the file is written: a
   // failed write leaves the input, the drawing and the history as they were, instead of an
   // input that already holds the strokes while the drawing still holds them too (shown twice).
-  if (smoothing) {
-    smoothed_ = layers_.effect;
-    SmoothLayer(smoothed_);
+  const bool sameSize = effect.Width() == source.Width() && effect.Height() == source.Height();
+  const Layer* written = &output_;
+  if (saveOnlyEffects) {
+    if (smoothing) {
+      AddSmoothed(smoothed_, nullptr, effect);
+      written = &smoothed_;
+    } else {
+      written = &effect;
+    }
+  } else if (sameSize) {
+    if (smoothing) {
+      AddSmoothed(output_, &source, effect);  // smoothed row by row, no smoothed copy
+    } else {
+      SumLayers(output_, source, effect);
+    }
+  } else {
+    // Layers left at different sizes (by a failed load): the effects are clipped to the input.
+    const Layer* effects = &effect;
+    if (smoothing) {
+      smoothed_ = effect;
+      SmoothLayer(smoothed_);
+      effects = &smoothed_;
+    }
+    output_ = source;
+    AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
   }
-  const Layer& effects = smoothing ? smoothed_ : layers_.effect;
 
   std::optional<std::string> strokes;
   if (!history_.prims.empty()) {
@@ -201,18 +222,10 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     strokes = FormatStrokeFile(stored);
   }
   const std::string strokesPath = name + std::string(kStrokeFileSuffix);
+  pictures_.SaveWith(name, *written, strokesPath, strokes);
   if (!saveOnlyEffects) {
-    if (effects.Width() == source.Width() && effects.Height() == source.Height()) {
-      SumLayers(output_, source, effects);
-    } else {
-      output_ = source;
-      AddLayer(output_, effects, whole);
-    }
-    pictures_.SaveWith(name, output_, strokesPath, strokes);
     std::swap(layers_.source, output_);
     checksumValid_ = false;
-  } else {
-    pictures_.SaveWith(name, effects, strokesPath, strokes);
   }
   ResetEffectLayer();
 }
