@@ -72,7 +72,9 @@ class StepProbe : public QObject {
  public:
   explicit StepProbe(QWidget* drawable) : drawable_(drawable) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && event->spontaneous()) {
+    // A key that is an accelerator reaches the program as a shortcut override, not a key press.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        event->spontaneous()) {
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (key->key() == Qt::Key_Alt && !key->isAutoRepeat()) {
         altPaints_ = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -51,9 +52,25 @@ void ColorStrip::SetColor(ColorValue c) {
 
 namespace {
 
+// A push button whose accelerator clicks it at once. Qt's own shows the button pressed for
+// 100 ms before clicking, a wait every Alt+N frame step would pay.
+class InstantButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+      click();
+      return true;
+    }
+    return QPushButton::event(event);
+  }
+};
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                     QRect geometry) {
-  auto* b = new QPushButton(caption, parent);
+  auto* b = new InstantButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(hint);
   b->setGeometry(geometry);
