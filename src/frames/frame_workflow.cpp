@@ -40,13 +40,17 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 // also reports any failure. The thread is joined on every way out.
 class FrameWorkflow::ReadAhead {
  public:
-  ReadAhead(PictureStore& pictures, std::string name)
-      : pictures_(pictures), name_(std::move(name)), version_(pictures.FileVersion(name_)) {
+  // Reads into `scratch`'s memory when the picture has its size.
+  ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch)
+      : pictures_(pictures),
+        name_(std::move(name)),
+        version_(pictures.FileVersion(name_)),
+        picture_(std::move(scratch)) {
     if (version_ == 0) return;
     try {
       thread_ = std::thread([this] {
         try {
-          pictures_.Load(name_, picture_);
+          pictures_.LoadReusing(name_, picture_);
           read_ = true;
         } catch (...) {
           // Left to the load on the user interface's thread, which says what went wrong.
@@ -113,6 +117,8 @@ void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool e
   std::optional<Layer> read;
   if (ahead != nullptr) read = ahead->Take(name);
   if (read) {
+    // The picture replaced (the output just written) is the next read's scratch layer.
+    spare_ = std::move(layers_.source);
     layers_.source = std::move(*read);
   } else {
     pictures_.Load(name, layers_.source);
@@ -324,7 +330,10 @@ void FrameWorkflow::Step(bool forward, Names names) {
                                               : PrevFrameName(inputFilen.text);
     } catch (const std::exception&) {
     }
-    if (next && FileExists(*next)) ahead.emplace(pictures_, *next);
+    // An input the save is about to replace is not worth reading now.
+    if (next && *next != outputFilen.text && FileExists(*next)) {
+      ahead.emplace(pictures_, *next, std::move(spare_));
+    }
   }
   if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
   // Renamed one by one: a name whose number cannot be read stops the step, and the names

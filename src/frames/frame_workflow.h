@@ -155,6 +155,8 @@ class FrameWorkflow {
   // output and the input swap places, so the input's memory is the next output's.
   Layer smoothed_;
   Layer output_;
+  // The layer the next input is read ahead into; the input it replaced at the last step.
+  Layer spare_;
 
   // Stroke files already reported as unreadable (name and a hash of the text): each is
   // reported once.

@@ -33,6 +33,10 @@ class PictureStore {
   // on failure.
   virtual void Save(const std::string& path, const Layer& layer) = 0;
 
+  // As Load, for a scratch layer: it may read straight into the layer's memory when the layer
+  // already has the picture's size, sparing a fresh allocation. When that read fails the layer
+  // keeps its size but its pixels are left undefined.
+  virtual void LoadReusing(const std::string& path, Layer& layer) { Load(path, layer); }
   // Whether Load may run on another thread while this thread saves or loads through the same
   // store (the frame step reads the next input while it writes the output).
   virtual bool LoadsConcurrently() const { return false; }

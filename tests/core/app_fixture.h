@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -183,8 +187,22 @@ class MemoryPictures : public PictureStore {
 // workflow's tests need no Qt.
 class BmpFiles : public PictureStore {
  public:
+  // Off unless a test turns it on: the frame step then reads the next input on a second thread.
+  bool readAhead = false;
+  // Loads that ran on another thread than the one that made the store.
+  std::atomic<int> loadsElsewhere{0};
+
+  bool LoadsConcurrently() const override { return readAhead; }
+  std::uint64_t FileVersion(const std::string& path) const override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_ino) * 1000003u +
+           static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000007u +
+           static_cast<std::uint64_t>(st.st_ctim.tv_nsec) + static_cast<std::uint64_t>(st.st_size);
+  }
   bool Exists(const std::string& path) const override { return std::filesystem::exists(path); }
   void Load(const std::string& path, Layer& layer) override {
+    if (std::this_thread::get_id() != owner_) ++loadsElsewhere;
     const std::string bytes = ReadBytes(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
       throw PictureError("not a BMP: " + path);
@@ -222,10 +240,17 @@ class BmpFiles : public PictureStore {
       bytes.append(reinterpret_cast<const char*>(layer.Row(y)),
                    static_cast<std::size_t>(layer.Stride()));
     }
-    std::ofstream out(path, std::ios::binary);
+    // A new file replacing the old one, as the program's saves do (a new inode).
+    const std::string temp = path + ".new";
+    std::ofstream out(temp, std::ios::binary);
     out << bytes;
     if (!out.flush()) throw PictureError("cannot write " + path);
+    out.close();
+    std::filesystem::rename(temp, path);
   }
+
+ private:
+  std::thread::id owner_ = std::this_thread::get_id();
 };
 
 // A fresh App over the fakes, with its settings file in a temporary folder.
