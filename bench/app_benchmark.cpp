@@ -23,6 +23,8 @@ class NullScreen : public Screen {
   void DrawRubberEllipse(Point, Point) override {}
   void PaintPenSwatch(const Layer&) override {}
   void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
+  void ShowOnion(const std::vector<OnionShape>& shapes) override { onion = shapes; }
+  std::vector<OnionShape> onion;
   void ShowPenListWindow() override {}
 };
 
@@ -114,6 +116,30 @@ void RegisterAppBenchmarks() {
       if (++i == path.size()) {
         i = 0;
         app.history.ClearHistory();  // keeps the history's memory bounded over long runs
+      }
+    }
+    if (!p.dialogs.error.empty()) state.SkipWithError(p.dialogs.error.c_str());
+    state.SetItemsProcessed(state.iterations());
+  })->Unit(benchmark::kMicrosecond);
+
+  // The same with a stylus and the pressure box ticked: the pressure rises and falls along the
+  // path, so the stamps change thickness from move to move.
+  benchmark::RegisterBenchmark("FreehandMovePressure/1080p", [](benchmark::State& state) {
+    Program p(1920, 1080);
+    const std::vector<Point> path = PointerPath(4096);
+    std::vector<Pressure> pressures;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      pressures.push_back(static_cast<Pressure>(32767.5 + 32767.5 * std::sin(i * 0.1)));
+    }
+    App& app = p.app;
+    app.PressureClick(true);
+    app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y, pressures[0]);
+    std::size_t i = 1;
+    for (auto _ : state) {
+      app.gestures.DrawableMouseMove({}, path[i].x, path[i].y, pressures[i]);
+      if (++i == path.size()) {
+        i = 0;
+        app.history.ClearHistory();
       }
     }
     if (!p.dialogs.error.empty()) state.SkipWithError(p.dialogs.error.c_str());

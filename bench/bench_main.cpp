@@ -39,6 +39,8 @@ const Goal kGoals[] = {
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
     {"SavePicture/4K/png", "QtPngWriter/4K", 0.3, true},
     {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
+    {"FreehandMovePressure/1080p", "FreehandMove/1080p", 1.5, true},
+    {"OnionOverlay/2000", "Replay/2000", 1, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.

@@ -5,7 +5,10 @@
 #include <QPainter>
 
 #include "bench_util.h"
+#include <cmath>
+
 #include "canvas/qt/drawing_area.h"
+#include "canvas/view.h"
 
 namespace shinestroke::bench {
 
@@ -44,6 +47,32 @@ void RegisterPaintBenchmarks() {
       area.PaintArea(painter, window.rect());
       benchmark::DoNotOptimize(window.constBits());
     }
+  });
+
+  // The previous frame's outlines over a 4K drawing area: 2,000 freehand segments made into
+  // outlines and painted, as a full repaint with the onion skin shown lays them.
+  Register("OnionOverlay", "2000", [](benchmark::State& state) {
+    Application();
+    PenStateList pens;
+    pens.emplace_back();
+    PrimList prims;
+    Point last{120, 1080};
+    for (int i = 1; i <= 2000; ++i) {
+      const int sweep = (i * 24) % 6960;
+      const Point next{120 + (sweep < 3480 ? sweep : 6960 - sweep),
+                       1080 + static_cast<int>(800 * std::sin(i * 0.05))};
+      prims.emplace_back(MakePrim(pkLine, last.x, last.y, next.x, next.y, &pens.back()));
+      last = next;
+    }
+    QImage window(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::black);
+    for (auto _ : state) {
+      const std::vector<OnionShape> shapes = OnionOutlines(prims);
+      QPainter painter(&window);
+      DrawingArea::PaintOnion(painter, window.rect(), shapes);
+      benchmark::DoNotOptimize(window.constBits());
+    }
+    if (window.pixel(120, 1080) == qRgb(0, 0, 0)) state.SkipWithError("no outline was painted");
   });
 }
 

@@ -32,6 +32,7 @@ class NullScreen : public Screen {
   void DrawRubberEllipse(Point, Point) override {}
   void PaintPenSwatch(const Layer&) override {}
   void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
+  void ShowOnion(const std::vector<OnionShape>&) override {}
   void ShowPenListWindow() override {}
 };
 

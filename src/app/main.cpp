@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     std::fputs("shinestroke: no display available (set DISPLAY)\n", stderr);
     return 1;
   }
+  // A stylus stroke takes every tablet event as it comes, none merged into the next.
+  QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
   Application app(argc, argv);
   // The id naming the desktop entry, metainfo and icon (data/), so the desktop can match the
   // window to its entry.

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,99 @@ class ShellTest : public QObject {
     QCOMPARE(prims.size(), before + 3);
     QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
     QCOMPARE((std::pair{prims.back()->X1, prims.back()->Y1}), (std::pair{40, 230}));
+  }
+
+  // Ctrl+Z takes back the last stroke even in an edit that has just taken typing, and
+  // Ctrl+Shift+Z and Ctrl+Y bring it back.
+  void undoKeysActOnTheDrawingWhereverTheFocusIs() {
+    const auto& prims = Core().history.prims;
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}});
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 50}, {20, 50}});
+    QCOMPARE(prims.size(), std::size_t{2});
+    Form().activateWindow();
+    Form().thickness->setFocus();
+    Form().thickness->selectAll();
+    QTest::keyClicks(Form().thickness, QStringLiteral("12"));
+    QTest::keyClick(Form().thickness, Qt::Key_Return);
+    QTest::keyClick(Form().thickness, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{1});
+    QTest::keyClick(Form().thickness, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(prims.size(), std::size_t{2});
+    QTest::keyClick(Form().outputFilen, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Form().outputFilen, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{0});
+    QTest::keyClick(&Form(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(prims.size(), std::size_t{1});
+    QCOMPARE(dialogs_.beeps, 0);
+  }
+
+  // A stylus's events reach the drawing as they come, with their pressures while the box is
+  // ticked and as a mouse's when it is not.
+  void stylusPressureScalesOnlyWhenTicked() {
+    QPointingDevice stylus(QStringLiteral("stylus"), 7, QInputDevice::DeviceType::Stylus,
+                           QPointingDevice::PointerType::Pen,
+                           QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
+                           1, 2);
+    QWidget* area = Form().drawable;
+    const auto send = [&](QEvent::Type type, QPoint p, double pressure, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+      QTabletEvent event(type, &stylus, QPointF(p), area->mapToGlobal(QPointF(p)), pressure, 0, 0,
+                         0, 0, 0, Qt::NoModifier, button, held);
+      QApplication::sendEvent(area, &event);
+      QVERIFY(event.isAccepted());
+    };
+    const auto stroke = [&] {
+      send(QEvent::TabletPress, {10, 10}, 1.0, Qt::LeftButton, Qt::LeftButton);
+      send(QEvent::TabletMove, {40, 10}, 0.25, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::TabletMove, {80, 10}, 0.5, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::TabletRelease, {80, 10}, 0.0, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto& prims = Core().history.prims;
+    Form().pressure->click();
+    QVERIFY(Core().pens.controls.pressure);
+    stroke();
+    QCOMPARE(prims.size(), std::size_t{2});
+    QCOMPARE((std::pair{prims[0]->Pressure0, prims[0]->Pressure1}), (std::pair<Pressure, Pressure>{65535, 16384}));
+    QCOMPARE((std::pair{prims[1]->Pressure0, prims[1]->Pressure1}), (std::pair<Pressure, Pressure>{16384, 32768}));
+    QCOMPARE(Core().gestures.gestureMode, Gestures::kIdle);
+    Form().pressure->click();
+    stroke();
+    QCOMPARE(prims.size(), std::size_t{4});
+    QVERIFY(!prims[2]->HasPressure() && !prims[3]->HasPressure());
+  }
+
+  // The previous frame's outlines change the pixels on screen while the box is ticked, and
+  // nothing else: not the view buffer, not the undo thumbnail.
+  void onionSkinIsOnScreenOnly() {
+    QImage frame(64, 48, QImage::Format_RGB888);
+    frame.fill(QColor(20, 40, 60));
+    const QString first = dir_->filePath(QStringLiteral("f001.bmp"));
+    QVERIFY(frame.save(first, "BMP"));
+    QVERIFY(frame.save(dir_->filePath(QStringLiteral("f002.bmp")), "BMP"));
+    Core().Handle([&] { Core().frames.OpenInputPicture(first.toStdString()); });
+    Drag(Qt::LeftButton, Qt::NoModifier, {{5, 5}, {40, 30}});
+    Drag(Qt::RightButton, Qt::NoModifier, {{30, 20}, {36, 20}});
+    Form().next->click();
+    QCOMPARE(Core().frames.inputFilen.text, dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
+    Drag(Qt::LeftButton, Qt::NoModifier, {{50, 5}, {55, 40}});
+    Core().undo.FormShow();
+    const auto thumbnail = Core().undo.preview;
+    const Layer view = Core().layers.view;
+    const QImage before = Form().drawable->Grab();
+
+    Form().onion->click();
+    QVERIFY(Core().frames.onionShown);
+    const QImage shown = Form().drawable->Grab();
+    QVERIFY(shown != before);
+    // Half-strength magenta over the frame's colour on the stroke's path.
+    const QColor onPath = shown.pixelColor(5, 5);
+    QVERIFY(onPath.red() > onPath.green() + 60 && onPath.blue() > onPath.green() + 60);
+    QVERIFY(Core().layers.view.Pixel(5, 5) == view.Pixel(5, 5));
+    Core().undo.FormShow();
+    QVERIFY(Core().undo.preview == thumbnail);
+
+    Form().onion->click();
+    QCOMPARE(Form().drawable->Grab(), before);
   }
 
   void undoAndClearAskFirst() {

@@ -33,6 +33,19 @@ TEST(UndoWindow, PreviewCoordinates) {
   EXPECT_EQ(UndoPreviewShapes(prims, 1, 640, 480, 321, 241).size(), 1u);
 }
 
+// A move shows the entries before it where it took them, from the step it is kept on.
+TEST(UndoWindow, PreviewFollowsMovesKept) {
+  PrimList prims;
+  prims.emplace_back(Prim(pkLine, 10, 20, 30, 40));
+  prims.emplace_back(Prim(pkCircle, 100, 100, 8, 8));
+  prims.emplace_back(Prim(pkMove, 6, -4, 0, 0));
+  const auto shapes = [&](int keep) { return UndoPreviewShapes(prims, keep, 642, 482, 321, 241); };
+  EXPECT_EQ(shapes(3), (std::vector<PreviewShape>{{Kind::Line, {{8, 8}, {18, 18}}},
+                                                  {Kind::Ellipse, {{49, 44}, {57, 52}}}}));
+  EXPECT_EQ(shapes(2), (std::vector<PreviewShape>{{Kind::Line, {{5, 10}, {15, 20}}},
+                                                  {Kind::Ellipse, {{46, 46}, {54, 54}}}}));
+}
+
 // With a scale of exactly 2, halves fall on ties, which go to the even neighbour.
 TEST(UndoWindow, ThumbnailRoundingTiesToEven) {
   const std::pair<int, int> cases[] = {{5, 2}, {7, 4}, {-5, -2}, {-7, -4}, {6, 3}};
