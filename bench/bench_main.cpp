@@ -38,6 +38,7 @@ const Goal kGoals[] = {
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},
     {"SavePicture/4K/png", "QtPngWriter/4K", 0.3, true},
+    {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
     {"FreehandMovePressure/1080p", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
 };
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   RegisterPaintBenchmarks();
   RegisterRenderBenchmarks();
   RegisterSavePictureBenchmarks();
+  RegisterStepBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -66,6 +67,50 @@ class FirstPaintProbe : public QObject {
   bool done_ = false;
 };
 
+// For frame-step measurements: with SHINESTROKE_STEP_PROBE set, the program prints, for every
+// "N>" pressed by its accelerator, the time from the key press reaching the program to the end
+// of the drawing area's next paint (the frame on the screen), and the drawing area's paints that
+// a press of Alt alone caused.
+class StepProbe : public QObject {
+ public:
+  explicit StepProbe(QWidget* drawable) : drawable_(drawable) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A key that is an accelerator reaches the program as a shortcut override, not a key press.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        event->spontaneous()) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Alt && !key->isAutoRepeat()) {
+        altPaints_ = 0;
+        altOnly_ = true;
+      } else if (key->key() == Qt::Key_N && key->modifiers().testFlag(Qt::AltModifier) &&
+                 !key->isAutoRepeat() && !armed_) {
+        if (altOnly_) std::printf("paints on Alt alone: %d\n", altPaints_);
+        altOnly_ = false;
+        armed_ = true;
+        clock_.start();
+      }
+    } else if (event->type() == QEvent::Paint && watched == drawable_) {
+      if (altOnly_) ++altPaints_;
+      if (armed_) {
+        armed_ = false;
+        // Runs once the paint and the window's flush to the display are done.
+        QTimer::singleShot(0, [this] {
+          std::printf("step %.1f ms\n", static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+          std::fflush(stdout);
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* drawable_;
+  QElapsedTimer clock_;
+  bool armed_ = false;
+  bool altOnly_ = false;
+  int altPaints_ = 0;
+};
+
 // Reads the command line with a bare core application, so help, version and mistakes need no
 // display.
 shinestroke::CommandLine ReadCommandLine(int& argc, char** argv) {
@@ -109,6 +154,8 @@ int main(int argc, char** argv) {
   if (std::getenv("SHINESTROKE_STARTUP_PROBE") != nullptr) {
     shell.Form().drawable->installEventFilter(&probe);
   }
+  StepProbe stepProbe(shell.Form().drawable);
+  if (std::getenv("SHINESTROKE_STEP_PROBE") != nullptr) app.installEventFilter(&stepProbe);
   shell.Core().StartJournal(shinestroke::JournalFolder());
   shell.Show();
   if (!options.picture.isEmpty()) {

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QShortcutEvent>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "raster/qt/layer_image.h"
 
@@ -49,9 +53,25 @@ void ColorStrip::SetColor(ColorValue c) {
 
 namespace {
 
+// A push button whose accelerator clicks it at once. Qt's own shows the button pressed for
+// 100 ms before clicking, a wait every Alt+N frame step would pay.
+class InstantButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+      click();
+      return true;
+    }
+    return QPushButton::event(event);
+  }
+};
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                     QRect geometry) {
-  auto* b = new QPushButton(caption, parent);
+  auto* b = new InstantButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(hint);
   b->setGeometry(geometry);
@@ -378,6 +398,12 @@ void MainForm::BuildDrawingFrame() {
   drawable = new DrawingArea(drawableFrame);
   drawable->setObjectName(QStringLiteral("Drawable"));
   drawable->move(20, 20);
+  horizontalScroll = new QScrollBar(Qt::Horizontal, drawableFrame);
+  verticalScroll = new QScrollBar(Qt::Vertical, drawableFrame);
+  for (QScrollBar* bar : {horizontalScroll, verticalScroll}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+  }
 }
 
 void MainForm::LayOutTopRow(int w) {
@@ -410,13 +436,48 @@ void MainForm::LayOutViewRow(int frameWidth) {
 }
 
 void MainForm::Fit(const ViewGeometry& g) {
+  fitted_ = g;
   drawable->SetAreaSize(g.drawableWidth, g.drawableHeight);
+  horizontalScroll->hide();
+  verticalScroll->hide();
   drawableFrame->resize(g.frameWidth, g.frameHeight);
   // The window's outer size rule applies to the client area here; the window manager adds its
   // decorations around it.
   setFixedSize(std::max(g.windowWidth, 1), std::max(g.windowHeight, 1));
   LayOutTopRow(g.windowWidth);
   LayOutViewRow(g.frameWidth);
+}
+
+void MainForm::ShowPort(const ViewPort& port) {
+  drawable->ShowPort(port);
+  // The bars lie in the frame's margins beside and below the port, so they take nothing from it.
+  auto place = [](QScrollBar* bar, bool needed, QRect where, int area, int shown, int value) {
+    bar->setVisible(needed);
+    if (!needed) return;
+    const QSignalBlocker quiet(bar);
+    bar->setGeometry(where);
+    bar->setRange(0, std::max(0, area - shown));
+    bar->setPageStep(std::max(1, shown));
+    bar->setSingleStep(std::max(1, shown / 20));
+    bar->setValue(value);
+  };
+  const int bar = std::min(17, 41 - 20 - 2);
+  place(horizontalScroll, port.width < fitted_.drawableWidth,
+        QRect(20, 20 + port.height + 1, port.width, bar), fitted_.drawableWidth, port.width,
+        port.x);
+  place(verticalScroll, port.height < fitted_.drawableHeight,
+        QRect(20 + port.width + 1, 20, bar, port.height), fitted_.drawableHeight, port.height,
+        port.y);
+  // A window made smaller to fit the screen is also moved onto it.
+  if (const QScreen* s = screen(); s != nullptr && isVisible()) {
+    const QRect available = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    const int x = std::clamp(outer.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - outer.width()));
+    const int y = std::clamp(outer.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - outer.height()));
+    if (x != outer.left() || y != outer.top()) QWidget::move(x, y);
+  }
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

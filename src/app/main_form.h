@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ class MainForm : public QWidget {
   // Sizes the drawing area, its frame and the window (client area) and lays the top row out
   // for the new width.
   void Fit(const ViewGeometry& geometry);
+  // Shows `port` of the drawing area, with a scroll bar in the frame's right margin when the
+  // port is narrower than the area and one in its bottom margin when it is lower.
+  void ShowPort(const ViewPort& port);
 
   // History buttons.
   QPushButton* undo;
@@ -102,6 +106,9 @@ class MainForm : public QWidget {
   CommitEdit* zoomRate;
   QPushButton* zoomMul2;
   DrawingArea* drawable;
+  // Hidden while the whole drawing area is shown.
+  QScrollBar* horizontalScroll;
+  QScrollBar* verticalScroll;
 
   // Closing the window: the handler runs first (releases the drawing; nothing is asked).
   std::function<void()> onClose;
@@ -119,6 +126,7 @@ class MainForm : public QWidget {
   QLabel* outputLabel_;
   QLabel* uraLabel_;
   QLabel* zoomLabel_;
+  ViewGeometry fitted_;
 };
 
 // The program's font: a 12-pixel proportional Japanese Gothic.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -25,6 +26,22 @@ QWidget* DialogParent(const QtDialogs& d) { return d.parent; }
 
 void QtScreen::ResizeView(const ViewGeometry& geometry) {
   if (form != nullptr) form->Fit(geometry);
+}
+
+std::optional<ScreenSize> QtScreen::AvailableArea() const {
+  if (form == nullptr) return std::nullopt;
+  const QScreen* s = form->screen();
+  if (s == nullptr) return std::nullopt;
+  // The window's decorations, once the window manager has put them on, come off the area.
+  const QRect available = s->availableGeometry();
+  const QRect outer = form->frameGeometry();
+  const QRect inner = form->geometry();
+  return ScreenSize{available.width() - (outer.width() - inner.width()),
+                    available.height() - (outer.height() - inner.height())};
+}
+
+void QtScreen::ScrollView(const ViewPort& port) {
+  if (form != nullptr) form->ShowPort(port);
 }
 
 void QtScreen::PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) {
@@ -339,6 +356,16 @@ void Shell::WireView() {
   f.zoomRate->onExit = [this] { Handle([&] { app_->view.ZoomRateExit(); }); };
   connect(f.zoomDiv2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomDiv2Click(); }); });
   connect(f.zoomMul2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomMul2Click(); }); });
+  f.drawable->onWheel = [this](Modifiers m, int dx, int dy) {
+    Handle([&] { app_->view.Wheel(m, dx, dy); });
+  };
+  auto scrolled = [this] {
+    Handle([&] {
+      app_->view.ScrollTo(form_->horizontalScroll->value(), form_->verticalScroll->value());
+    });
+  };
+  connect(f.horizontalScroll, &QScrollBar::valueChanged, this, scrolled);
+  connect(f.verticalScroll, &QScrollBar::valueChanged, this, scrolled);
 }
 
 void Shell::WirePenList() {

@@ -25,6 +25,8 @@ class QtScreen : public Screen {
   PenListToolWindow* penList = nullptr;
 
   void ResizeView(const ViewGeometry& geometry) override;
+  std::optional<ScreenSize> AvailableArea() const override;
+  void ScrollView(const ViewPort& port) override;
   void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) override;
   void DrawRubberLine(Point from, Point to) override;
   void DrawRubberEllipse(Point topLeft, Point bottomRight) override;

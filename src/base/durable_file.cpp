@@ -102,7 +102,9 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
       fd_(other.fd_),
-      committed_(other.committed_) {
+      committed_(other.committed_),
+      written_(other.written_),
+      kicked_(other.kicked_) {
   other.fd_ = -1;
   other.temp_.clear();
   other.committed_ = true;
@@ -137,6 +139,15 @@ void PendingFile::Write(const void* data, std::size_t size) {
     if (n == 0) Fail(ENOSPC);
     p += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::size_t>(n);
+  }
+  // Large files: the disk starts on what is written while the rest is still being written, so
+  // the final sync waits only for the tail. Advice only; the sync reports any error.
+  constexpr std::size_t kKick = std::size_t{4} << 20;
+  if (written_ - kicked_ >= kKick) {
+    ::sync_file_range(fd_, static_cast<off_t>(kicked_), static_cast<off_t>(written_ - kicked_),
+                      SYNC_FILE_RANGE_WRITE);
+    kicked_ = written_;
   }
 }
 

@@ -55,6 +55,9 @@ class PendingFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+  // Bytes written, and how many of them the disk has been asked to start writing.
+  std::size_t written_ = 0;
+  std::size_t kicked_ = 0;
 };
 
 // Replaces the file at `path` with `bytes` durably, as above.

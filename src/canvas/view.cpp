@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -140,7 +141,82 @@ void View::FitToPicture(int width, int height) {
   geometry.frameHeight = h + 41;
   geometry.windowWidth = geometry.frameWidth + 93;
   geometry.windowHeight = geometry.frameHeight + 125;
+  FitPort(portZoom_);
   screen_.ResizeView(geometry);
+  // A window that fits shows the whole area, as the resize alone says.
+  if (port.width != w || port.height != h) screen_.ScrollView(port);
+}
+
+void View::FitPort(long double oldZoom) {
+  // The window shrinks to the screen's available area and the frame with it, by the same
+  // amounts; the frame's margins stay, and the scroll bars sit in them.
+  const int w = geometry.drawableWidth;
+  const int h = geometry.drawableHeight;
+  const long double midX = (port.x + port.width / 2.0L) / oldZoom;
+  const long double midY = (port.y + port.height / 2.0L) / oldZoom;
+  port.width = std::max(w, 0);
+  port.height = std::max(h, 0);
+  if (const std::optional<ScreenSize> area = screen_.AvailableArea()) {
+    // Never below a small usable drawing area, whatever the screen claims.
+    constexpr int kMinPort = 32;
+    const int maxWindowWidth = std::max(area->width, kMinPort + 41 + 93);
+    const int maxWindowHeight = std::max(area->height, kMinPort + 41 + 125);
+    if (geometry.windowWidth > maxWindowWidth) {
+      geometry.windowWidth = maxWindowWidth;
+      geometry.frameWidth = maxWindowWidth - 93;
+      port.width = geometry.frameWidth - 41;
+    }
+    if (geometry.windowHeight > maxWindowHeight) {
+      geometry.windowHeight = maxWindowHeight;
+      geometry.frameHeight = maxWindowHeight - 125;
+      port.height = geometry.frameHeight - 41;
+    }
+  }
+  if (oldZoom != zoomRatio) {
+    port.x = RoundToInt(midX * zoomRatio - port.width / 2.0L);
+    port.y = RoundToInt(midY * zoomRatio - port.height / 2.0L);
+  }
+  portZoom_ = zoomRatio;
+  ClampPort();
+}
+
+void View::ClampPort() {
+  port.x = std::clamp(port.x, 0, std::max(0, geometry.drawableWidth - port.width));
+  port.y = std::clamp(port.y, 0, std::max(0, geometry.drawableHeight - port.height));
+}
+
+void View::ScrollTo(int x, int y) {
+  const ViewPort before = port;
+  port.x = x;
+  port.y = y;
+  ClampPort();
+  if (port != before) screen_.ScrollView(port);
+}
+
+void View::Wheel(Modifiers mods, int deltaX, int deltaY) {
+  if (mods.ctrl) {
+    zoomWheel_ += deltaY != 0 ? deltaY : deltaX;
+    while (zoomWheel_ >= 120) {
+      zoomWheel_ -= 120;
+      ZoomMul2Click();
+    }
+    while (zoomWheel_ <= -120) {
+      zoomWheel_ += 120;
+      ZoomDiv2Click();
+    }
+    return;
+  }
+  zoomWheel_ = 0;
+  const bool sideways = mods.shift || deltaY == 0;
+  const int delta = deltaY != 0 ? deltaY : deltaX;
+  // Turning the wheel up (away from the user) shows what lies above, or to the left.
+  const long long step = -static_cast<long long>(delta) * kWheelStep / 120;
+  const int s = static_cast<int>(std::clamp<long long>(step, -(1 << 24), 1 << 24));
+  if (sideways) {
+    ScrollTo(port.x + s, port.y);
+  } else {
+    ScrollTo(port.x, port.y + s);
+  }
 }
 
 void View::ComposeView() {
@@ -237,7 +313,10 @@ void View::ZoomMul2Click() {
 }
 
 Point View::ToImage(int x, int y) const {
-  return Point{RoundToInt(x / zoomRatio), RoundToInt(y / zoomRatio)};
+  // In extended precision, so the sum of a pointer position and the scroll cannot overflow.
+  const long double ax = static_cast<long double>(x) + port.x;
+  const long double ay = static_cast<long double>(y) + port.y;
+  return Point{RoundToInt(ax / zoomRatio), RoundToInt(ay / zoomRatio)};
 }
 
 int View::ToScreen(long long v) const {

@@ -62,7 +62,11 @@ class View {
   std::string zoomRateText = "1.0";
   // The DispRef check box ("参照画面表示(&Z)").
   bool dispRef = false;
+  // The drawing area's full size, its frame and the window. When the window the picture asks
+  // for is larger than the screen's available area, the frame and the window take the largest
+  // size that fits and `port` is the part of the drawing area they show.
   ViewGeometry geometry;
+  ViewPort port;
 
   // Full composition: fits the window when the drawing area's width is not the picture width
   // times the zoom, composes the whole view buffer and paints it at once.
@@ -72,6 +76,14 @@ class View {
   // Sizes the drawing area, its frame (+41) and the window (+93, +125) for a picture of w x h.
   void FitToPicture(int width, int height);
 
+  // Scrolls the port to (x, y) of the drawing area, kept inside it.
+  void ScrollTo(int x, int y);
+  // A wheel turn over the drawing area, in eighths of a degree (120 a notch; up is positive):
+  // scrolls up and down, left and right with Shift (or on a sideways wheel); with Ctrl, each
+  // notch up doubles the zoom and each notch down halves it, as "X2(&+)" and "/2(&-)".
+  void Wheel(Modifiers mods, int deltaX, int deltaY);
+  // Screen pixels a wheel notch scrolls.
+  static constexpr int kWheelStep = 60;
   // The previous frame's strokes to lay over the drawing area (picture pixels), or none. Shown
   // from the next full composition on, and mapped again whenever the zoom has changed.
   void SetOnion(std::vector<OnionShape> shapes);
@@ -90,7 +102,8 @@ class View {
   void ZoomDiv2Click();
   void ZoomMul2Click();
 
-  // A drawing-area position in picture pixels: v / zoom, rounded half to even.
+  // A pointer position (relative to the port's top left, so anywhere in a scrolled area, also
+  // past its visible edge) in picture pixels: (v + scroll) / zoom, rounded half to even.
   Point ToImage(int x, int y) const;
   // A picture coordinate on the drawing area: v * zoom, rounded half to even.
   int ToScreen(long long v) const;
@@ -99,6 +112,16 @@ class View {
   void CommitZoomText();
   void ApplyHalvedOrDoubled(long double v);
   void PaintWhole();
+  // The port for the area in `geometry` and the available screen area, its scroll kept where
+  // the same picture point stays in the middle.
+  void FitPort(long double oldZoom);
+  void ClampPort();
+
+  // The zoom the port's scroll was last set at; a zoom change keeps the picture point in the
+  // middle of the port where it was.
+  long double portZoom_ = 1.0L;
+  // Wheel turns with Ctrl not yet making a whole notch (fine-grained wheels).
+  int zoomWheel_ = 0;
 
   PictureLayers& layers_;
   Screen& screen_;

@@ -1,5 +1,10 @@
 #include "frames/frame_workflow.h"
 
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 #include "base/paths.h"
 #include "frames/frame_names.h"
 #include "frames/settings.h"
@@ -28,6 +33,56 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 }  // namespace
 
+// The next input, read on a second thread while this one writes the output: the save spends
+// most of its time waiting for the disk to sync, and the read then costs the step nothing. The
+// picture is used only when it was read whole and its file is still the one read (the save may
+// have replaced it, under this name or another); otherwise the input is loaded as usual, which
+// also reports any failure. The thread is joined on every way out.
+class FrameWorkflow::ReadAhead {
+ public:
+  // Reads into `scratch`'s memory when the picture has its size.
+  ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch)
+      : pictures_(pictures),
+        name_(std::move(name)),
+        version_(pictures.FileVersion(name_)),
+        picture_(std::move(scratch)) {
+    if (version_ == 0) return;
+    try {
+      thread_ = std::thread([this] {
+        try {
+          pictures_.LoadReusing(name_, picture_);
+          read_ = true;
+        } catch (...) {
+          // Left to the load on the user interface's thread, which says what went wrong.
+        }
+      });
+    } catch (const std::system_error&) {
+      // No second thread: the input is loaded after the save, as without reading ahead.
+    }
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // The picture of `name`, when it was read ahead and its file has not changed since.
+  std::optional<Layer> Take(const std::string& name) {
+    if (thread_.joinable()) thread_.join();
+    if (!read_ || name != name_ || pictures_.FileVersion(name_) != version_) return std::nullopt;
+    read_ = false;
+    return std::move(picture_);
+  }
+
+ private:
+  PictureStore& pictures_;
+  const std::string name_;
+  const std::uint64_t version_;
+  Layer picture_;
+  bool read_ = false;
+  std::thread thread_;
+};
+
 FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view,
                              PictureStore& pictures, UserDialogs& dialogs,
                              SettingsFile& settings)
@@ -55,16 +110,28 @@ void FrameWorkflow::UpdateFrameButtons() {
   if (!outputFilen.text.empty()) buttons.nextIO = true;
 }
 
-void FrameWorkflow::LoadSourceImage(const std::string& name) {
+void FrameWorkflow::LoadSourceImage(const std::string& name) { LoadSource(name, nullptr, false); }
+
+void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack) {
   if (!FileExists(name)) return;
-  pictures_.Load(name, layers_.source);
+  std::optional<Layer> read;
+  if (ahead != nullptr) read = ahead->Take(name);
+  if (read) {
+    // The picture replaced (the output just written) is the next read's scratch layer.
+    spare_ = std::move(layers_.source);
+    layers_.source = std::move(*read);
+  } else {
+    pictures_.Load(name, layers_.source);
+  }
   const int w = layers_.source.Width();
   const int h = layers_.source.Height();
   view_.FitToPicture(w, h);
   layers_.view.Resize(w, h);
   layers_.ref.Resize(w, h);
+  // A resize keeps the old pixels and makes the new ones white.
+  effectBlack = effectBlack && layers_.effect.Width() == w && layers_.effect.Height() == h;
   layers_.effect.Resize(w, h);
-  FillLayer(layers_.effect, ColorToTriple(0));
+  if (!effectBlack) FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
   loadedInput_ = name;
   checksumValid_ = false;
@@ -124,34 +191,50 @@ void FrameWorkflow::LoadRefImage(const std::string& name) {
 void FrameWorkflow::SaveOutput(const std::string& name) {
   if (name.empty()) return;
   const Layer& source = layers_.source;
-  const PixelRect whole{0, 0, source.Width() - 1, source.Height() - 1};
-  // Everything is prepared in copies and committed only once the file is written: a failed
-  // write leaves the input, the drawing and the history as they were, instead of an input that
-  // already holds the strokes while the drawing still holds them too (shown twice).
-  Layer smoothed;
-  if (smoothing) {
-    smoothed = layers_.effect;
-    SmoothLayer(smoothed);
+  const Layer& effect = layers_.effect;
+  // Everything is prepared in scratch layers and committed only once the file is written: a
+  // failed write leaves the input, the drawing and the history as they were, instead of an
+  // input that already holds the strokes while the drawing still holds them too (shown twice).
+  const bool sameSize = effect.Width() == source.Width() && effect.Height() == source.Height();
+  const Layer* written = &output_;
+  if (saveOnlyEffects) {
+    if (smoothing) {
+      AddSmoothed(smoothed_, nullptr, effect);
+      written = &smoothed_;
+    } else {
+      written = &effect;
+    }
+  } else if (sameSize) {
+    if (smoothing) {
+      AddSmoothed(output_, &source, effect);  // smoothed row by row, no smoothed copy
+    } else {
+      SumLayers(output_, source, effect);
+    }
+  } else {
+    // Layers left at different sizes (by a failed load): the effects are clipped to the input.
+    const Layer* effects = &effect;
+    if (smoothing) {
+      smoothed_ = effect;
+      SmoothLayer(smoothed_);
+      effects = &smoothed_;
+    }
+    output_ = source;
+    AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
   }
-  const Layer& effects = smoothing ? smoothed : layers_.effect;
 
   std::optional<std::string> strokes;
   if (!history_.prims.empty()) {
     StoredStrokes stored;
-    stored.info = {source.Width(),        source.Height(), inputFilen.text,
-                   PixelChecksum(source), smoothing,       saveOnlyEffects};
+    stored.info = {source.Width(),    source.Height(), inputFilen.text,
+                   SourceChecksum(), smoothing,       saveOnlyEffects};
     StoreHistory(history_.prims, stored);
     strokes = FormatStrokeFile(stored);
   }
   const std::string strokesPath = name + std::string(kStrokeFileSuffix);
+  pictures_.SaveWith(name, *written, strokesPath, strokes);
   if (!saveOnlyEffects) {
-    Layer output = source;
-    AddLayer(output, effects, whole);
-    pictures_.SaveWith(name, output, strokesPath, strokes);
-    layers_.source = std::move(output);
+    std::swap(layers_.source, output_);
     checksumValid_ = false;
-  } else {
-    pictures_.SaveWith(name, effects, strokesPath, strokes);
   }
   ResetEffectLayer();
 }
@@ -239,6 +322,22 @@ void FrameWorkflow::UraRefClick() {
 void FrameWorkflow::Step(bool forward, Names names) {
   const bool inputOutput = names != Names::Reference;
   const bool reference = names != Names::InputOutput;
+  std::optional<ReadAhead> ahead;
+  const bool save = inputOutput && saveAnd && !outputFilen.text.empty();
+  if (save && pictures_.LoadsConcurrently()) {
+    // The name the input will step to; a name that cannot step is left to the renaming below.
+    std::optional<std::string> next;
+    try {
+      next = !HasFrameNumber(inputFilen.text) ? inputFilen.text
+             : forward                        ? NextFrameName(inputFilen.text)
+                                              : PrevFrameName(inputFilen.text);
+    } catch (const std::exception&) {
+    }
+    // An input the save is about to replace is not worth reading now.
+    if (next && *next != outputFilen.text && FileExists(*next)) {
+      ahead.emplace(pictures_, *next, std::move(spare_));
+    }
+  }
   if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
   // Renamed one by one: a name whose number cannot be read stops the step, and the names
   // already stepped keep their new text.
@@ -251,7 +350,7 @@ void FrameWorkflow::Step(bool forward, Names names) {
     step(outputFilen);
   }
   if (reference) step(uraFilen);
-  if (inputOutput) LoadSourceImage(inputFilen.text);
+  if (inputOutput) LoadSource(inputFilen.text, ahead ? &*ahead : nullptr, save);
   if (reference) LoadRefImage(uraFilen.text);
   view_.ComposeView();
 }

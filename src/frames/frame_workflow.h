@@ -147,6 +147,10 @@ class FrameWorkflow {
  private:
   enum class Names { All, InputOutput, Reference };
   void Step(bool forward, Names names);
+  class ReadAhead;
+  // LoadSourceImage, taking the picture from `ahead` when it read this file; `effectBlack`
+  // when the effect layer is known to be black already (just saved).
+  void LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack);
   bool FileExists(const std::string& name) const;
   // The history back from the output's stroke file, when it belongs to the input just loaded.
   void RestoreStrokes();
@@ -155,6 +159,14 @@ class FrameWorkflow {
   std::uint64_t sourceChecksum_ = 0;
   bool checksumValid_ = false;
   std::uint64_t SourceChecksum();
+
+  // Scratch layers of the save, kept from one save to the next: the smoothed effects and the
+  // output. Fresh 4K layers would cost their page faults at every step; after a save the
+  // output and the input swap places, so the input's memory is the next output's.
+  Layer smoothed_;
+  Layer output_;
+  // The layer the next input is read ahead into; the input it replaced at the last step.
+  Layer spare_;
 
   // Stroke files already reported as unreadable (name and a hash of the text): each is
   // reported once.

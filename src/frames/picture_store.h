@@ -2,6 +2,7 @@
 // writer; tests use a fake or the real one on a temporary folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,18 @@ class PictureStore {
   // the target only when complete. Throws PictureError (old file intact, no temporary file left)
   // on failure.
   virtual void Save(const std::string& path, const Layer& layer) = 0;
+
+  // As Load, for a scratch layer: it may read straight into the layer's memory when the layer
+  // already has the picture's size, sparing a fresh allocation. When that read fails the layer
+  // keeps its size but its pixels are left undefined.
+  virtual void LoadReusing(const std::string& path, Layer& layer) { Load(path, layer); }
+  // Whether Load may run on another thread while this thread saves or loads through the same
+  // store (the frame step reads the next input while it writes the output).
+  virtual bool LoadsConcurrently() const { return false; }
+  // What identifies the file's content at the path now (its device, inode, size and change
+  // time, mixed), or 0 when there is no such file or no way to tell: a picture read ahead is
+  // used only while its file still has the version it had before the read.
+  virtual std::uint64_t FileVersion(const std::string& /*path*/) const { return 0; }
 
   // The text file kept beside a picture (its stroke file); nullopt when there is none. Throws
   // when it exists but cannot be read.

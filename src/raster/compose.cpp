@@ -1,6 +1,7 @@
 #include "raster/compose.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,101 @@ void AddLayer(Layer& target, const Layer& added, PixelRect rect, RowPath path) {
 
 void AverageLayer(Layer& target, const Layer& blended, PixelRect rect, RowPath path) {
   ForEachRow<AverageBytesFloor>(target, blended, rect, path);
+}
+
+void SumLayers(Layer& sum, const Layer& a, const Layer& b, RowPath path) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    throw LayerSizeError("layers of different sizes cannot be added");
+  }
+  if (sum.Width() != a.Width() || sum.Height() != a.Height()) sum = Layer(a.Width(), a.Height());
+  const std::size_t bytes = 3 * static_cast<std::size_t>(a.Width());
+  // The view kernel without a reference: source plus effects, one read of each and one write.
+  for (int y = 0; y < a.Height(); ++y) {
+    ComposeBytes(sum.Row(y), a.Row(y), nullptr, b.Row(y), bytes, false, path);
+  }
+}
+
+namespace {
+
+bool RowIsBlack(const std::uint8_t* row, std::size_t n) {
+  std::uint8_t any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= row[i];  // vectorised; no early exit to branch on
+  return any == 0;
+}
+
+// One row of SmoothLayer, written to `out` instead of in place: `up` is the smoothed row above,
+// `cur` and `dn` the unsmoothed row and the one below. The same two passes as SmoothLayer.
+void SmoothRowInto(std::uint8_t* out, const std::uint8_t* up, const std::uint8_t* cur,
+                   const std::uint8_t* dn, std::size_t end, std::uint16_t* p) {
+  for (std::size_t i = 3; i < end; ++i) {
+    const unsigned corners = unsigned{up[i - 3]} + up[i + 3] + dn[i - 3] + dn[i + 3];
+    p[i] = static_cast<std::uint16_t>(up[i] + cur[i + 3] + dn[i] + (corners >> 1) +
+                                      2 * unsigned{cur[i]});
+  }
+  unsigned b = cur[0], g = cur[1], r = cur[2];
+  out[0] = cur[0];
+  out[1] = cur[1];
+  out[2] = cur[2];
+  for (std::size_t i = 3; i < end; i += 3) {
+    b = (p[i] + b) >> 3;
+    g = (p[i + 1] + g) >> 3;
+    r = (p[i + 2] + r) >> 3;
+    out[i] = static_cast<std::uint8_t>(b);
+    out[i + 1] = static_cast<std::uint8_t>(g);
+    out[i + 2] = static_cast<std::uint8_t>(r);
+  }
+  out[end] = cur[end];
+  out[end + 1] = cur[end + 1];
+  out[end + 2] = cur[end + 2];
+}
+
+}  // namespace
+
+void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, RowPath path) {
+  const int w = effect.Width();
+  const int h = effect.Height();
+  if (base != nullptr && (base->Width() != w || base->Height() != h)) {
+    throw LayerSizeError("layers of different sizes cannot be added");
+  }
+  if (out.Width() != w || out.Height() != h) out = Layer(w, h);
+  if (w == 0 || h == 0) return;
+  const std::size_t bytes = 3 * static_cast<std::size_t>(w);
+  const bool smooth = w - 2 >= 1 && h - 2 >= 1;
+  const std::size_t end = bytes - 3;  // the last pixel's first byte: the right border
+  std::vector<std::uint8_t> rows(3 * bytes, 0);  // two smoothed rows and a black one
+  std::vector<std::uint16_t> partial(smooth ? end : 0);
+  std::uint8_t* const black = rows.data() + 2 * bytes;
+  const std::uint8_t* above = nullptr;  // the smoothed row above
+  bool aboveBlack = false;
+  bool curBlack = RowIsBlack(effect.Row(0), bytes);
+  for (int y = 0; y < h; ++y) {
+    const bool last = y == h - 1;
+    const bool nextBlack = last ? true : RowIsBlack(effect.Row(y + 1), bytes);
+    const std::uint8_t* smoothed;
+    bool smoothedBlack;
+    if (!smooth || y == 0 || last) {
+      smoothed = effect.Row(y);  // the borders stay as they are
+      smoothedBlack = curBlack;
+    } else if (aboveBlack && curBlack && nextBlack) {
+      smoothed = black;  // nothing around: nothing to filter
+      smoothedBlack = true;
+    } else {
+      std::uint8_t* into = rows.data() + (y & 1) * bytes;
+      SmoothRowInto(into, above, effect.Row(y), effect.Row(y + 1), end, partial.data());
+      smoothed = into;
+      smoothedBlack = RowIsBlack(into, bytes);
+    }
+    if (base == nullptr) {
+      std::memcpy(out.Row(y), smoothed, bytes);
+    } else if (smoothedBlack) {
+      std::memcpy(out.Row(y), base->Row(y), bytes);
+    } else {
+      ComposeBytes(out.Row(y), base->Row(y), nullptr, smoothed, bytes, false, path);
+    }
+    above = smoothed;
+    aboveBlack = smoothedBlack;
+    curBlack = nextBlack;
+  }
 }
 
 void SmoothLayer(Layer& layer) {

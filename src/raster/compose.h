@@ -11,6 +11,15 @@ void AddLayer(Layer& target, const Layer& added, PixelRect rect, RowPath path = 
 // target := (target + blended) div 2 per channel over the rectangle, clamped to both layers.
 void AverageLayer(Layer& target, const Layer& blended, PixelRect rect,
                   RowPath path = kBestRowPath);
+// sum := min(255, a + b) per channel, in one pass over the whole layers (a and b of one size);
+// `sum` takes their size, keeping its memory when it has that size already.
+void SumLayers(Layer& sum, const Layer& a, const Layer& b, RowPath path = kBestRowPath);
+// out := base + SmoothLayer(effect), saturating (or the smoothed effects alone when base is
+// null), without touching `effect` and without a smoothed copy of it: each row is smoothed into
+// a row buffer from the smoothed row above and the two unsmoothed rows, then added. Rows whose
+// neighbourhood is black stay black and are not filtered. `out` takes effect's size, keeping its
+// memory when it has that size; base must have that size too.
+void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, RowPath path = kBestRowPath);
 // 3 x 3 smoothing in place, row-major: each pixel sees the already-smoothed row above and left
 // neighbour. Weights: centre 2, edges 1, corners 1/2 (halved sum), total 8. Borders untouched.
 void SmoothLayer(Layer& layer);

@@ -52,10 +52,15 @@ Layer::Layer(const Layer& other)
 }
 
 Layer& Layer::operator=(const Layer& other) {
-  if (this != &other) {
-    Layer copy(other);
-    *this = std::move(copy);
+  if (this == &other) return *this;
+  if (width_ == other.width_ && height_ == other.height_ && data_) {
+    // The same size: the pixels are copied into the memory already here, which spares a fresh
+    // allocation and its page faults (a layer copied at every save is a scratch layer reused).
+    std::memcpy(data_.get(), other.data_.get(), stride_ * static_cast<std::size_t>(height_));
+    return *this;
   }
+  Layer copy(other);
+  *this = std::move(copy);
   return *this;
 }
 

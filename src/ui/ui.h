@@ -62,6 +62,24 @@ struct ViewGeometry {
   friend bool operator==(const ViewGeometry&, const ViewGeometry&) = default;
 };
 
+// A width and a height in screen pixels.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+// The part of the drawing area the window shows: its size and its top left within the whole
+// area. All of it, from (0, 0), whenever the window fits the screen; a smaller part, scrolled,
+// when the window had to be made smaller than the drawing area needs.
+struct ViewPort {
+  int x = 0;
+  int y = 0;
+  int width = 320;
+  int height = 240;
+  friend bool operator==(const ViewPort&, const ViewPort&) = default;
+};
+
 // One shape of the undo preview, in thumbnail pixels.
 struct PreviewShape {
   enum class Kind {
@@ -103,6 +121,13 @@ class Screen {
   virtual ~Screen() = default;
   // The drawing area, its frame and the window have taken the sizes in `geometry`.
   virtual void ResizeView(const ViewGeometry& geometry) = 0;
+  // The largest client area the main window may take on the screen it is on (the screen's
+  // available area less the window's decorations); nothing when there is no limit.
+  virtual std::optional<ScreenSize> AvailableArea() const { return std::nullopt; }
+  // The window shows `port` of the drawing area (after a resize, or a scroll). Pointer positions
+  // arrive relative to the port's top left; every other drawing-area position given here is in
+  // the whole area.
+  virtual void ScrollView(const ViewPort& /*port*/) {}
   // Copies `source` of the view buffer onto `dest` of the drawing area at once; either may reach
   // outside its bitmap, and both are clipped consistently.
   virtual void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch) = 0;

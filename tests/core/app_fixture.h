@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -47,6 +51,14 @@ class FakeScreen : public Screen {
   void ResizeView(const ViewGeometry& geometry) override {
     resizes.push_back(geometry);
     calls.push_back("resize");
+  }
+  // The screen's available area the core is told; no limit unless a test sets one.
+  std::optional<ScreenSize> available;
+  std::vector<ViewPort> ports;
+  std::optional<ScreenSize> AvailableArea() const override { return available; }
+  void ScrollView(const ViewPort& port) override {
+    ports.push_back(port);
+    calls.push_back("scroll");
   }
   void PaintView(const Layer&, CopyRect source, CopyRect dest, Stretch stretch) override {
     paints.push_back({source, dest, stretch});
@@ -179,8 +191,22 @@ class MemoryPictures : public PictureStore {
 // workflow's tests need no Qt.
 class BmpFiles : public PictureStore {
  public:
+  // Off unless a test turns it on: the frame step then reads the next input on a second thread.
+  bool readAhead = false;
+  // Loads that ran on another thread than the one that made the store.
+  std::atomic<int> loadsElsewhere{0};
+
+  bool LoadsConcurrently() const override { return readAhead; }
+  std::uint64_t FileVersion(const std::string& path) const override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_ino) * 1000003u +
+           static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000007u +
+           static_cast<std::uint64_t>(st.st_ctim.tv_nsec) + static_cast<std::uint64_t>(st.st_size);
+  }
   bool Exists(const std::string& path) const override { return std::filesystem::exists(path); }
   void Load(const std::string& path, Layer& layer) override {
+    if (std::this_thread::get_id() != owner_) ++loadsElsewhere;
     const std::string bytes = ReadBytes(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
       throw PictureError(Message::Verbatim("not a BMP: " + path));
@@ -218,10 +244,17 @@ class BmpFiles : public PictureStore {
       bytes.append(reinterpret_cast<const char*>(layer.Row(y)),
                    static_cast<std::size_t>(layer.Stride()));
     }
-    std::ofstream out(path, std::ios::binary);
+    // A new file replacing the old one, as the program's saves do (a new inode).
+    const std::string temp = path + ".new";
+    std::ofstream out(temp, std::ios::binary);
     out << bytes;
     if (!out.flush()) throw PictureError(Message::Verbatim("cannot write " + path));
+    out.close();
+    std::filesystem::rename(temp, path);
   }
+
+ private:
+  std::thread::id owner_ = std::this_thread::get_id();
 };
 
 // A fresh App over the fakes, with its settings file in a temporary folder.

@@ -4,7 +4,9 @@
 //   e2e_check grab <window id> <file.png>
 //       saves the window's pixels (the README's screenshot);
 //   e2e_check line <input> <x0> <y0> <x1> <y1> <output>
-//       the output file holds the input with one default-pen segment added, smoothed first.
+//       the output file holds the input with one default-pen segment added, smoothed first;
+//   e2e_check picture <width> <height> <file.bmp>
+//       writes a picture whose every pixel differs from its neighbours (x, y and x + y low bytes).
 // Prints the first differing pixel and how many differ; exits 0 only on an exact match.
 #include <QGuiApplication>
 #include <QImage>
@@ -88,6 +90,17 @@ int main(int argc, char** argv) {
           app.primaryScreen()->grabWindow(static_cast<WId>(std::stoull(argv[2])));
       return shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
+    if (mode == "picture" && argc == 5) {
+      Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
+      for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+          picture.SetPixel(x, y, BgrTriple{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                           static_cast<std::uint8_t>((x + y) / 4)});
+        }
+      }
+      QtPictureStore().Save(argv[4], picture);
+      return 0;
+    }
     if (mode == "line" && argc == 8) {
       Layer expected = Load(argv[2]);
       Layer effect(expected.Width(), expected.Height());
@@ -109,7 +122,8 @@ int main(int argc, char** argv) {
     std::printf("error: %s\n", e.what());
     return 1;
   }
-  std::fputs("usage: e2e_check screen <window> <x> <y> <picture> | line <in> <x0> <y0> <x1> <y1> <out>\n",
+  std::fputs("usage: e2e_check screen <window> <x> <y> <picture> | line <in> <x0> <y0> <x1> <y1> <out>"
+             " | picture <width> <height> <file>\n",
              stderr);
   return 2;
 }

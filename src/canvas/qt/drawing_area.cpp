@@ -4,6 +4,7 @@
 #include <QTabletEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -30,6 +31,8 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
 void DrawingArea::SetAreaSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  area_ = QSize(width, height);
+  offset_ = QPoint(0, 0);
   setFixedSize(width, height);
   if (!surface_.isNull() && (surface_.width() != width || surface_.height() != height)) {
     const QImage old = surface_;
@@ -40,9 +43,17 @@ void DrawingArea::SetAreaSize(int width, int height) {
   }
 }
 
+void DrawingArea::ShowPort(const ViewPort& port) {
+  offset_ = QPoint(port.x, port.y);
+  setFixedSize(std::max(port.width, 0), std::max(port.height, 0));
+  update();
+}
+
+void DrawingArea::UpdateArea(const QRect& rect) { update(rect.translated(-offset_)); }
+
 void DrawingArea::EnsureSurface() {
-  const int w = std::max(width(), 1);
-  const int h = std::max(height(), 1);
+  const int w = std::max(area_.width(), 1);
+  const int h = std::max(area_.height(), 1);
   if (!surface_.isNull() && surface_.width() == w && surface_.height() == h) return;
   // Big surfaces come from the layers' allocator, which asks for huge pages.
   const std::size_t bytes = static_cast<std::size_t>(w) * 4 * static_cast<std::size_t>(h);
@@ -79,10 +90,10 @@ void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, S
     view_ = &view;
     // Only the part of an outline on the area can be seen, so only that part must be covered.
     std::erase_if(outlines_, [&](const Outline& o) {
-      const QRect shown = o.box.intersected(rect());
+      const QRect shown = o.box.intersected(AreaRect());
       return shown.isEmpty() || dst.contains(shown);
     });
-    update(dst);
+    UpdateArea(dst);
     return;
   }
   EnsureSurface();
@@ -112,7 +123,7 @@ void DrawingArea::PaintView(const Layer& view, CopyRect source, CopyRect dest, S
     painter.drawImage(target, image, QRectF(clipped));
   }
   painter.end();
-  update(target.toAlignedRect());
+  UpdateArea(target.toAlignedRect());
 }
 
 void DrawingArea::DrawOutline(QPainter& painter, const Outline& o) const {
@@ -134,7 +145,7 @@ void DrawingArea::DrawRubberLine(Point from, Point to) {
     QPainter p(&surface_);
     DrawOutline(p, o);
   }
-  update(o.box.adjusted(-1, -1, 1, 1));
+  UpdateArea(o.box.adjusted(-1, -1, 1, 1));
 }
 
 void DrawingArea::DrawRubberEllipse(Point topLeft, Point bottomRight) {
@@ -147,7 +158,7 @@ void DrawingArea::DrawRubberEllipse(Point topLeft, Point bottomRight) {
     QPainter p(&surface_);
     DrawOutline(p, o);
   }
-  update(o.box.normalized().adjusted(-1, -1, 1, 1));
+  UpdateArea(o.box.normalized().adjusted(-1, -1, 1, 1));
 }
 
 bool DrawingArea::PaintDirect(QPainter& painter, const QRect& inside) const {
@@ -247,7 +258,7 @@ void DrawingArea::PaintOnion(QPainter& painter, const QRect& rect,
 }
 
 QImage DrawingArea::Grab() const {
-  QImage image(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+  QImage image(std::max(area_.width(), 1), std::max(area_.height(), 1), QImage::Format_RGB32);
   QPainter painter(&image);
   PaintArea(painter, image.rect());
   return image;
@@ -255,7 +266,9 @@ QImage DrawingArea::Grab() const {
 
 void DrawingArea::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  PaintArea(painter, event->rect());
+  // The port shows a part of the area: painted in area pixels, moved by the scroll.
+  painter.translate(-offset_);
+  PaintArea(painter, event->rect().translated(offset_));
 }
 
 namespace {
@@ -272,6 +285,12 @@ MouseButton ButtonOf(Qt::MouseButton button) {
 }
 
 }  // namespace
+
+void DrawingArea::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  if (onWheel && !delta.isNull()) onWheel(ModifiersOf(event->modifiers()), delta.x(), delta.y());
+  event->accept();
+}
 
 void DrawingArea::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();

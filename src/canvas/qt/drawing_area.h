@@ -23,6 +23,7 @@ class DrawingArea : public QWidget {
  public:
   using PressHandler = std::function<void(MouseButton, Modifiers, int x, int y)>;
   using MoveHandler = std::function<void(Modifiers, int x, int y)>;
+  using WheelHandler = std::function<void(Modifiers, int deltaX, int deltaY)>;
   // A stylus: press (button Left), move and release, with the pressure from 0 to kFullPressure.
   using StylusHandler = std::function<void(QEvent::Type, Modifiers, int x, int y, std::uint16_t)>;
 
@@ -31,10 +32,15 @@ class DrawingArea : public QWidget {
   PressHandler onPress;
   MoveHandler onMove;
   PressHandler onRelease;
+  WheelHandler onWheel;
   // When set, tablet events go here as they come instead of arriving later as mouse events.
   StylusHandler onStylus;
 
+  // The whole area's size; the widget shows all of it, from its top left.
   void SetAreaSize(int width, int height);
+  // Shows only `port` of the area: the widget takes the port's size, and pointer positions are
+  // relative to its top left. Every other position here stays in the whole area.
+  void ShowPort(const ViewPort& port);
   // Puts `source` of the view onto `dest` of the area (half-open rectangles, clipped to both
   // bitmaps consistently) and schedules the repaint of `dest`.
   void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch);
@@ -55,6 +61,7 @@ class DrawingArea : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void tabletEvent(QTabletEvent* event) override;
 
  private:
@@ -66,6 +73,12 @@ class DrawingArea : public QWidget {
   void EnsureSurface();
   void DrawOutline(QPainter& painter, const Outline& outline) const;
   bool PaintDirect(QPainter& painter, const QRect& inside) const;
+  QRect AreaRect() const { return QRect(QPoint(0, 0), area_); }
+  // Schedules the repaint of a rectangle given in area pixels.
+  void UpdateArea(const QRect& rect);
+
+  QSize area_;     // the whole drawing area
+  QPoint offset_;  // the port's top left within it
 
   const Layer* view_ = nullptr;  // shown one to one while there is no surface
   QImage surface_;               // only at zooms other than 1

@@ -69,12 +69,11 @@ std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers
 // A plain 24-bit BMP's rows are a layer's rows (three bytes a pixel in blue, green, red order,
 // padded to four bytes), so they are read straight into place, flipped by where each row goes.
 // Going through QImageReader instead cost a decode into a 32-bit image and a conversion back.
-Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv,
-                  const std::string& path) {
-  const int width = static_cast<int>(h.width);
+// Into `picture`, which has the header's size.
+void ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv,
+                 const std::string& path, Layer& picture) {
   const int height = static_cast<int>(h.height);
-  Layer picture(width, height);
-  if (picture.Empty()) return picture;
+  if (picture.Empty()) return;
   const std::size_t stride = static_cast<std::size_t>(picture.Stride());
   std::vector<iovec> rows(static_cast<std::size_t>(height));
   for (int i = 0; i < height; ++i) {
@@ -84,7 +83,6 @@ Layer ReadPlain24(int fd, const BmpHeader& h, QtPictureStore::ReadVectorFn readv
   const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows, readv, path);
   if (got < h.PixelBytesNeeded())
     LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
-  return picture;
 }
 
 // Qt's name for each format it decodes for us.
@@ -231,10 +229,30 @@ bool QtPictureStore::Exists(const std::string& path) const {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::uint64_t QtPictureStore::FileVersion(const std::string& path) const {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  // A replacement gives the name another inode; a rewrite in place moves the change time.
+  std::uint64_t h = 1469598103934665603ull;
+  for (const std::uint64_t v :
+       {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_mtim.tv_nsec)}) {
+    h = (h ^ v) * 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
+}
+
 QtPictureStore::QtPictureStore(std::uint64_t memoryBudget, ReadVectorFn readv)
     : budget_(memoryBudget), readv_(readv) {}
 
-void QtPictureStore::Load(const std::string& path, Layer& layer) {
+void QtPictureStore::Load(const std::string& path, Layer& layer) { LoadInto(path, layer, false); }
+
+void QtPictureStore::LoadReusing(const std::string& path, Layer& layer) {
+  LoadInto(path, layer, true);
+}
+
+void QtPictureStore::LoadInto(const std::string& path, Layer& layer, bool reuse) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) LoadFailed(path, Message::Verbatim(std::strerror(errno)));
   struct stat st {};
@@ -272,9 +290,19 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
     }
   }
   try {
-    Layer picture = plain ? ReadPlain24(fd.get(), *plain, readv_, path)
-                          : ReadWithQt(fd.get(), format, budget_, path);
-    layer = std::move(picture);
+    if (plain) {
+      const int w = static_cast<int>(plain->width);
+      const int h = static_cast<int>(plain->height);
+      if (reuse && layer.Width() == w && layer.Height() == h) {
+        ReadPlain24(fd.get(), *plain, readv_, path, layer);  // a scratch layer's memory, reused
+        return;
+      }
+      Layer picture(w, h);
+      ReadPlain24(fd.get(), *plain, readv_, path, picture);
+      layer = std::move(picture);
+      return;
+    }
+    layer = ReadWithQt(fd.get(), format, budget_, path);
   } catch (const LayerSizeError& e) {
     LoadFailed(path, MessageOf(e));
   }

@@ -27,9 +27,15 @@ class QtPictureStore : public PictureStore {
   // True for an existing regular file (a folder of that name is no picture).
   bool Exists(const std::string& path) const override;
   void Load(const std::string& path, Layer& layer) override;
+  void LoadReusing(const std::string& path, Layer& layer) override;
   void Save(const std::string& path, const Layer& layer) override;
+  // Loading opens its own file and keeps no state; Qt's image readers may run on any thread.
+  bool LoadsConcurrently() const override { return true; }
+  std::uint64_t FileVersion(const std::string& path) const override;
 
  private:
+  void LoadInto(const std::string& path, Layer& layer, bool reuse);
+
   std::uint64_t budget_;
   ReadVectorFn readv_;
 };

@@ -234,6 +234,28 @@ TEST_F(GesturesTest, RubberBandsAreDrawnAtTheZoomAndErasedByTheirBox) {
   EXPECT_EQ(screen.ellipses[1], std::make_pair(Point{86, 86}, Point{114, 114}));
 }
 
+// In a window scrolled to fit the screen, positions count from the port's top left, the
+// outlines are drawn in the whole area's pixels, and a drag that runs past the port's edge
+// draws on past it.
+TEST_F(GesturesTest, GesturesWorkAnywhereInAScrolledArea) {
+  screen.available = ScreenSize{200 + 134, 100 + 166};  // a 200 x 100 port
+  pictures.files["/in.bmp"] = testing::Solid(800, 600, kBlack);
+  app.frames.inputFilen.text = "/in.bmp";
+  app.frames.InputFilenExit();
+  app.view.ScrollTo(500, 400);
+  Run({Down(L, kShift, 10, 20), Move(kShift, 190, 20), Move(kShift, 250, 150)});
+  EXPECT_EQ(screen.lines.back(), std::make_pair(Point{510, 420}, Point{750, 550}));
+  Run({Up(L, kShift, 250, 150)});
+  Run({Down(L, kNone, 150, 50), Move(kNone, 290, -30), Up(L, kNone, 290, -30)});
+  Run({Down(R, kNone, 100, 50), Move(kNone, 110, 50)});
+  EXPECT_EQ(screen.ellipses.back(), std::make_pair(Point{590, 440}, Point{610, 460}));
+  Run({Up(R, kNone, 110, 50)});
+  EXPECT_EQ(Entries(app.history),
+            (std::vector<Entry>{Line(510, 420, 750, 550), Line(650, 450, 790, 370),
+                                Circle(600, 450, 10)}));
+  EXPECT_NE(app.layers.effect.Pixel(750, 550), kBlack);  // drawn past the port's corner
+}
+
 // The point a polyline keeps survives a frame step, and the next Alt + Shift press continues
 // from it.
 TEST_F(GesturesTest, PolylinePointSurvivesAFrameStep) {

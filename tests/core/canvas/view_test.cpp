@@ -240,5 +240,100 @@ TEST_F(ViewTest, DispRefBlendsTheReferenceHalfAndHalf) {
   EXPECT_EQ(app.layers.view.Pixel(0, 0), (BgrTriple{100, 101, 103}));
 }
 
+// A window larger than the screen's available area takes the largest size that fits: the frame
+// shrinks with it and shows a scrolled part (the port) of the full-size drawing area.
+TEST_F(ViewTest, AWindowLargerThanTheScreenShrinksToItAndScrolls) {
+  struct Case {
+    ScreenSize available;
+    ViewGeometry geometry;
+    ViewPort port;
+  };
+  // 1920 x 1080 at zoom 1 asks for a 2054 x 1246 window.
+  const Case cases[] = {
+      {{1920, 1050}, {1920, 1080, 1827, 925, 1920, 1050}, {0, 0, 1786, 884}},
+      {{2054, 1246}, {1920, 1080, 1961, 1121, 2054, 1246}, {0, 0, 1920, 1080}},  // just fits
+      {{2053, 2000}, {1920, 1080, 1960, 1121, 2053, 1246}, {0, 0, 1919, 1080}},  // one short
+      {{10, 10}, {1920, 1080, 73, 73, 166, 198}, {0, 0, 32, 32}},  // never below a usable area
+  };
+  for (const Case& c : cases) {
+    screen.available = c.available;
+    screen.ports.clear();
+    Load(1920, 1080);
+    EXPECT_EQ(view.geometry, c.geometry) << c.available.width << "x" << c.available.height;
+    EXPECT_EQ(screen.resizes.back(), c.geometry);
+    EXPECT_EQ(view.port, c.port);
+    // The port is reported only when it is not the whole area.
+    const bool whole = c.port.width == 1920 && c.port.height == 1080;
+    EXPECT_EQ(screen.ports.empty(), whole);
+    if (!whole) {
+      EXPECT_EQ(screen.ports.back(), c.port);
+    }
+  }
+}
+
+TEST_F(ViewTest, ScrollingStaysInsideTheAreaAndMapsThePointer) {
+  screen.available = ScreenSize{400 + 134, 300 + 166};  // a 400 x 300 port
+  Load(1000, 800);
+  ASSERT_EQ(view.port, (ViewPort{0, 0, 400, 300}));
+  struct Case {
+    int x, y;
+    ViewPort port;
+  };
+  const Case cases[] = {
+      {250, 120, {250, 120, 400, 300}},
+      {-5, -1, {0, 0, 400, 300}},
+      {601, 999, {600, 500, 400, 300}},  // the last part of the area
+  };
+  for (const Case& c : cases) {
+    view.ScrollTo(c.x, c.y);
+    EXPECT_EQ(view.port, c.port) << c.x << "," << c.y;
+    EXPECT_EQ(screen.ports.back(), c.port);
+  }
+  // Pointer positions are relative to the port, also past its edges.
+  EXPECT_EQ(view.ToImage(0, 0), (Point{600, 500}));
+  EXPECT_EQ(view.ToImage(-10, 310), (Point{590, 810}));
+  view.zoomRateText = "2";
+  view.ZoomRateKeyPress(kEnterKey);
+  // At zoom 2 the same picture point stays in the middle of the port: (800, 650) before.
+  EXPECT_EQ(view.port, (ViewPort{1400, 1150, 400, 300}));
+  EXPECT_EQ(view.ToImage(200, 150), (Point{800, 650}));
+  EXPECT_EQ(view.ToImage(3, 1), (Point{702, 576}));  // (1403, 1151) / 2, halves to even
+  // Scrolling repaints nothing new: the view buffer is not recomposed.
+  const std::size_t paints = screen.paints.size();
+  view.ScrollTo(0, 0);
+  EXPECT_EQ(screen.paints.size(), paints);
+}
+
+TEST_F(ViewTest, WheelScrollsAndCtrlWheelZooms) {
+  screen.available = ScreenSize{400 + 134, 300 + 166};
+  Load(1000, 800);
+  constexpr Modifiers kShift{true, false, false};
+  constexpr Modifiers kCtrl{false, false, true};
+  struct Case {
+    Modifiers mods;
+    int dx, dy;
+    int x, y;  // the port afterwards
+    long double zoom;
+  };
+  const Case cases[] = {
+      {{}, 0, -240, 0, 120, 1},          // two notches down
+      {{}, 0, 120, 0, 60, 1},            // one up
+      {kShift, 0, -120, 60, 60, 1},      // Shift: sideways
+      {{}, -120, 0, 120, 60, 1},         // a sideways wheel
+      {{}, 0, 40, 120, 40, 1},           // a fine-grained wheel scrolls by its share
+      {kCtrl, 0, 120, 440, 230, 2},      // Ctrl: zoom in, around the middle
+      {kCtrl, 0, 60, 440, 230, 2},       // half a notch: not yet
+      {kCtrl, 0, 60, 1080, 610, 4},      // with the other half, a whole one
+      {kCtrl, 0, -240, 120, 40, 1},      // out, twice
+  };
+  for (const Case& c : cases) {
+    view.Wheel(c.mods, c.dx, c.dy);
+    EXPECT_EQ(view.port.x, c.x) << c.dx << "," << c.dy;
+    EXPECT_EQ(view.port.y, c.y) << c.dx << "," << c.dy;
+    EXPECT_EQ(view.zoomRatio, c.zoom);
+  }
+  EXPECT_EQ(view.zoomRateText, "1");
+}
+
 }  // namespace
 }  // namespace shinestroke

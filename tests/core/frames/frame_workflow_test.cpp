@@ -279,6 +279,60 @@ TEST_F(FrameFiles, NextIOAsAPlainSaveAndReload) {
   EXPECT_EQ(app.frames.outputFilen.text, out);
 }
 
+// With a store that reads on a second thread, the step reads the next input while it saves:
+// the same files and layers as without, and the picture read ahead is used only while its file
+// is the one read (a save that replaced it wins).
+TEST_F(FrameFiles, ReadingAheadChangesNothingButWhen) {
+  pictures.readAhead = true;
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;  // relative, or the input itself when null
+    const char* expectInput;  // the input afterwards: "next", "saved" (the output just written)
+    int loadsElsewhere;       // pictures read on the second thread
+  };
+  const Case cases[] = {
+      {"the next frame", "a/f012.bmp", "o/f012.bmp", "next", 1},
+      {"the output is the next input", "b/f012.bmp", "b/f013.bmp", "saved", 0},
+      // Spelt otherwise, it is read ahead, and then left for the file the save wrote.
+      {"the output is the next input by another name", "e/f012.bmp", "e/./f013.bmp", "saved", 1},
+      {"the last frame stays, saved over", "c/x999.bmp", nullptr, "saved", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Picture(c.in, 10);
+    std::string next = app.frames.inputFilen.text;
+    const std::string dirName = std::string(c.in).substr(0, 2);
+    if (std::string(c.name) != "the last frame stays, saved over") {
+      next = Picture(dirName + "f013.bmp", 20);
+    }
+    const std::string out = c.out != nullptr ? Path(c.out) : in;
+    Names(in, out, "");
+    Draw();
+    const Layer saved = Expected(true, false);
+    const int before = pictures.loadsElsewhere;
+    app.Handle([&] { app.frames.NextIOClick(); });
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(LayersEqual(saved, Read(out)));
+    const std::string shown = std::string(c.expectInput) == "next" ? next : out;
+    EXPECT_TRUE(LayersEqual(Read(shown), app.layers.source));
+    EXPECT_TRUE(LayersEqual(Read(shown), app.layers.view));
+    EXPECT_EQ(LitPixels(app.layers.effect), 0);
+    EXPECT_EQ(pictures.loadsElsewhere - before, c.loadsElsewhere);
+  }
+  // A save that fails leaves everything as it was, the read ahead of no use.
+  const std::string in = Picture("d/f001.bmp", 10);
+  Picture("d/f002.bmp", 40);
+  Names(in, (dir.path() / "d/no/such/f001.bmp").string(), "");  // a folder that is not there
+  Draw();
+  const Layer source = app.layers.source, effect = app.layers.effect;
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(LayersEqual(source, app.layers.source));
+  EXPECT_TRUE(LayersEqual(effect, app.layers.effect));
+  EXPECT_EQ(app.frames.inputFilen.text, in);
+}
+
 TEST_F(FrameFiles, DialogButtonsWriteTheirSettings) {
   const std::string chosen = Picture("f/a010.bmp", 10);
   dialogs.fileAnswers = {chosen};

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -139,6 +140,35 @@ TEST(SmoothLayer, FastVersionMatchesTheReferenceOnRandomLayers) {
     SmoothLayerReference(slow);
     EXPECT_TRUE(LayersEqual(slow, fast)) << w << "x" << h;
   }
+}
+
+// The save's fused smoothing and adding against the three separate steps, on effects that are
+// random, black with a few lit bands (where rows are skipped), and all black; also with no base.
+TEST(AddSmoothed, MatchesSmoothingACopyThenAdding) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : {std::pair{1, 1}, {2, 9}, {9, 2}, {3, 3}, {33, 17}, {64, 40}}) {
+    const Layer base = RandomLayer(w, h, rng);
+    Layer banded = RandomLayer(w, h, rng);
+    for (int y = 0; y < h; ++y) {
+      if (y % 11 > 2) std::memset(banded.Row(y), 0, 3 * static_cast<std::size_t>(w));
+    }
+    for (const Layer& effect : {RandomLayer(w, h, rng), banded, SolidLayer(w, h, kBlack)}) {
+      Layer smoothed = effect;
+      SmoothLayerReference(smoothed);
+      Layer want = base;
+      AddLayerReference(want, smoothed, kAll);
+      for (RowPath path : {RowPath::Scalar, kBestRowPath}) {
+        Layer got(5, 5);  // another size: replaced
+        AddSmoothed(got, &base, effect, path);
+        EXPECT_TRUE(LayersEqual(want, got)) << w << "x" << h;
+        AddSmoothed(got, nullptr, effect, path);  // the same size: reused
+        EXPECT_TRUE(LayersEqual(smoothed, got)) << w << "x" << h;
+      }
+    }
+  }
+  Layer out;
+  const Layer four = SolidLayer(4, 4, kBlack);
+  EXPECT_THROW(AddSmoothed(out, &four, SolidLayer(4, 5, kBlack)), LayerSizeError);
 }
 
 // Each instruction path of the row kernels against the plain one, over run lengths that cover
