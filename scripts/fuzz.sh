@@ -79,7 +79,7 @@ for h in "${harnesses[@]}"; do
     fi
   fi
   start=$(date +%s.%N)
-  # The picture harness holds pictures to a small budget; 256 MB for one allocation is above
+  # The picture harness holds pictures to a 2 MB budget; 256 MB for one allocation is above
   # that and any honest need of the other harnesses, and well under the whole-process limit.
   if build-fuzz/${h}_fuzzer "${limit[@]}" -malloc_limit_mb=256 -rss_limit_mb=2048 -timeout=10 \
       -max_len="${max_len[$h]}" -print_final_stats=1 -artifact_prefix=build-fuzz/${h}- \
