@@ -373,8 +373,8 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
     StoredEntry e;
     e.kind = *kind;
     if (s.pens.empty()) words.Fail("芯の行より前に描画の行があります");
-    // An entry uses the pen defined last, as the history hands out its pen copies: the history
-    // frees copies from the newest back and relies on that order.
+    // An entry uses the pen defined last: a file lists a pen again where a run of entries drawn
+    // with it starts, so each run reads on its own.
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
     if (static_cast<std::size_t>(pen) != s.pens.size()) {
       words.Fail("芯 " + std::to_string(pen) + " より後の芯が定義されています");
@@ -445,8 +445,8 @@ JournalContents ParseJournal(std::string_view text) {
       words.Fail(Join({"\"", keyword, "\" は知らない行です"}));
     }
   }
-  // One pen copy for each run of entries drawn with the same pen, in order, as the history
-  // hands out its copies.
+  // One stored pen for each run of entries drawn with the same pen, in order, as stroke files
+  // list them.
   std::uint32_t previous = UINT32_MAX;
   for (StoredEntry& e : entries) {
     if (e.kind == StoredEntry::kEmpty) continue;
