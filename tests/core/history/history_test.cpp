@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "core/app_fixture.h"
@@ -287,6 +290,39 @@ TEST_F(HistoryTest, EmptyEntries) {
   h.TruncateHistory(0);
   EXPECT_FALSE(app.UndoEnabled());
   EXPECT_FALSE(app.ClearEnabled());
+}
+
+// What a long history costs, counted by the allocator itself (mallinfo2: the bytes of blocks in
+// use, their bookkeeping included, in the heap and in mapped blocks): 100,000 entries drawn with
+// 50 pens taken in turn, so that no entry's pen is the one before it (the worst case for
+// sharing), hold at most half as much again as the entries themselves (100,000 entries of
+// sizeof(PrimList::value_type) bytes) plus one copy of each pen.
+TEST(HistoryMemory, AHundredThousandEntriesWithFiftyPens) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under the address sanitizer, allocations bypass the allocator's figures";
+#else
+  constexpr std::size_t kEntries = 100000, kPens = 50;
+  std::vector<PenState> pens(kPens);
+  for (std::size_t i = 0; i < kPens; ++i) pens[i].thickness = static_cast<std::int32_t>(i + 1);
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const std::size_t before = inUse();
+  History h;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const auto x = static_cast<std::int32_t>(i);
+    h.RecordPrim(pkLine, x, 0, x + 1, 1, pens[i % kPens]);
+  }
+  const std::size_t used = inUse() - before;
+  const std::size_t entries = kEntries * sizeof(PrimList::value_type);
+  const std::size_t limit = entries + entries / 2 + kPens * sizeof(PenState);
+  std::printf("history of %zu entries, %zu pens: %zu bytes, %.3f x its entries (%zu bytes)\n",
+              kEntries, kPens, used, static_cast<double>(used) / static_cast<double>(entries),
+              entries);
+  EXPECT_EQ(h.pens.size(), kPens);
+  EXPECT_LE(used, limit);
+#endif
 }
 
 }  // namespace
