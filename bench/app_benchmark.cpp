@@ -23,6 +23,8 @@ class NullScreen : public Screen {
   void DrawRubberEllipse(Point, Point) override {}
   void PaintPenSwatch(const Layer&) override {}
   void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
+  void ShowOnion(const std::vector<OnionShape>& shapes) override { onion = shapes; }
+  std::vector<OnionShape> onion;
   void ShowPenListWindow() override {}
 };
 

@@ -24,6 +24,7 @@ App::App(const Services& services, const std::string& executablePath,
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
   frames.replayHistory = [this] { RebuildEffects(); };
+  gestures.replayHistory = [this] { ReplayHistory(); };
 }
 
 void App::Handle(const std::function<void()>& body) noexcept {
@@ -45,6 +46,7 @@ void App::Handle(const std::function<void()>& body) noexcept {
     report("予期しないエラーが発生しました");
   }
   SyncJournal();
+  SyncOnion();
 }
 
 void App::StartJournal(const std::string& folder) {
@@ -54,6 +56,15 @@ void App::StartJournal(const std::string& folder) {
   } catch (const std::exception& e) {
     dialogs_.ShowMessage(
         std::string("描画の記録を始められません。異常終了すると描画が失われます。\n") + e.what());
+  }
+}
+
+void App::SyncOnion() noexcept {
+  try {
+    frames.RefreshOnion();
+    view.ShowOnion();
+  } catch (...) {
+    // Outlines that cannot be had are not shown; the drawing goes on.
   }
 }
 

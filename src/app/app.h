@@ -99,6 +99,11 @@ class App {
   // Ctrl+Shift+Z and Ctrl+Y: the entry taken back last brought back, until a new entry is
   // drawn. A beep when there is none.
   void RedoKeyPress();
+  // "移動(&M)": while it is down a left drag moves the whole drawing.
+  void MoveClick(bool checked) { gestures.moveMode = checked; }
+  // "筆圧(&P)": a stylus's pressure scales the stamps of freehand strokes.
+  void PressureClick(bool checked) { pens.controls.pressure = checked; }
+
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
   // The same without composing the view: the effect layer from the history, the pen controls
@@ -119,6 +124,8 @@ class App {
   // The journal brought level with the history, unless a gesture is under way (its entries are
   // synced when it ends). A journal that fails is reported and dropped.
   void SyncJournal() noexcept;
+  // The previous frame's outlines brought level with the output name and the zoom.
+  void SyncOnion() noexcept;
   // At start-up: the strokes of a journal left by a program that is gone, for the input just
   // restored, offered back.
   void OfferJournalRestore();

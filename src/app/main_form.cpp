@@ -218,6 +218,22 @@ constexpr ButtonRow kPrecise[] = {
 constexpr ButtonRow kPenList[] = {{&MainForm::showPenList, "ShowPenList", "芯リスト(&L)",
                                           "芯の登録と呼び出しパネルを表示します", {4, 384, 69, 22}}};
 
+// The foot of the left column: the tools for drawing across frames, shown where the window is
+// tall enough (every frame of 338 rows and more at zoom 1).
+constexpr ButtonRow kFrameTools[] = {
+    {&MainForm::carry, "Carry", "前コマ引継(&K)", "前のコマの描画を引き継ぎます (Ctrl+K)",
+     {4, 415, 69, 22}},
+    {&MainForm::move, "Move", "移動(&M)", "押している間、ドラッグで描画全体を移動します",
+     {4, 439, 69, 22}},
+};
+
+constexpr CheckRow kFrameChecks[] = {
+    {&MainForm::onion, "DispOnion", "前コマ表示(&O)", "前のコマの描画を輪郭で重ねて表示します",
+     false, {4, 463, 76, 18}},
+    {&MainForm::pressure, "Pressure", "筆圧(&P)", "ペンタブレットの筆圧で太さを変えます",
+     false, {4, 483, 69, 18}},
+};
+
 constexpr ButtonRow kZoomDown[] = {
     {&MainForm::zoomDiv2, "ZoomDiv2", "/2(&-)", "1/2縮小表示", {}}};
 
@@ -228,6 +244,18 @@ constexpr ButtonRow kZoomUp[] = {
     {&MainForm::zoomMul2, "ZoomMul2", "X2(&+)", "ｘ２拡大表示", {}}};
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <std::size_t N>
+void MakeChecks(MainForm& form, const CheckRow (&rows)[N]) {
+  for (const CheckRow& r : rows) {
+    auto* box = new QCheckBox(Text(r.caption), &form);
+    box->setObjectName(QString::fromLatin1(r.name));
+    box->setToolTip(Text(r.hint));
+    box->setChecked(r.checked);
+    box->setGeometry(r.geometry);
+    form.*r.field = box;
+  }
+}
 
 template <std::size_t N>
 void MakeButtons(MainForm& form, QWidget* parent, const ButtonRow (&rows)[N], bool step) {
@@ -302,17 +330,19 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
     this->*r.field = SlopeSlider(this, r.name, r.maximum, r.position, Text(r.hint), r.x);
   }
   MakeButtons(*this, this, kPenList, false);
+  Rule(this, 410);
+  MakeButtons(*this, this, kFrameTools, false);
+  move->setCheckable(true);
+  MakeChecks(*this, kFrameChecks);
+  // The longer captions take a smaller face to fit the column.
+  QFont small = carry->font();
+  small.setPixelSize(10);
+  carry->setFont(small);
+  onion->setFont(small);
 }
 
 void MainForm::BuildTopRow() {
-  for (const CheckRow& r : kOptions) {
-    auto* box = new QCheckBox(Text(r.caption), this);
-    box->setObjectName(QString::fromLatin1(r.name));
-    box->setToolTip(Text(r.hint));
-    box->setChecked(r.checked);
-    box->setGeometry(r.geometry);
-    this->*r.field = box;
-  }
+  MakeChecks(*this, kOptions);
   MakeButtons(*this, this, kStepsBack, true);
   inputLabel_ = Label(this, QStringLiteral("入力"), {});
   outputLabel_ = Label(this, QStringLiteral("出力"), {});

@@ -73,6 +73,12 @@ class MainForm : public QWidget {
   QSlider* blueSlope;
   QSlider* coreSize;
   QPushButton* showPenList;
+  // Animation: carry the previous frame, move the drawing (a check button), onion skin, and the
+  // stylus pressure box of the pen controls.
+  QPushButton* carry;
+  QPushButton* move;
+  QCheckBox* onion;
+  QCheckBox* pressure;
   // Options and files.
   QCheckBox* saveAnd;
   QCheckBox* smoothing;

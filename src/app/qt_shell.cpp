@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -42,6 +43,10 @@ void QtScreen::PaintPenSwatch(const Layer& swatch) {
 
 void QtScreen::PaintUndoPreview(const std::vector<PreviewShape>& shapes) {
   if (undo != nullptr) undo->PaintPreview(shapes);
+}
+
+void QtScreen::ShowOnion(const std::vector<OnionShape>& shapes) {
+  if (form != nullptr) form->drawable->ShowOnion(shapes);
 }
 
 void QtScreen::ShowPenListWindow() {
@@ -172,6 +177,32 @@ void Shell::Wire() {
   f.drawable->onRelease = [this](MouseButton b, Modifiers m, int x, int y) {
     Handle([&] { app_->gestures.DrawableMouseUp(b, m, x, y); });
   };
+  f.drawable->onStylus = [this](QEvent::Type type, Modifiers m, int x, int y, std::uint16_t p) {
+    switch (type) {
+      case QEvent::TabletPress:
+        Handle([&] { app_->gestures.DrawableMouseDown(MouseButton::Left, m, x, y, p); });
+        break;
+      case QEvent::TabletMove:
+        app_->Handle([&] {
+          app_->gestures.DrawableMouseMove(m, x, y, p);
+          form_->undo->setEnabled(app_->UndoEnabled());
+          form_->clear->setEnabled(app_->ClearEnabled());
+        });
+        break;
+      default:
+        Handle([&] { app_->gestures.DrawableMouseUp(MouseButton::Left, m, x, y); });
+        break;
+    }
+  };
+  connect(f.carry, &QPushButton::clicked, this, [this] { Handle([&] { app_->frames.CarryClick(); }); });
+  connect(f.move, &QPushButton::toggled, this,
+          [this](bool on) { Handle([&] { app_->MoveClick(on); }); });
+  connect(f.onion, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->frames.DispOnionClick(on); }); });
+  connect(f.pressure, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->PressureClick(on); }); });
+  // The drawing's own keys act wherever the focus is, before any edit takes them for its text.
+  qApp->installEventFilter(this);
   undo_->onSliderMoved = [this](int position) {
     app_->Handle([&] { app_->undo.PrimBarChange(position); });
   };
@@ -184,6 +215,37 @@ void Shell::Wire() {
   WireFrames();
   WireView();
   WirePenList();
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods =
+      key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  void (App::*undoRedo)() = nullptr;
+  bool carry = false;
+  if (key->key() == Qt::Key_Z && mods == Qt::ControlModifier) {
+    undoRedo = &App::UndoKeyPress;
+  } else if ((key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+             (key->key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
+    undoRedo = &App::RedoKeyPress;
+  } else if (key->key() == Qt::Key_K && mods == Qt::ControlModifier) {
+    carry = true;
+  } else {
+    return false;
+  }
+  // Only in the main window and the pen list window, and never under a modal dialog.
+  const QWidget* window = static_cast<QWidget*>(watched)->window();
+  if (QApplication::activeModalWidget() != nullptr ||
+      (window != form_.get() && window != penList_)) {
+    return false;
+  }
+  if (carry) {
+    Handle([&] { app_->frames.CarryClick(); });
+  } else {
+    Handle([&] { (app_.get()->*undoRedo)(); });
+  }
+  return true;
 }
 
 void Shell::WirePens() {
@@ -339,6 +401,12 @@ void Shell::Sync() {
   f.prevU->setEnabled(b.prevU);
   f.nextU->setEnabled(b.nextU);
   SetCheck(f.dispRef, a.view.dispRef);
+  SetCheck(f.onion, a.frames.onionShown);
+  SetCheck(f.pressure, a.pens.controls.pressure);
+  if (f.move->isChecked() != a.gestures.moveMode) {
+    const QSignalBlocker quiet(f.move);
+    f.move->setChecked(a.gestures.moveMode);
+  }
   SetText(f.zoomRate, a.view.zoomRateText);
   const TrackBar& bar = a.undo.primBar;
   if (undo_->isVisible()) undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);

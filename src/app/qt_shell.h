@@ -30,6 +30,7 @@ class QtScreen : public Screen {
   void DrawRubberEllipse(Point topLeft, Point bottomRight) override;
   void PaintPenSwatch(const Layer& swatch) override;
   void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override;
+  void ShowOnion(const std::vector<OnionShape>& shapes) override;
   void ShowPenListWindow() override;
 };
 
@@ -73,6 +74,10 @@ class Shell : public QObject {
   void Show();
   // Redraws every widget from the core's state; runs inside Handle.
   void Sync();
+
+ protected:
+  // Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and Ctrl+K, wherever the focus is in the program's windows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Wire();

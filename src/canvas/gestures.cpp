@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+
+#include "raster/compose.h"
 
 #include "strokes/shapes.h"
 #include "base/rounding.h"
@@ -46,10 +49,65 @@ void Gestures::Reset() {
   anchorPoint.reset();
   rubberPoint.reset();
   altAtPress = false;
+  anchorPressure_ = kFullPressure;
+  if (moveFrom_) {
+    moveFrom_.reset();
+    moved_ = Layer();
+    view_.ComposeView();
+  }
 }
 
-void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y) {
+std::optional<Point> Gestures::MoveOffset() const {
+  if (!moveFrom_ || !anchorPoint) return std::nullopt;
+  return Point{anchorPoint->x - moveFrom_->x, anchorPoint->y - moveFrom_->y};
+}
+
+void Gestures::ShowMoved(int dx, int dy) {
+  if (moved_.Width() != effect_.Width() || moved_.Height() != effect_.Height()) {
+    moved_ = Layer(effect_.Width(), effect_.Height());
+  }
+  CopyShifted(effect_, moved_, dx, dy);
+  // The view composes from the effect layer: lend it the moved one for this composition.
+  std::swap(effect_, moved_);
+  try {
+    view_.ComposeView();
+  } catch (...) {
+    std::swap(effect_, moved_);
+    throw;
+  }
+  std::swap(effect_, moved_);
+}
+
+void Gestures::EndMove(Point to) {
+  const Point from = *moveFrom_;
+  moveFrom_.reset();
+  anchorPoint.reset();
+  gestureMode = kIdle;
+  moved_ = Layer();
+  const long long dx = static_cast<long long>(to.x) - from.x;
+  const long long dy = static_cast<long long>(to.y) - from.y;
+  if ((dx != 0 || dy != 0) &&
+      history_.RecordMove(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                          ctx_.pen.Current())) {
+    if (replayHistory) replayHistory();
+    return;
+  }
+  view_.ComposeView();  // takes the moved preview away
+}
+
+void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y,
+                                 Pressure pressure) {
   const Point p = view_.ToImage(x, y);
+  if (moveMode) {
+    // Only a left drag moves; no other press draws anything while the button is down.
+    if (button == MouseButton::Left && !moveFrom_) {
+      moveFrom_ = p;
+      anchorPoint = p;
+      gestureMode = kLeftGesture;
+    }
+    return;
+  }
+  anchorPressure_ = controls_.pressure ? pressure : kFullPressure;
   const std::optional<Point> a = anchorPoint;
   if (gestureMode == kLeftGesture && button == MouseButton::Right && a) {
     // A right press during a left drag closes and fills the curve at once.
@@ -70,9 +128,15 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
   if (rubberPoint) view_.ComposeView();
 }
 
-void Gestures::DrawableMouseMove(Modifiers mods, int x, int y) {
+void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure) {
   const Point p = view_.ToImage(x, y);
-  if (!anchorPoint) return;
+  if (moveFrom_) {
+    if (anchorPoint && p == *anchorPoint) return;
+    anchorPoint = p;
+    ShowMoved(p.x - moveFrom_->x, p.y - moveFrom_->y);
+    return;
+  }
+  if (moveMode || !anchorPoint) return;
   const Point a = *anchorPoint;
   const std::optional<Point> r = rubberPoint;
   if (gestureMode == kLeftGesture && mods.shift) {
@@ -85,9 +149,16 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y) {
     screen_.DrawRubberLine(Point{view_.ToScreen(a.x), view_.ToScreen(a.y)},
                            Point{view_.ToScreen(p.x), view_.ToScreen(p.y)});
   } else if (gestureMode == kLeftGesture) {
-    StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
-    Record(pkLine, a.x, a.y, p.x, p.y);
+    const Pressure at = controls_.pressure ? pressure : kFullPressure;
+    if (anchorPressure_ == kFullPressure && at == kFullPressure) {
+      StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
+      Record(pkLine, a.x, a.y, p.x, p.y);
+    } else {
+      StrokePressureLine(ctx_, effect_, a.x, a.y, p.x, p.y, anchorPressure_, at);
+      history_.RecordPressureLine(a.x, a.y, p.x, p.y, anchorPressure_, at, ctx_.pen.Current());
+    }
     anchorPoint = p;
+    anchorPressure_ = at;
   } else if (gestureMode == kRightGesture) {
     if (r) {
       const long long r0 = RoundedDistance(a, *r);
@@ -102,9 +173,13 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y) {
   }
 }
 
-void Gestures::DrawableMouseUp(MouseButton /*button*/, Modifiers mods, int x, int y) {
+void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y) {
   const Point p = view_.ToImage(x, y);
-  if (!anchorPoint) return;
+  if (moveFrom_) {
+    if (button == MouseButton::Left) EndMove(p);
+    return;
+  }
+  if (moveMode || !anchorPoint) return;
   const Point a = *anchorPoint;
   if (gestureMode == kRightGesture) {
     const int r = RoundedDistance(a, p);

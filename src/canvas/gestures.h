@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "canvas/view.h"
@@ -36,16 +37,31 @@ class Gestures {
   // Alt (or Ctrl) was held at the press that started the current gesture.
   bool altAtPress = false;
 
-  void DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y);
-  void DrawableMouseMove(Modifiers mods, int x, int y);
+  // The "移動(&M)" check button: while it is down a left drag moves the whole drawing, shown
+  // as it goes and recorded as one entry on release, and every other gesture draws nothing.
+  bool moveMode = false;
+  // Rebuilds the effect layer from the history and composes the view, after a move is recorded.
+  std::function<void()> replayHistory;
+
+  // `pressure` is the stylus's, for a tablet; it counts only while the pen panel's pressure box
+  // is ticked, and only for freehand strokes.
+  void DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y,
+                         Pressure pressure = kFullPressure);
+  void DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure = kFullPressure);
   void DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y);
-  // Drops the gesture under way, if any: idle, no anchor, no outline. A handler that fails ends so.
+  // Drops the gesture under way, if any: idle, no anchor, no outline, no move shown. A handler
+  // that fails ends so.
   void Reset();
+  // The offset of the move being dragged, in picture pixels; none when no move is under way.
+  std::optional<Point> MoveOffset() const;
 
  private:
   // Records the closing entry first (the fill reads the curve from the history), then fills.
   void CloseCurve(Point from, Point to);
   void Record(std::uint8_t kind, int x0, int y0, int x1, int y1);
+  // The whole drawing shown moved by (dx, dy), the effect layer itself untouched.
+  void ShowMoved(int dx, int dy);
+  void EndMove(Point to);
 
   Layer& effect_;
   DrawContext& ctx_;
@@ -53,6 +69,12 @@ class Gestures {
   View& view_;
   PenControls& controls_;
   Screen& screen_;
+  // The pressure at the anchor point of the freehand stroke under way.
+  Pressure anchorPressure_ = kFullPressure;
+  // Where the move being dragged started.
+  std::optional<Point> moveFrom_;
+  // The effect layer moved, for the view while a move is dragged.
+  Layer moved_;
 };
 
 // A circle as the main window draws it (DrawCircle): the stamp comes back at the size the

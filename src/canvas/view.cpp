@@ -14,6 +14,8 @@
 
 #include "base/rounding.h"
 #include "base/token.h"
+#include "strokes/shapes.h"
+#include "history/history.h"
 #include "raster/compose.h"
 
 namespace shinestroke {
@@ -152,7 +154,27 @@ void View::ComposeView() {
   PaintWhole();
 }
 
+void View::SetOnion(std::vector<OnionShape> shapes) {
+  if (shapes == onion_) return;
+  onion_ = std::move(shapes);
+  onionSent_ = false;
+}
+
+void View::ShowOnion() {
+  if (onionSent_ && onionZoom_ == zoomRatio) return;
+  std::vector<OnionShape> shown;
+  shown.reserve(onion_.size());
+  for (const OnionShape& s : onion_) {
+    shown.push_back(OnionShape{s.circle, Point{ToScreen(s.a.x), ToScreen(s.a.y)},
+                               Point{ToScreen(s.b.x), ToScreen(s.b.y)}});
+  }
+  screen_.ShowOnion(shown);
+  onionSent_ = true;
+  onionZoom_ = zoomRatio;
+}
+
 void View::PaintWhole() {
+  ShowOnion();
   const CopyRect d{0, 0, geometry.drawableWidth, geometry.drawableHeight};
   if (zoomRatio == 1.0L) {
     screen_.PaintView(layers_.view, d, d, Stretch::None);
@@ -220,6 +242,44 @@ Point View::ToImage(int x, int y) const {
 
 int View::ToScreen(long long v) const {
   return RoundToInt(static_cast<long double>(v) * zoomRatio);
+}
+
+std::vector<OnionShape> OnionOutlines(const PrimList& stored) {
+  const PrimList resolved = HasMoves(stored) ? ResolveMoves(stored) : PrimList();
+  const PrimList& prims = resolved.empty() ? stored : resolved;
+  std::vector<OnionShape> shapes;
+  shapes.reserve(prims.size());
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    const auto& e = prims[i];
+    if (!e) continue;
+    switch (e->Kind) {
+      case pkLine:
+        shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
+        break;
+      case pkCircle: {
+        const auto clampInt = [](long long v) {
+          return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+        };
+        const long long r = e->X1;
+        shapes.push_back({true,
+                          {clampInt(e->X0 - r), clampInt(e->Y0 - r)},
+                          {clampInt(e->X0 + r), clampInt(e->Y0 + r)}});
+        break;
+      }
+      case pkClosed: {
+        shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
+        const std::vector<PrimData> chain = CollectClosedChain(prims, static_cast<int>(i));
+        if (!chain.empty()) {
+          const PrimData& edge = chain.back();
+          shapes.push_back({false, {edge.X0, edge.Y0}, {edge.X1, edge.Y1}});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return shapes;
 }
 
 }  // namespace shinestroke

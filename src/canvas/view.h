@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "raster/layer.h"
 #include "raster/row_ops.h"
+#include "strokes/prim.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -70,6 +72,12 @@ class View {
   // Sizes the drawing area, its frame (+41) and the window (+93, +125) for a picture of w x h.
   void FitToPicture(int width, int height);
 
+  // The previous frame's strokes to lay over the drawing area (picture pixels), or none. Shown
+  // from the next full composition on, and mapped again whenever the zoom has changed.
+  void SetOnion(std::vector<OnionShape> shapes);
+  // Puts the outlines on the screen when they or the zoom changed since they were last put there.
+  void ShowOnion();
+
   // The drawing area needs painting: the view buffer as it stands, not recomposed.
   void DrawablePaint();
   // The reference check box was toggled.
@@ -95,6 +103,13 @@ class View {
   PictureLayers& layers_;
   Screen& screen_;
   UserDialogs& dialogs_;
+  std::vector<OnionShape> onion_;
+  bool onionSent_ = true;  // the screen shows onion_ at onionZoom_
+  long double onionZoom_ = 1.0L;
 };
+
+// The outlines of what a frame's entries drew, where its moves took them: each segment, each
+// circle's solid core, and each closed curve's closing segment and edge (picture pixels).
+std::vector<OnionShape> OnionOutlines(const PrimList& prims);
 
 }  // namespace shinestroke

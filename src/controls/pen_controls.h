@@ -42,6 +42,8 @@ struct PenControls {
   Slider coreSize{0, 100, 0};
   ColorValue fgColor = 0x00FFFFFF;  // the core colour strip
   ColorValue bgColor = 0x00000000;  // the outer colour strip
+  // "筆圧(&P)": a stylus's pressure scales each stamp of a freehand stroke.
+  bool pressure = false;
 
   // The stamp size the thickness text names, as a circle restores it: 0 for a text that is not
   // an integer, 1 for a negative one.

@@ -46,12 +46,18 @@ std::vector<Point> PrimPolygon(const PrimList& prims, int i, long double sx, lon
   }
 }
 
-std::vector<PreviewShape> UndoPreviewShapes(const PrimList& prims, int keep, int imageWidth,
+std::vector<PreviewShape> UndoPreviewShapes(const PrimList& history, int keep, int imageWidth,
                                             int imageHeight, int thumbWidth, int thumbHeight) {
   const long double sx = static_cast<long double>(imageWidth) / thumbWidth;
   const long double sy = static_cast<long double>(imageHeight) / thumbHeight;
   std::vector<PreviewShape> shapes;
-  const int count = std::min(keep, static_cast<int>(prims.size()));
+  const int count = std::max(0, std::min(keep, static_cast<int>(history.size())));
+  // The entries kept, where the moves among them took them.
+  PrimList moved;
+  if (HasMoves(history)) {
+    moved = ResolveMoves(PrimList(history.begin(), history.begin() + count));
+  }
+  const PrimList& prims = moved.empty() ? history : moved;
   for (int i = 0; i < count; ++i) {
     const auto& e = prims[static_cast<std::size_t>(i)];
     if (!e) continue;

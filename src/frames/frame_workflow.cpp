@@ -253,31 +253,68 @@ void FrameWorkflow::Step(bool forward, Names names) {
   view_.ComposeView();
 }
 
+std::optional<StoredStrokes> FrameWorkflow::ReadPreviousStrokes(const std::string& previous) {
+  const std::string name = previous + std::string(kStrokeFileSuffix);
+  const std::optional<std::string> text = pictures_.ReadBeside(name);
+  if (!text) return std::nullopt;
+  try {
+    return ParseStrokeFile(*text);
+  } catch (const StrokeFileError& e) {
+    throw StrokeFileError(e.Line(), "\"" + name + "\": " + e.what());
+  }
+}
+
 void FrameWorkflow::CarryClick() {
   const std::string& out = outputFilen.text;
-  if (!HasFrameNumber(out)) {
+  const std::string previous = HasFrameNumber(out) ? PrevFrameName(out) : out;
+  const std::optional<StoredStrokes> stored =
+      previous == out ? std::nullopt : ReadPreviousStrokes(previous);
+  if (!stored) {
     dialogs_.Beep();
     return;
   }
-  const std::string previous = PrevFrameName(out);
-  const std::optional<std::string> text =
-      previous == out ? std::nullopt : pictures_.ReadBeside(previous + std::string(kStrokeFileSuffix));
-  if (!text) {
-    dialogs_.Beep();
-    return;
-  }
-  StoredStrokes stored;
-  try {
-    stored = ParseStrokeFile(*text);
-  } catch (const StrokeFileError& e) {
-    throw StrokeFileError(e.Line(), "\"" + previous + std::string(kStrokeFileSuffix) + "\": " + e.what());
-  }
-  for (const StoredEntry& e : stored.entries) {
-    if (e.kind == StoredEntry::kEmpty) continue;
-    history_.RecordPrim(e.kind, e.x0, e.y0, e.x1, e.y1, stored.pens[e.pen]);
+  // The strokes where that frame showed them: its moves applied, not carried.
+  PrimList carried;
+  PenStateList carriedPens;
+  RestoreHistory(*stored, carried, carriedPens);
+  for (const auto& e : ResolveMoves(carried)) {
+    if (!e || e->Kind == pkMove) continue;
+    history_.RecordEntry(*e, *e->Pen);
   }
   if (replayHistory) replayHistory();
   view_.ComposeView();
+}
+
+void FrameWorkflow::DispOnionClick(bool checked) {
+  onionShown = checked;
+  onionStale_ = true;  // read again: the file may have changed
+  RefreshOnion();
+  view_.ComposeView();
+}
+
+void FrameWorkflow::RefreshOnion() {
+  const std::string& out = outputFilen.text;
+  std::string previous;
+  if (onionShown && HasFrameNumber(out) && PrevFrameName(out) != out) previous = PrevFrameName(out);
+  if (previous == onionName_ && !onionStale_) return;
+  onionName_ = previous;
+  onionStale_ = false;
+  std::vector<OnionShape> shapes;
+  if (!previous.empty()) {
+    std::optional<StoredStrokes> stored;
+    try {
+      stored = ReadPreviousStrokes(previous);
+    } catch (const StrokeFileError&) {
+      // An unreadable file shows no outlines; carrying it says why.
+    }
+    if (stored) {
+      PrimList prims;
+      PenStateList pens;
+      RestoreHistory(*stored, prims, pens);
+      shapes = OnionOutlines(prims);
+    }
+  }
+  view_.SetOnion(std::move(shapes));
 }
 
 void FrameWorkflow::PrevClick() { Step(false, Names::All); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "frames/settings_file.h"
 #include "history/history.h"
 #include "strokefile/journal.h"
+#include "strokefile/stroke_file.h"
 #include "ui/ui.h"
 
 namespace shinestroke {
@@ -122,6 +124,13 @@ class FrameWorkflow {
   // nothing changes, when the output name has no frame number or there is no such file.
   void CarryClick();
 
+  // "前コマ表示(&O)": the previous frame's strokes shown as outlines over the view.
+  bool onionShown = false;
+  void DispOnionClick(bool checked);
+  // After every handler: the outlines follow the output name's previous frame, read again when
+  // that name changes or the box is ticked.
+  void RefreshOnion();
+
   // The six frame-step buttons.
   void PrevClick();
   void NextClick();
@@ -149,6 +158,11 @@ class FrameWorkflow {
   // Stroke files already reported as unreadable (name and a hash of the text): each is
   // reported once.
   std::set<std::string> reportedStrokeFiles_;
+  // The stroke file the outlines were read from; empty when none are shown.
+  std::string onionName_;
+  bool onionStale_ = false;
+  // The previous frame's strokes, parsed; empty when there are none.
+  std::optional<StoredStrokes> ReadPreviousStrokes(const std::string& previous);
 
   PictureLayers& layers_;
   History& history_;

@@ -1,6 +1,8 @@
 #include "history/history.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <new>
 
 #include "strokes/shapes.h"
@@ -14,15 +16,36 @@ void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, st
                          std::int32_t y1, const PenState& current) {
   // A new entry ends what could be brought back.
   takenBack_.clear();
-  Append(kind, x0, y0, x1, y1, current);
+  Append(MakePrim(kind, x0, y0, x1, y1), current);
 }
 
-void History::Append(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                     std::int32_t y1, const PenState& current) {
+void History::RecordEntry(const PrimData& entry, const PenState& pen) {
+  takenBack_.clear();
+  Append(entry, pen);
+}
+
+void History::RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                 std::int32_t y1, Pressure start, Pressure end,
+                                 const PenState& current) {
+  takenBack_.clear();
+  PrimData entry = MakePrim(pkLine, x0, y0, x1, y1);
+  entry.Pressure0 = start;
+  entry.Pressure1 = end;
+  Append(entry, current);
+}
+
+bool History::RecordMove(std::int32_t dx, std::int32_t dy, const PenState& current) {
+  if (prims.empty()) return false;
+  takenBack_.clear();
+  const auto& newest = prims.back();
+  Append(MakePrim(pkMove, dx, dy, 0, 0), newest ? *newest->Pen : current);
+  return true;
+}
+
+void History::Append(PrimData entry, const PenState& current) {
   bool newCopy = false;
   try {
     if (!IndexCurrent()) Reindex();
-    PrimData entry = MakePrim(kind, x0, y0, x1, y1);
     if (!prims.empty() && prims.back() && *prims.back()->Pen == current) {
       entry.Pen = prims.back()->Pen;  // the pen did not change: no look-up
     } else if (const auto found = copies_.find(current); found != copies_.end()) {
@@ -127,8 +150,7 @@ bool History::BringBack() {
   const TakenBack kept = takenBack_.back();
   takenBack_.pop_back();
   if (kept.entry) {
-    Append(kept.entry->Kind, kept.entry->X0, kept.entry->Y0, kept.entry->X1, kept.entry->Y1,
-           kept.pen);
+    Append(*kept.entry, kept.pen);
   } else {
     prims.emplace_back(std::nullopt);
   }
@@ -159,7 +181,47 @@ void History::FreePenStates() {
   copies_.clear();
 }
 
-bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx) {
+bool HasMoves(const PrimList& prims) {
+  for (const auto& e : prims) {
+    if (e && e->Kind == pkMove) return true;
+  }
+  return false;
+}
+
+PrimList ResolveMoves(const PrimList& prims) {
+  PrimList out = prims;
+  // Newest first, summing the moves met so far; 64-bit sums, saturated into coordinates.
+  long long dx = 0;
+  long long dy = 0;
+  const auto shift = [](std::int32_t v, long long d) {
+    const long long r = v + d;
+    return static_cast<std::int32_t>(
+        std::clamp<long long>(r, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max()));
+  };
+  for (auto e = out.rbegin(); e != out.rend(); ++e) {
+    if (!*e) continue;
+    PrimData& p = **e;
+    if (p.Kind == pkMove) {
+      dx += p.X0;
+      dy += p.Y0;
+      continue;
+    }
+    if (dx == 0 && dy == 0) continue;
+    p.X0 = shift(p.X0, dx);
+    p.Y0 = shift(p.Y0, dy);
+    if (p.Kind != pkCircle) {
+      p.X1 = shift(p.X1, dx);
+      p.Y1 = shift(p.Y1, dy);
+    }
+  }
+  return out;
+}
+
+bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
+  PrimList resolved;
+  if (HasMoves(stored)) resolved = ResolveMoves(stored);
+  const PrimList& prims = resolved.empty() ? stored : resolved;
   FillLayer(effect, kBlack);
   const PenState* applied = nullptr;
   for (std::size_t i = 0; i < prims.size(); ++i) {
@@ -171,7 +233,11 @@ bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx) {
     }
     switch (e->Kind) {
       case pkLine:
-        StrokeLine(ctx, effect, e->X0, e->Y0, e->X1, e->Y1);
+        if (e->HasPressure()) {
+          StrokePressureLine(ctx, effect, e->X0, e->Y0, e->X1, e->Y1, e->Pressure0, e->Pressure1);
+        } else {
+          StrokeLine(ctx, effect, e->X0, e->Y0, e->X1, e->Y1);
+        }
         break;
       case pkCircle:
         DrawCircle(ctx, effect, e->X0, e->Y0, e->X1);

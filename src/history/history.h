@@ -33,6 +33,14 @@ class History {
   // reported.
   void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                   std::int32_t y1, const PenState& current);
+  // Appends a copy of `entry` (its pen pointer ignored) drawn with `pen`.
+  void RecordEntry(const PrimData& entry, const PenState& pen);
+  // The same for a freehand segment drawn with a stylus: the pressures at its start and end.
+  void RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                          Pressure start, Pressure end, const PenState& current);
+  // Appends a move of every entry so far by (dx, dy), with the newest entry's pen so that it
+  // needs no copy of its own. False, recording nothing, when the history is empty.
+  bool RecordMove(std::int32_t dx, std::int32_t dy, const PenState& current);
   // Removes every entry and every pen copy, and forgets the entries taken back.
   void ClearHistory();
   // Keeps the entries 0 to n - 1 and the pen copies they use, and forgets the entries taken
@@ -62,8 +70,8 @@ class History {
     std::size_t firstUse = 0;
   };
   void Cut(std::size_t n);
-  void Append(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-              std::int32_t y1, const PenState& current);
+  // `entry` with its pen pointer set to the copy of `current` (made when `current` is new).
+  void Append(PrimData entry, const PenState& current);
   // True when `copies_` describes `pens` as it is (nobody else changed the list).
   bool IndexCurrent() const;
   // Builds `copies_` afresh from the entries: one copy per distinct pen, in order of first use,
@@ -76,8 +84,15 @@ class History {
 };
 
 // Rebuilds the effect layer from the history: black, then every entry drawn as when it was made,
-// handing its pen to ctx.pen whenever the entry's pen record (by identity) changes. The history
-// itself is not changed. True when a pen was handed over, so the pen now holds the last entry's.
+// handing its pen to ctx.pen whenever the entry's pen record (by identity) changes. An entry
+// followed by moves is drawn where they took it. The history itself is not changed. True when a
+// pen was handed over, so the pen now holds the last entry's.
 bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx);
+
+// The entries where the moves after them have taken them: each drawing entry's coordinates
+// shifted by the sum of the moves that follow it (a circle's radius stays), the moves left in
+// place with nothing to move. The list itself when it holds no move.
+PrimList ResolveMoves(const PrimList& prims);
+bool HasMoves(const PrimList& prims);
 
 }  // namespace shinestroke

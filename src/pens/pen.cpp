@@ -45,11 +45,49 @@ void Pen::SetStampSize(int size, StampRenderer render, const StampInputs& from) 
   deposit.Prepare(image);
   stamp_ = std::move(image);
   deposit_ = std::move(deposit);
+  ForgetSizedStamps();
 }
 
 void Pen::RebuildStamp(StampRenderer render) {
   render(stamp_, inputs);
   deposit_.Prepare(stamp_);
+  ForgetSizedStamps();
+}
+
+void Pen::ForgetSizedStamps() {
+  sized_.clear();
+  sizedBytes_ = 0;
+}
+
+const Pen::SizedStamp& Pen::StampOfThickness(int thickness) {
+  if (thickness < 1) thickness = 1;
+  const auto t = static_cast<std::size_t>(thickness);
+  if (sized_.size() <= t) sized_.resize(t + 1);
+  SizedStamp& s = sized_[t];
+  if (s.image.Width() == thickness) return s;
+  // The stamps of one pen stay few (one per pixel of thickness below the pen's); a pen so thick
+  // that they would grow past this starts again rather than keep them all.
+  constexpr std::size_t kMaxSizedBytes = std::size_t{64} << 20;
+  const std::size_t bytes = t * t * 6;
+  if (sizedBytes_ + bytes > kMaxSizedBytes && sizedBytes_ > 0) {
+    for (SizedStamp& other : sized_) other = SizedStamp{};
+    sizedBytes_ = 0;
+  }
+  Layer image(thickness, thickness);
+  MakePenStamp(image, inputs);
+  s.deposit.Prepare(image);
+  s.image = std::move(image);
+  sizedBytes_ += bytes;
+  return s;
+}
+
+int PressureThickness(int thickness, std::uint16_t pressure) {
+  if (thickness <= 1) return thickness;
+  // thickness * (0.2 + 0.8 * pressure / 65535), rounded half up, in integers.
+  const long long num = static_cast<long long>(thickness) * (2LL * 65535 + 8LL * pressure);
+  const long long den = 10LL * 65535;
+  const int t = static_cast<int>((2 * num + den) / (2 * den));
+  return t < 1 ? 1 : t;
 }
 
 }  // namespace shinestroke

@@ -2,6 +2,9 @@
 // It knows nothing of the controls that set it; the pen controls (PenPanel) sit above it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "pens/pen_stamp.h"
 #include "pens/pen_state.h"
 #include "raster/layer.h"
@@ -28,6 +31,15 @@ class Pen {
   const Layer& StampImage() const { return stamp_; }
   const DepositStamp& Stamp() const { return deposit_; }
 
+  // The stamp at another thickness (a stylus pressing lightly), rendered from the same inputs
+  // the first time it is asked for and kept until the pen's stamp changes. The pen's own
+  // thickness gives the pen's own stamp. Throws LayerSizeError when it cannot be allocated.
+  struct SizedStamp {
+    Layer image;
+    DepositStamp deposit;
+  };
+  const SizedStamp& StampOfThickness(int thickness);
+
   // Resizes the stamp to size x size and renders it from `from` (a negative size counts as 1).
   // When the size cannot be had, throws LayerSizeError and the previous stamp stays whole.
   void SetStampSize(int size, StampRenderer render, const StampInputs& from);
@@ -49,10 +61,19 @@ class Pen {
   }
 
  private:
+  void ForgetSizedStamps();
+
   PenState current_;
   Layer stamp_;
   DepositStamp deposit_;
+  // Indexed by thickness; an empty image where none has been rendered yet.
+  std::vector<SizedStamp> sized_;
+  std::size_t sizedBytes_ = 0;
 };
+
+// The thickness a stamp has at `pressure`: from 20 % of the pen's thickness at the lightest to
+// all of it at full pressure, rounded half up, at least 1 (a pen of thickness 0 or 1 keeps it).
+int PressureThickness(int thickness, std::uint16_t pressure);
 
 // The render inputs a pen state names.
 StampInputs InputsOf(const PenState& state);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "raster/row_ops.h"
@@ -114,6 +115,26 @@ void SmoothLayerReference(Layer& layer) {
       }
       PlotPixel(layer, x, y, BgrTriple{out[0], out[1], out[2]}, false);
     }
+  }
+}
+
+void CopyShifted(const Layer& source, Layer& target, int dx, int dy) {
+  const long long w = target.Width();
+  const int h = target.Height();
+  // The columns of a target row that come from the source: [first, last).
+  const long long first = std::clamp<long long>(dx, 0, w);
+  const long long last = std::clamp<long long>(w + static_cast<long long>(dx), 0, w);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = target.Row(y);
+    const long long sy = static_cast<long long>(y) - dy;
+    if (sy < 0 || sy >= source.Height() || first >= last) {
+      std::memset(row, 0, static_cast<std::size_t>(3 * w));
+      continue;
+    }
+    const std::uint8_t* from = source.Row(static_cast<int>(sy));
+    std::memset(row, 0, static_cast<std::size_t>(3 * first));
+    std::memcpy(row + 3 * first, from + 3 * (first - dx), static_cast<std::size_t>(3 * (last - first)));
+    std::memset(row + 3 * last, 0, static_cast<std::size_t>(3 * (w - last)));
   }
 }
 

@@ -21,6 +21,10 @@ void AddLayerReference(Layer& target, const Layer& added, PixelRect rect);
 void AverageLayerReference(Layer& target, const Layer& blended, PixelRect rect);
 void SmoothLayerReference(Layer& layer);
 
+// target := source moved by (dx, dy): target pixel (x, y) is source pixel (x - dx, y - dy), black
+// where that lies off the source. Both layers must have the same size.
+void CopyShifted(const Layer& source, Layer& target, int dx, int dy);
+
 // The rectangle clamped to both layers; Right < Left or Bottom < Top when nothing remains.
 PixelRect ClampToLayers(PixelRect rect, const Layer& a, const Layer& b);
 

@@ -27,6 +27,8 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
     e.y0 = prim->Y0;
     e.x1 = prim->X1;
     e.y1 = prim->Y1;
+    e.pressure0 = prim->Pressure0;
+    e.pressure1 = prim->Pressure1;
     e.pen = static_cast<std::uint32_t>(out.pens.size() - 1);
     out.entries.push_back(e);
   }
@@ -51,7 +53,10 @@ void RestoreHistory(const StoredStrokes& stored, PrimList& prims, PenStateList& 
     if (e.kind == StoredEntry::kEmpty) {
       prims.emplace_back(std::nullopt);
     } else {
-      prims.emplace_back(MakePrim(e.kind, e.x0, e.y0, e.x1, e.y1, copies.at(e.pen)));
+      PrimData p = MakePrim(e.kind, e.x0, e.y0, e.x1, e.y1, copies.at(e.pen));
+      p.Pressure0 = e.pressure0;
+      p.Pressure1 = e.pressure1;
+      prims.emplace_back(p);
     }
   }
 }

@@ -61,6 +61,8 @@ class Journal {
     std::int32_t x0, y0, x1, y1;
     const PenState* pen;
     PenState penValue;
+    std::uint16_t pressure0 = 65535;
+    std::uint16_t pressure1 = 65535;
   };
   std::string path_;
   int fd_ = -1;

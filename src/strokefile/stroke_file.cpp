@@ -1,5 +1,6 @@
 #include "strokefile/stroke_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -107,6 +108,8 @@ class Words {
     return rest;
   }
 
+  bool More() const { return !rest_.empty(); }
+
   void End() {
     if (!rest_.empty()) Fail("行の終わりに余分な文字があります");
   }
@@ -154,6 +157,8 @@ const char* KindName(std::uint8_t kind) {
       return "circle";
     case StoredEntry::kClosed:
       return "closed";
+    case StoredEntry::kMove:
+      return "move";
     default:
       return nullptr;
   }
@@ -163,6 +168,7 @@ std::optional<std::uint8_t> KindOf(std::string_view word) {
   if (word == "line") return StoredEntry::kLine;
   if (word == "circle") return StoredEntry::kCircle;
   if (word == "closed") return StoredEntry::kClosed;
+  if (word == "move") return StoredEntry::kMove;
   return std::nullopt;
 }
 
@@ -227,11 +233,19 @@ PenState ReadPenFields(Words& words) {
   return p;
 }
 
+// The words of an entry after its pen: a move's offset, or the four coordinates and, for a line
+// drawn with a stylus, "pressure" and its two pressures.
 void ReadCoordinates(Words& words, StoredEntry& e) {
   e.x0 = words.Coordinate();
   e.y0 = words.Coordinate();
+  if (e.kind == StoredEntry::kMove) return;
   e.x1 = words.Coordinate();
   e.y1 = words.Coordinate();
+  if (e.kind == StoredEntry::kLine && words.More()) {
+    words.Expect("pressure");
+    e.pressure0 = static_cast<std::uint16_t>(words.Integer(0, StoredEntry::kFullPressure));
+    e.pressure1 = static_cast<std::uint16_t>(words.Integer(0, StoredEntry::kFullPressure));
+  }
 }
 
 }  // namespace
@@ -287,8 +301,17 @@ std::string PenLine(std::uint32_t number, const PenState& p) {
 std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
   const char* kind = KindName(e.kind);
   if (kind == nullptr) return "empty\n";
-  return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
-               std::to_string(e.y0), " ", std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
+  if (e.kind == StoredEntry::kMove) {
+    return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+                 std::to_string(e.y0), "\n"});
+  }
+  std::string line = Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+                           std::to_string(e.y0), " ", std::to_string(e.x1), " ",
+                           std::to_string(e.y1)});
+  if (e.kind == StoredEntry::kLine && e.NeedsVersion2()) {
+    line += Join({" pressure ", std::to_string(e.pressure0), " ", std::to_string(e.pressure1)});
+  }
+  return line + "\n";
 }
 
 std::string FormatStrokeFile(const StoredStrokes& strokes) {
@@ -297,7 +320,9 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out.reserve(256 + strokes.entries.size() * 32);
   char checksum[24];
   std::snprintf(checksum, sizeof checksum, "%016" PRIx64, info.inputChecksum);
-  out += std::string(kMagic) + " " + std::to_string(kStrokeFileVersion) + "\n";
+  const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
+                                    [](const StoredEntry& e) { return e.NeedsVersion2(); });
+  out += std::string(kMagic) + " " + (version2 ? "2" : "1") + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
   out += std::string("input-checksum ") + checksum + "\n";

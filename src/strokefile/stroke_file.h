@@ -29,20 +29,29 @@
 
 namespace shinestroke {
 
-inline constexpr int kStrokeFileVersion = 1;
+// The version a file is written in: 1 while no entry needs more (so that earlier programs read
+// it), 2 for a file with moves or stylus pressures. Readers take both.
+inline constexpr int kStrokeFileVersion = 2;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
 
 // One history entry as stored: the kind and coordinates of the primitive and which of the
 // stored pens drew it. An empty entry is a position that drew nothing.
 struct StoredEntry {
-  enum Kind : std::uint8_t { kLine = 0, kCircle = 1, kClosed = 2, kEmpty = 255 };
+  enum Kind : std::uint8_t { kLine = 0, kCircle = 1, kClosed = 2, kMove = 3, kEmpty = 255 };
+  static constexpr std::uint16_t kFullPressure = 65535;
   std::uint8_t kind = kLine;
-  std::int32_t x0 = 0;
+  std::int32_t x0 = 0;  // a move: its offset in x0, y0; x1, y1 are 0
   std::int32_t y0 = 0;
   std::int32_t x1 = 0;
   std::int32_t y1 = 0;
   std::uint32_t pen = 0;  // index into StoredStrokes::pens; unused by empty entries
+  // A line drawn with a stylus: the pressures at its two ends.
+  std::uint16_t pressure0 = kFullPressure;
+  std::uint16_t pressure1 = kFullPressure;
+  bool NeedsVersion2() const {
+    return kind == kMove || pressure0 != kFullPressure || pressure1 != kFullPressure;
+  }
   friend bool operator==(const StoredEntry&, const StoredEntry&) = default;
 };
 

@@ -10,18 +10,28 @@
 
 namespace shinestroke {
 
-enum PrimKind : std::uint8_t { pkLine = 0, pkCircle = 1, pkClosed = 2 };
+enum PrimKind : std::uint8_t { pkLine = 0, pkCircle = 1, pkClosed = 2, pkMove = 3 };
 
-// One primitive. pkLine: segment (X0, Y0)-(X1, Y1). pkCircle: centre (X0, Y0), radius in X1
-// and Y1. pkClosed: the closing segment from the curve's last point (X0, Y0) to the point where
-// it was closed (X1, Y1).
+// A stylus pressure, 0 (lightest) to kFullPressure. Full pressure draws at the pen's own
+// thickness, as a mouse does.
+using Pressure = std::uint16_t;
+inline constexpr Pressure kFullPressure = 65535;
+
+// One primitive. pkLine: segment (X0, Y0)-(X1, Y1), its stamps sized by the pressures at its two
+// ends (full for a mouse). pkCircle: centre (X0, Y0), radius in X1 and Y1. pkClosed: the closing
+// segment from the curve's last point (X0, Y0) to the point where it was closed (X1, Y1).
+// pkMove: every entry before it moved by (X0, Y0); it draws nothing itself, and X1, Y1 are 0.
 struct PrimData {
   std::uint8_t Kind = pkLine;
+  Pressure Pressure0 = kFullPressure;
   std::int32_t X0 = 0;
   std::int32_t Y0 = 0;
   std::int32_t X1 = 0;
   std::int32_t Y1 = 0;
+  Pressure Pressure1 = kFullPressure;
   const PenState* Pen = nullptr;
+
+  bool HasPressure() const { return Pressure0 != kFullPressure || Pressure1 != kFullPressure; }
 };
 
 inline PrimData MakePrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,

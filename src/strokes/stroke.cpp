@@ -73,7 +73,47 @@ void Stamp(DrawContext& ctx, Layer& layer, int x, int y) {
   }
 }
 
+// One stamp at a stylus pressure: the pen's own stamp at full thickness, else the pen's stamp
+// of the pressed thickness.
+void PressureStamp(DrawContext& ctx, Layer& layer, int x, int y, std::uint16_t pressure) {
+  const int own = ctx.pen.Stamp().Width();
+  const int t = PressureThickness(own, pressure);
+  if (t == own) {
+    Stamp(ctx, layer, x, y);
+    return;
+  }
+  if (ctx.stampTrace != nullptr) ctx.stampTrace->emplace_back(x, y);
+  const Pen::SizedStamp& s = ctx.pen.StampOfThickness(t);
+  if (ctx.referenceDeposit) {
+    StampAtReference(layer, s.image, ctx.dirty, x, y);
+  } else {
+    StampAt(layer, s.deposit, ctx.dirty, x, y);
+  }
+}
+
+void SubdividePressure(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
+                       std::uint16_t p0, std::uint16_t p1) {
+  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
+      std::llabs(static_cast<long long>(y0) - y1) < 2) {
+    return;
+  }
+  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
+  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
+  const auto pm = static_cast<std::uint16_t>((static_cast<unsigned>(p0) + p1) / 2);
+  PressureStamp(ctx, layer, mx, my, pm);
+  SubdividePressure(ctx, layer, x0, y0, mx, my, p0, pm);
+  SubdividePressure(ctx, layer, mx, my, x1, y1, pm, p1);
+}
+
 }  // namespace
+
+void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
+                        std::uint16_t start, std::uint16_t end) {
+  ctx.dirty = PixelRect{x0, y0, x0, y0};
+  PressureStamp(ctx, layer, x0, y0, start);
+  SubdividePressure(ctx, layer, x0, y0, x1, y1, start, end);
+  ctx.RefreshDirty();
+}
 
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
   // 64-bit differences and sums: far-away pointer positions must not overflow.

@@ -1,6 +1,7 @@
 // Depositing pen stamps: single stamps, straight segments, and the dirty rectangle they grow.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,5 +45,10 @@ void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, in
 // Resets the dirty rectangle to the start, stamps the start and the points between (never the
 // end point: the next segment stamps it), then repaints.
 void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1);
+// The same with a stylus: the start stamped at `start` pressure, each point between at the
+// pressure halfway between its neighbours' (in the same halving order), every stamp at
+// PressureThickness of the pen's thickness. At full pressure throughout it is StrokeLine.
+void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
+                        std::uint16_t start, std::uint16_t end);
 
 }  // namespace shinestroke

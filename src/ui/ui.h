@@ -73,6 +73,15 @@ struct PreviewShape {
   friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
 };
 
+// One outline of the previous frame's strokes laid over the drawing area: a line from `a` to `b`,
+// or a circle in the box from `a` (top left) to `b` (bottom right, inclusive).
+struct OnionShape {
+  bool circle = false;
+  Point a;
+  Point b;
+  friend bool operator==(const OnionShape&, const OnionShape&) = default;
+};
+
 // A file dialog's settings and its remembered choice. The dialog shows `fileName` and starts in
 // `initialDir`; on OK it stores the chosen path in `fileName`.
 struct FileDialog {
@@ -104,6 +113,10 @@ class Screen {
   virtual void PaintPenSwatch(const Layer& swatch) = 0;
   // Paints the undo thumbnail: black, then the shapes in order, later ones covering earlier ones.
   virtual void PaintUndoPreview(const std::vector<PreviewShape>& shapes) = 0;
+  // Lays these outlines (drawing-area pixels) over the drawing area from now on, one pixel wide
+  // at half strength, above whatever the view paints, until the next call; none takes them away.
+  // They are never part of the view buffer.
+  virtual void ShowOnion(const std::vector<OnionShape>& shapes) = 0;
   // Makes the pen list window visible (modeless, on top) and brings it to the front.
   virtual void ShowPenListWindow() = 0;
 };

@@ -71,6 +71,8 @@ class FakeScreen : public Screen {
     ++previewPaints;
     calls.push_back("preview");
   }
+  void ShowOnion(const std::vector<OnionShape>& shapes) override { onion = shapes; }
+  std::vector<OnionShape> onion;
   void ShowPenListWindow() override {
     ++penListShows;
     calls.push_back("penlist");

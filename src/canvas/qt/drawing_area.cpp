@@ -1,6 +1,7 @@
 #include "canvas/qt/drawing_area.h"
 
 #include <QMouseEvent>
+#include <QTabletEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -212,6 +213,37 @@ void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
     painter.fillRect(rect, Qt::black);
   }
   for (const Outline& o : outlines_) DrawOutline(painter, o);
+  PaintOnion(painter, rect, onion_);
+}
+
+void DrawingArea::ShowOnion(const std::vector<OnionShape>& shapes) {
+  onion_ = shapes;
+  update();
+}
+
+void DrawingArea::PaintOnion(QPainter& painter, const QRect& rect,
+                             const std::vector<OnionShape>& shapes) {
+  if (shapes.empty()) return;
+  // Magenta at half strength reads on black, on white and on the usual glow colours alike.
+  painter.save();
+  painter.setClipRect(rect);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(255, 0, 255, 128), 0));
+  painter.setBrush(Qt::NoBrush);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QRect near = rect.adjusted(-1, -1, 1, 1);
+  for (const OnionShape& s : shapes) {
+    const QRect box = QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized();
+    if (!box.intersects(near)) continue;
+    if (s.circle) {
+      painter.drawEllipse(box);
+    } else if (s.a == s.b) {
+      painter.drawPoint(s.a.x, s.a.y);
+    } else {
+      painter.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
+    }
+  }
+  painter.restore();
 }
 
 QImage DrawingArea::Grab() const {
@@ -249,6 +281,29 @@ void DrawingArea::mousePressEvent(QMouseEvent* event) {
 void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (onMove) onMove(ModifiersOf(event->modifiers()), p.x(), p.y());
+}
+
+void DrawingArea::tabletEvent(QTabletEvent* event) {
+  if (!onStylus) {
+    event->ignore();  // comes again as a mouse event
+    return;
+  }
+  const QEvent::Type type = event->type();
+  // Only a stroke of the tip is taken here, from its press to its release; the side buttons and
+  // hovering come again as mouse events.
+  const bool take = type == QEvent::TabletPress
+                        ? event->button() == Qt::LeftButton
+                        : stylusDown_ && (type == QEvent::TabletMove || type == QEvent::TabletRelease);
+  if (!take) {
+    event->ignore();
+    return;
+  }
+  stylusDown_ = type != QEvent::TabletRelease;
+  const QPoint p = event->position().toPoint();
+  const double pressure = std::clamp(event->pressure(), 0.0, 1.0);
+  onStylus(type, ModifiersOf(event->modifiers()), p.x(), p.y(),
+           static_cast<std::uint16_t>(std::lround(pressure * 65535.0)));
+  event->accept();
 }
 
 void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QEvent>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,12 +23,16 @@ class DrawingArea : public QWidget {
  public:
   using PressHandler = std::function<void(MouseButton, Modifiers, int x, int y)>;
   using MoveHandler = std::function<void(Modifiers, int x, int y)>;
+  // A stylus: press (button Left), move and release, with the pressure from 0 to kFullPressure.
+  using StylusHandler = std::function<void(QEvent::Type, Modifiers, int x, int y, std::uint16_t)>;
 
   explicit DrawingArea(QWidget* parent);
 
   PressHandler onPress;
   MoveHandler onMove;
   PressHandler onRelease;
+  // When set, tablet events go here as they come instead of arriving later as mouse events.
+  StylusHandler onStylus;
 
   void SetAreaSize(int width, int height);
   // Puts `source` of the view onto `dest` of the area (half-open rectangles, clipped to both
@@ -34,6 +40,11 @@ class DrawingArea : public QWidget {
   void PaintView(const Layer& view, CopyRect source, CopyRect dest, Stretch stretch);
   void DrawRubberLine(Point from, Point to);
   void DrawRubberEllipse(Point topLeft, Point bottomRight);
+  // The previous frame's outlines, laid over everything the area shows until replaced.
+  void ShowOnion(const std::vector<OnionShape>& shapes);
+  // Paints the outlines that cross `rect` (also for benchmarks).
+  static void PaintOnion(QPainter& painter, const QRect& rect,
+                         const std::vector<OnionShape>& shapes);
   // What the area shows now, as an image of its size (tests and screenshots).
   QImage Grab() const;
   // Paints the area's pixels in `rect` with `painter` (the widget's paint event and benchmarks).
@@ -44,6 +55,7 @@ class DrawingArea : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void tabletEvent(QTabletEvent* event) override;
 
  private:
   struct Outline {
@@ -59,6 +71,8 @@ class DrawingArea : public QWidget {
   QImage surface_;               // only at zooms other than 1
   mutable QImage strip_;         // a band of rows converted for painting at zoom 1
   std::vector<Outline> outlines_;
+  std::vector<OnionShape> onion_;
+  bool stylusDown_ = false;  // a stylus stroke is under way
 };
 
 // Modifier state of a Qt event in the core's terms.

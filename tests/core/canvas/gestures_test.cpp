@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/app_fixture.h"
+#include "core/layer_compare.h"
+#include "raster/compose.h"
+#include "strokefile/history_strokes.h"
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 namespace {
@@ -309,6 +313,91 @@ TEST_F(GesturesTest, AnyCoordinateCanStartAStroke) {
   EXPECT_EQ(Entries(app.history), (std::vector<Entry>{Line(-65536, 20, 20, 20)}));
   Run({Down(L, kShift, -32768, -32768), Move(kShift, 10, 10), Up(L, kShift, 10, 10)});
   EXPECT_EQ(Entries(app.history).back(), Line(-65536, -65536, 20, 20));
+}
+
+// The move button: a left drag shows the drawing moved and records one move on release; every
+// other gesture draws nothing meanwhile.
+TEST_F(GesturesTest, MoveModeMovesTheWholeDrawing) {
+  Run({Down(L, kNone, 20, 20), Move(kNone, 30, 22), Up(L, kNone, 30, 22)});
+  Run({Down(R, kNone, 60, 60), Move(kNone, 66, 60), Up(R, kNone, 66, 60)});
+  const Layer drawn = app.layers.effect;
+  const auto entries = Entries(app.history);
+  app.MoveClick(true);
+
+  const std::size_t outlines = screen.ellipses.size();
+  Run({Down(R, kNone, 10, 10), Move(kNone, 40, 10), Up(R, kNone, 40, 10)});
+  Run({Down(M, kNone, 10, 10), Move(kNone, 40, 10), Up(M, kNone, 40, 10)});
+  EXPECT_EQ(Entries(app.history), entries);
+  EXPECT_EQ(screen.ellipses.size(), outlines);
+
+  Run({Down(L, kNone, 50, 50), Move(kNone, 57, 46)});
+  EXPECT_EQ(app.gestures.MoveOffset(), (Point{7, -4}));
+  EXPECT_TRUE(testing::LayersEqual(app.layers.effect, drawn));  // only the view shows it
+  EXPECT_EQ(app.layers.view.Pixel(37, 18), app.layers.effect.Pixel(30, 22));
+  app.Handle([&] { app.UndoKeyPress(); });  // not while a drag is under way
+  EXPECT_EQ(dialogs.beeps, 1);
+  Run({Up(L, kNone, 57, 46)});
+  auto moved = entries;
+  moved.emplace_back(pkMove, 7, -4, 0, 0);
+  EXPECT_EQ(Entries(app.history), moved);
+  Layer expected(drawn.Width(), drawn.Height());
+  CopyShifted(drawn, expected, 7, -4);  // nothing of this drawing reaches an edge
+  EXPECT_TRUE(testing::LayersEqual(app.layers.effect, expected));
+
+  // A drag back to where it started records nothing.
+  Run({Down(L, kNone, 50, 50), Move(kNone, 60, 60), Up(L, kNone, 50, 50)});
+  EXPECT_EQ(Entries(app.history), moved);
+  EXPECT_TRUE(testing::LayersEqual(app.layers.effect, expected));
+  app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_TRUE(testing::LayersEqual(app.layers.effect, drawn));
+}
+
+TEST_F(GesturesTest, MovingNothingRecordsNothing) {
+  app.MoveClick(true);
+  Run({Down(L, kNone, 50, 50), Move(kNone, 57, 46), Up(L, kNone, 57, 46)});
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_EQ(testing::LitPixels(app.layers.view), testing::LitPixels(app.layers.source));
+}
+
+// Stylus pressure: ignored unless the box is ticked; when it is, every segment keeps its
+// pressures, and replaying or storing the history rebuilds the layer exactly.
+TEST_F(GesturesTest, PressureScalesStampsOnlyWhenTicked) {
+  const auto stroke = [&](App& a) {
+    a.gestures.DrawableMouseDown(L, kNone, 20, 40, 60000);
+    a.gestures.DrawableMouseMove(kNone, 60, 45, 30000);
+    a.gestures.DrawableMouseMove(kNone, 120, 30, 0);
+    a.gestures.DrawableMouseMove(kNone, 200, 60, 65535);
+    a.gestures.DrawableMouseUp(L, kNone, 200, 60);
+  };
+  app.pens.controls.thickness = "24";
+  app.pens.ThicknessKeyPress(kEnterKey);
+  stroke(app);
+  const Layer plain = app.layers.effect;
+  for (const auto& e : app.history.prims) EXPECT_FALSE(e->HasPressure());
+
+  app.history.ClearHistory();
+  FillLayer(app.layers.effect, kBlack);
+  app.PressureClick(true);
+  stroke(app);
+  ASSERT_EQ(app.history.prims.size(), 3u);
+  EXPECT_EQ(app.history.prims[0]->Pressure0, 60000);
+  EXPECT_EQ(app.history.prims[0]->Pressure1, 30000);
+  EXPECT_EQ(app.history.prims[1]->Pressure1, 0);
+  EXPECT_EQ(app.history.prims[2]->Pressure1, 65535);
+  const Layer pressed = app.layers.effect;
+  EXPECT_LT(testing::LitPixels(pressed), testing::LitPixels(plain));
+
+  app.ReplayHistory();
+  EXPECT_TRUE(testing::LayersEqual(app.layers.effect, pressed));
+  StoredStrokes stored;
+  StoreHistory(app.history.prims, stored);
+  const StoredStrokes read = ParseStrokeFile(FormatStrokeFile(stored));
+  PrimList prims;
+  PenStateList pens;
+  RestoreHistory(read, prims, pens);
+  Layer rebuilt(pressed.Width(), pressed.Height());
+  ReplayHistory(prims, rebuilt, app.draw);
+  EXPECT_TRUE(testing::LayersEqual(rebuilt, pressed));
 }
 
 }  // namespace

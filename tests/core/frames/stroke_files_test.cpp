@@ -43,15 +43,26 @@ class StrokeFiles : public testing::AppTest<testing::BmpFiles> {
     app.pens.ThicknessKeyPress(kEnterKey);
     app.pens.RedSlopeChange(redSlope);
   }
-  // Every kind of entry with three pens: freehand, a straight line, a circle, a filled curve.
-  void DrawEverything() {
+  // Every kind of entry with three pens: freehand, a straight line, a circle, a filled curve;
+  // every point moved by (dx, dy).
+  void DrawEverything(int dx = 0, int dy = 0) {
+    const auto at = [&](std::initializer_list<Point> points) {
+      std::vector<Point> out;
+      for (const Point& p : points) out.push_back({p.x + dx, p.y + dy});
+      return out;
+    };
+    const auto drag = [&](MouseButton b, Modifiers m, const std::vector<Point>& points) {
+      app.Handle([&] { app.gestures.DrawableMouseDown(b, m, points.front().x, points.front().y); });
+      for (const Point& p : points) app.Handle([&] { app.gestures.DrawableMouseMove(m, p.x, p.y); });
+      app.Handle([&] { app.gestures.DrawableMouseUp(b, m, points.back().x, points.back().y); });
+    };
     SetPen("5", 50);
-    Drag(MouseButton::Left, {}, {{5, 5}, {15, 8}, {25, 20}});
+    drag(MouseButton::Left, {}, at({{5, 5}, {15, 8}, {25, 20}}));
     SetPen("9", 120);
-    Drag(MouseButton::Left, {.shift = true}, {{40, 5}, {50, 40}});
-    Drag(MouseButton::Right, {}, {{30, 30}, {36, 33}});
+    drag(MouseButton::Left, {.shift = true}, at({{40, 5}, {50, 40}}));
+    drag(MouseButton::Right, {}, at({{30, 30}, {36, 33}}));
     SetPen("3", 10);
-    Drag(MouseButton::Left, {.alt = true}, {{8, 30}, {20, 28}, {22, 44}, {6, 42}});
+    drag(MouseButton::Left, {.alt = true}, at({{8, 30}, {20, 28}, {22, 44}, {6, 42}}));
   }
 };
 
@@ -271,6 +282,80 @@ TEST_F(StrokeFiles, CarryBringsThePreviousFramesStrokes) {
   for (std::size_t i = 0; i < firstEntries.size(); ++i) app.Handle([&] { app.UndoKeyPress(); });
   EXPECT_TRUE(app.history.prims.empty());
   EXPECT_EQ(LitPixels(app.layers.effect), 0);
+}
+
+// Three frames: the first drawn, the second carries it and moves it by (5, -3). Its output is
+// the first frame's strokes drawn 5 right and 3 up, the move survives the stroke file, and the
+// keys take back the move and then the carried strokes.
+TEST_F(StrokeFiles, CarryAndMoveAcrossThreeFrames) {
+  const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
+  Picture("f003.bmp", 60);
+  std::filesystem::create_directories(Path("o"));
+  Open(in1, Path("o/f001.bmp"));
+  DrawEverything();
+  const Layer firstEffects = app.layers.effect;
+  const std::size_t firstCount = app.history.prims.size();
+  app.Handle([&] { app.frames.NextClick(); });
+  ASSERT_EQ(app.frames.inputFilen.text, in2);
+
+  app.Handle([&] { app.frames.CarryClick(); });
+  app.Handle([&] { app.MoveClick(true); });
+  Drag(MouseButton::Left, {}, {{20, 20}, {22, 19}, {25, 17}});
+  app.Handle([&] { app.MoveClick(false); });
+  ASSERT_EQ(app.history.prims.size(), firstCount + 1);
+  EXPECT_EQ(app.history.prims.back()->Kind, pkMove);
+  const Layer moved = app.layers.effect;
+  EXPECT_FALSE(LayersEqual(moved, firstEffects));
+  app.Handle([&] { app.frames.NextClick(); });  // saves the second frame
+  const std::string carriedAndMoved = ReadBytes(Path("o/f002.bmp"));
+
+  // Back on the second frame its strokes come back from the stroke file, the move included.
+  app.Handle([&] { app.frames.PrevClick(); });
+  ASSERT_EQ(app.frames.inputFilen.text, in2);
+  ASSERT_EQ(app.history.prims.size(), firstCount + 1);
+  EXPECT_TRUE(LayersEqual(app.layers.effect, moved));
+
+  app.Handle([&] { app.UndoKeyPress(); });  // the move
+  EXPECT_TRUE(LayersEqual(app.layers.effect, firstEffects));
+  for (std::size_t i = 0; i < firstCount; ++i) app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_EQ(dialogs.beeps, 0);
+
+  // The same strokes drawn 5 right and 3 up save the same picture.
+  DrawEverything(5, -3);
+  EXPECT_TRUE(LayersEqual(app.layers.effect, moved));
+  app.Handle([&] { app.frames.NextClick(); });
+  EXPECT_EQ(ReadBytes(Path("o/f002.bmp")), carriedAndMoved);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The onion skin: the previous frame's strokes as outlines handed to the screen at the zoom,
+// never drawn into the view buffer.
+TEST_F(StrokeFiles, OnionSkinShowsThePreviousFrameOnScreenOnly) {
+  const std::string in1 = Picture("f001.bmp", 90), in2 = Picture("f002.bmp", 30);
+  std::filesystem::create_directories(Path("o"));
+  Open(in1, Path("o/f001.bmp"));
+  Drag(MouseButton::Left, {}, {{5, 5}, {15, 8}});
+  Drag(MouseButton::Right, {}, {{30, 30}, {36, 30}});
+  app.Handle([&] { app.frames.NextClick(); });
+  ASSERT_EQ(app.frames.inputFilen.text, in2);
+  const Layer view = app.layers.view;
+
+  app.Handle([&] { app.frames.DispOnionClick(true); });
+  using S = std::vector<OnionShape>;
+  EXPECT_EQ(screen.onion, (S{{false, {5, 5}, {5, 5}}, {false, {5, 5}, {15, 8}},
+                             {true, {24, 24}, {36, 36}}}));
+  EXPECT_TRUE(LayersEqual(app.layers.view, view));
+  app.Handle([&] { app.view.ZoomMul2Click(); });
+  EXPECT_EQ(screen.onion, (S{{false, {10, 10}, {10, 10}}, {false, {10, 10}, {30, 16}},
+                             {true, {48, 48}, {72, 72}}}));
+  // A frame with no previous stroke file, and the box unticked, show none.
+  app.Handle([&] { app.frames.PrevClick(); });
+  EXPECT_TRUE(screen.onion.empty());
+  app.Handle([&] { app.frames.NextClick(); });
+  EXPECT_FALSE(screen.onion.empty());
+  app.Handle([&] { app.frames.DispOnionClick(false); });
+  EXPECT_TRUE(screen.onion.empty());
 }
 
 TEST_F(StrokeFiles, CarryBeepsWithNothingToCarry) {

@@ -61,5 +61,32 @@ TEST(Pen, StampSizeEdgeCases) {
   EXPECT_EQ(pen.Stamp().Width(), 9);
 }
 
+TEST(PressureThickness, FromAFifthToAllOfThePen) {
+  const struct {
+    int thickness;
+    std::uint16_t pressure;
+    int expected;
+  } cases[] = {
+      {30, 65535, 30}, {30, 0, 6}, {30, 32768, 18}, {10, 0, 2}, {7, 0, 1},
+      {3, 0, 1},       {1, 0, 1},  {0, 0, 0},       {500, 65534, 500}, {500, 1, 100},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PressureThickness(c.thickness, c.pressure), c.expected)
+        << c.thickness << " at " << c.pressure;
+  }
+}
+
+// The stamps of other thicknesses are the pen rendered at that size, and follow the pen.
+TEST(PressureThickness, SizedStampsFollowThePen) {
+  Pen pen;
+  Layer expected(12, 12);
+  MakePenStamp(expected, pen.inputs);
+  EXPECT_TRUE(testing::LayersEqual(pen.StampOfThickness(12).image, expected));
+  pen.inputs.core = {0, 0, 255};
+  pen.RebuildStamp();
+  MakePenStamp(expected, pen.inputs);
+  EXPECT_TRUE(testing::LayersEqual(pen.StampOfThickness(12).image, expected));
+}
+
 }  // namespace
 }  // namespace shinestroke

@@ -40,6 +40,34 @@ std::vector<std::tuple<int, int, int>> Summary(const StoredStrokes& s) {
   return out;
 }
 
+// Moves and stylus pressures reach the journal as the history holds them, and a pressure
+// changed at the same position is written again.
+TEST(Journal, KeepsMovesAndPressures) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  const JournalFrame frame{64, 48, 0x1234, "in.png"};
+  FakeHistory h;
+  h.Add(pkLine, 10, 5);
+  h.prims.back()->Pressure0 = 100;
+  h.prims.back()->Pressure1 = 2000;
+  h.prims.emplace_back(MakePrim(pkMove, 5, -3, 0, 0, &h.pens.back()));
+  journal.Sync(frame, h.prims);
+  StoredStrokes read = ParseJournal(ReadBytes(journal.Path())).strokes;
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[0].pressure0, 100);
+  EXPECT_EQ(read.entries[0].pressure1, 2000);
+  EXPECT_EQ(read.entries[1].kind, StoredEntry::kMove);
+  EXPECT_EQ(read.entries[1].x0, 5);
+  EXPECT_EQ(read.entries[1].y0, -3);
+
+  h.prims[0]->Pressure1 = 3000;
+  journal.Sync(frame, h.prims);
+  read = ParseJournal(ReadBytes(journal.Path())).strokes;
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[0].pressure1, 3000);
+  EXPECT_EQ(read.entries[1].kind, StoredEntry::kMove);
+}
+
 // The journal follows the history through drawing, undo, clearing and a new frame; what it
 // reads back is always the history of the frame last synced.
 TEST(Journal, FollowsTheHistory) {

@@ -72,6 +72,21 @@ TEST(StrokeFile, WritesTheDocumentedText) {
             "end 5\n");
 }
 
+// Moves and stylus pressures need version 2; a file with neither stays version 1, so that
+// earlier programs read it.
+TEST(StrokeFile, MovesAndPressuresWriteVersion2) {
+  StoredStrokes s = Sample();
+  s.entries[1].pressure0 = 0;
+  s.entries[1].pressure1 = 65535;
+  StoredEntry move{StoredEntry::kMove, 5, -3, 0, 0, 1};
+  s.entries.push_back(move);
+  const std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "shinestroke-strokes 2");
+  EXPECT_NE(text.find("\nline 1 15 22 -40 2147483647 pressure 0 65535\n"), std::string::npos);
+  EXPECT_NE(text.find("\nmove 2 5 -3\nend 6\n"), std::string::npos);
+  ExpectSame(ParseStrokeFile(text), s);
+}
+
 // Names of any bytes survive, and the file stays one line per field of valid UTF-8.
 TEST(StrokeFile, NamesAreEscapedToOneLineOfUtf8) {
   const struct {
@@ -123,6 +138,12 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
       {"no end", head + pen + "line 1 0 0 1 1\n", 9},
       {"truncated entry", head + pen + "line 1 0 0 1\nend 1\n", 8},
       {"entry before any pen", head + "line 1 0 0 1 1\nend 1\n", 7},
+      {"move with four numbers", head + pen + "move 1 5 -3 0 0\nend 1\n", 8},
+      {"move without its offset", head + pen + "move 1 5\nend 1\n", 8},
+      {"pressure without its word", head + pen + "line 1 0 0 1 1 2 3\nend 1\n", 8},
+      {"one pressure", head + pen + "line 1 0 0 1 1 pressure 2\nend 1\n", 8},
+      {"pressure past full", head + pen + "line 1 0 0 1 1 pressure 0 65536\nend 1\n", 8},
+      {"pressure on a circle", head + pen + "circle 1 0 0 1 1 pressure 0 0\nend 1\n", 8},
       {"entry of an unknown pen", head + pen + "line 2 0 0 1 1\nend 1\n", 8},
       {"entry of an earlier pen",
        head + pen + "pen 2 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n" +
@@ -171,7 +192,7 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
 
 TEST(StrokeFile, NewerVersionIsToldApart) {
   try {
-    ParseStrokeFile("shinestroke-strokes 2\nsize 4 3\nanything new\n");
+    ParseStrokeFile("shinestroke-strokes 3\nsize 4 3\nanything new\n");
     ADD_FAILURE() << "read";
   } catch (const StrokeFileError& e) {
     EXPECT_TRUE(e.NewerVersion());
