@@ -12,7 +12,8 @@
 #   --keep      the inputs the run found that add coverage join tests/fuzz/corpus/<harness>/; the
 #               corpus is minimised on the way (-merge=1 into a fresh folder), and the named seeds
 #               are always kept
-#   --log FILE  each harness's report line is also appended to FILE, with the date and commit
+#   --log FILE  each harness's report line is also appended to FILE (relative to the repository),
+#               with the date and commit
 #
 # Each harness reports one line: its executions, the seconds it ran, executions per second, and
 # its result. A long run is best started one harness at a time under `nice -n 19`.
