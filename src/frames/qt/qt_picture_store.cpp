@@ -252,6 +252,9 @@ void QtPictureStore::Load(const std::string& path, Layer& layer) {
     const auto [width, height] = TgaClaimedSize(start);
     const std::string problem = PictureSizeProblem(width, height, budget_);
     if (!problem.empty()) LoadFailed(path, problem);
+    if (static_cast<std::uint64_t>(st.st_size) < TgaBytesNeeded(start)) {
+      LoadFailed(path, "ファイルが途中で切れています");
+    }
   }
   if (format == PictureFormat::kBmp) {
     const BmpProbe probe = ProbeBmp(start, static_cast<std::uint64_t>(st.st_size));
