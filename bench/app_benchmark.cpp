@@ -100,6 +100,45 @@ bool SameLayers(const Layer& a, const Layer& b) {
   return true;
 }
 
+// A long afternoon's history: `entries` entries over a 1080p frame with 50 pens taken in turn,
+// freehand strokes of 20 segments, every tenth stroke followed by a circle and every 25th
+// closed (its last segment the closing entry).
+History LongHistory(std::size_t entries) {
+  History h;
+  std::vector<PenState> pens(50);
+  for (std::size_t i = 0; i < pens.size(); ++i) {
+    pens[i].thickness = static_cast<std::int32_t>(5 + i);
+    pens[i].core = {static_cast<std::uint8_t>(5 * i), 200, 255};
+  }
+  std::mt19937 rng(7);
+  std::size_t stroke = 0;
+  while (h.prims.size() < entries) {
+    const PenState& pen = pens[stroke % pens.size()];
+    std::int32_t x = static_cast<std::int32_t>(rng() % 1800) + 60;
+    std::int32_t y = static_cast<std::int32_t>(rng() % 960) + 60;
+    for (int s = 0; s < 20 && h.prims.size() < entries; ++s) {
+      const std::int32_t nx = x + static_cast<std::int32_t>(rng() % 25) - 12;
+      const std::int32_t ny = y + static_cast<std::int32_t>(rng() % 25) - 12;
+      const bool closing = s == 19 && stroke % 25 == 24;
+      h.RecordPrim(closing ? pkClosed : pkLine, x, y, nx, ny, pen);
+      x = nx;
+      y = ny;
+    }
+    if (stroke % 10 == 9 && h.prims.size() < entries) {
+      const std::int32_t r = static_cast<std::int32_t>(rng() % 40) + 5;
+      h.RecordPrim(pkCircle, x, y, r, r, pen);
+    }
+    ++stroke;
+  }
+  return h;
+}
+
+class PreviewScreen : public NullScreen {
+ public:
+  void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override { painted = shapes.size(); }
+  std::size_t painted = 0;
+};
+
 }  // namespace
 
 void RegisterAppBenchmarks() {
@@ -210,6 +249,28 @@ void RegisterAppBenchmarks() {
     }
     if (!SameLayers(live, p.app.layers.effect)) {
       state.SkipWithError("the restored drawing differs from the live one");
+    }
+  });
+
+  // The undo window over a history of 100,000 entries: the slider moved to a step, and the
+  // preview of the entries it keeps produced. Steps alternate between two positions far apart,
+  // so that no step finds the last one's preview.
+  Register("UndoPreview", "100000", [](benchmark::State& state) {
+    const History h = LongHistory(100000);
+    const Layer view(1920, 1080);
+    PreviewScreen screen;
+    UndoWindow window(h, view, screen);
+    window.FormShow();
+    const int steps[] = {60000, 99000};
+    std::size_t i = 0;
+    for (auto _ : state) {
+      window.PrimBarChange(steps[i++ % 2]);
+    }
+    const std::vector<PreviewShape> expected =
+        UndoPreviewShapes(h.prims, window.primBar.position, 1920, 1080, UndoWindow::kSampleWidth,
+                          UndoWindow::kSampleHeight);
+    if (window.preview != expected || screen.painted != expected.size()) {
+      state.SkipWithError("the preview is not the kept entries' shapes");
     }
   });
 

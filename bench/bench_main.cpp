@@ -48,6 +48,14 @@ const Goal kSizeGoals[] = {
     {"SavePicture/4K/png", "QtPngWriter/4K", 1.15, true},
 };
 
+// Cases with a time of their own to keep: at most `limitMs` milliseconds.
+const struct {
+  const char* subject;
+  double limitMs;
+} kTimeGoals[] = {
+    {"UndoPreview/100000", 20},
+};
+
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -100,6 +108,12 @@ void PrintGoals(const GoalReporter& reporter) {
     const bool met = g.atMost ? ratio <= g.limit : ratio >= g.limit;
     std::printf("%-22s %-28s %12.3f %12.3f %8.2f %4s%4.2f %s\n", g.subject, g.base, a * 1e3,
                 b * 1e3, ratio, g.atMost ? "<=" : ">=", g.limit, met ? "met" : "MISSED");
+  }
+  for (const auto& g : kTimeGoals) {
+    const double a = reporter.Seconds(g.subject);
+    if (a <= 0) continue;
+    std::printf("%-22s %-28s %12.3f %12s %8s %4s%4.0f %s (ms)\n", g.subject, "", a * 1e3, "", "",
+                "<=", g.limitMs, a * 1e3 <= g.limitMs ? "met" : "MISSED");
   }
   for (const Goal& g : kSizeGoals) {
     const double a = reporter.FileBytes(g.subject);

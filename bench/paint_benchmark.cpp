@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <random>
+#include <vector>
 
-#include "bench_util.h"
 #include <cmath>
 
+#include "bench_util.h"
 #include "canvas/qt/drawing_area.h"
 #include "canvas/view.h"
+#include "controls/qt/undo_dialog.h"
 
 namespace shinestroke::bench {
 
@@ -23,9 +27,48 @@ QApplication& Application() {
   return app;
 }
 
+// The thumbnail shapes of a long history: short segments of freehand strokes, every 200th shape
+// a circle and every 500th a closed curve of 20 points.
+std::vector<PreviewShape> ThumbnailShapes(std::size_t count) {
+  std::vector<PreviewShape> shapes;
+  std::mt19937 rng(9);
+  int x = 160, y = 120;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int nx = std::clamp(x + static_cast<int>(rng() % 5) - 2, 0, 320);
+    const int ny = std::clamp(y + static_cast<int>(rng() % 5) - 2, 0, 240);
+    if (i % 500 == 499) {
+      PreviewShape polygon{PreviewShape::Kind::Polygon, {}};
+      for (int k = 0; k < 20; ++k) polygon.points.push_back({x + k % 7, y + k / 3});
+      shapes.push_back(std::move(polygon));
+    } else if (i % 200 == 199) {
+      shapes.push_back({PreviewShape::Kind::Ellipse, {{x - 6, y - 6}, {x + 6, y + 6}}});
+    } else {
+      shapes.push_back({PreviewShape::Kind::Line, {{x, y}, {nx, ny}}});
+    }
+    x = nx;
+    y = ny;
+  }
+  return shapes;
+}
+
 }  // namespace
 
 void RegisterPaintBenchmarks() {
+  // The undo window's thumbnail drawn from the shapes of 100,000 entries, as each slider move
+  // does after the core has produced them.
+  Register("UndoSampleDraw", "100000", [](benchmark::State& state) {
+    Application();
+    const std::vector<PreviewShape> shapes = ThumbnailShapes(100000);
+    UndoSample sample(nullptr);
+    for (auto _ : state) {
+      sample.Draw(shapes);
+      benchmark::DoNotOptimize(sample.Image().constBits());
+    }
+    if (sample.Image().pixel(0, 0) != qRgb(0, 0, 0) && sample.Image().pixel(0, 0) != qRgb(255, 0, 0)) {
+      state.SkipWithError("the thumbnail is not drawn on black");
+    }
+  });
+
   Register("DrawablePaint", "4K", [](benchmark::State& state) {
     Application();
     const Layer view = RandomLayer(3840, 2160, 4);

@@ -15,8 +15,10 @@ inline std::int32_t RoundToInt(long double v) {
   constexpr long double hi = std::numeric_limits<std::int32_t>::max();
   if (!(v >= lo)) return std::numeric_limits<std::int32_t>::min();  // NaN included
   if (v > hi) return std::numeric_limits<std::int32_t>::max();
-  // nearbyint follows the rounding mode, which nothing in the program changes from the default.
-  return static_cast<std::int32_t>(std::nearbyint(v));
+  // lrint follows the rounding mode, which nothing in the program changes from the default. It is
+  // one instruction, where nearbyint saves and restores the floating-point state around it (most
+  // of the undo preview's time over a long history).
+  return static_cast<std::int32_t>(std::lrint(v));
 }
 
 // To nearest, ties to even, keeping the low eight bits: a colour channel computed in floating

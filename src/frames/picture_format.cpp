@@ -54,6 +54,16 @@ std::pair<std::int64_t, std::int64_t> TgaClaimedSize(std::span<const std::uint8_
   return {U16(head, 12), U16(head, 14)};
 }
 
+std::uint64_t TgaBytesNeeded(std::span<const std::uint8_t> head) {
+  if (head.size() < 18) return 18;
+  const std::uint64_t mapBytes = head[1] == 1 ? std::uint64_t{U16(head, 5)} * ((head[7] + 7u) / 8) : 0;
+  const std::uint64_t pixels = std::uint64_t{U16(head, 12)} * U16(head, 14);
+  const std::uint64_t pixelBytes = (head[16] + 7u) / 8;
+  const bool runLength = (head[2] & 8) != 0;
+  const std::uint64_t data = runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+  return 18 + head[0] + mapBytes + data;
+}
+
 std::uint64_t PictureMemoryNeeded(std::int64_t width, std::int64_t height) {
   const auto w = static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0));
   const auto h = static_cast<std::uint64_t>(std::max<std::int64_t>(height, 0));

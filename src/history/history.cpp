@@ -1,6 +1,7 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -44,16 +45,26 @@ bool History::RecordMove(std::int32_t dx, std::int32_t dy, const PenState& curre
 void History::Append(PrimData entry, const PenState& current) {
   bool newCopy = false;
   try {
-    if (!prims.empty() && prims.back() && SamePenState(*prims.back()->Pen, current)) {
-      entry.Pen = prims.back()->Pen;
+    if (!IndexCurrent()) Reindex();
+    if (!prims.empty() && prims.back() && *prims.back()->Pen == current) {
+      entry.Pen = prims.back()->Pen;  // the pen did not change: no look-up
+    } else if (const auto found = copies_.find(current); found != copies_.end()) {
+      entry.Pen = found->second.pen;
     } else {
       pens.push_back(current);
       newCopy = true;
+      copies_.emplace(current, PenCopy{&pens.back(), prims.size()});
       entry.Pen = &pens.back();
     }
+    // A quarter more room at a time rather than twice as much: a long history then holds at most
+    // a quarter more than its entries need, at the price of a few more moves while it grows.
+    if (prims.size() == prims.capacity()) prims.reserve(prims.size() + prims.size() / 4 + 64);
     prims.emplace_back(entry);
   } catch (const std::bad_alloc&) {
-    if (newCopy) pens.pop_back();  // no entry uses it
+    if (newCopy) {  // no entry uses it
+      copies_.erase(current);
+      pens.pop_back();
+    }
     // The history still gains its position, so the undo slider and closed-curve indices stay
     // in step with what was drawn.
     try {
@@ -63,9 +74,59 @@ void History::Append(PrimData entry, const PenState& current) {
   }
 }
 
+bool History::IndexCurrent() const {
+  if (copies_.size() != pens.size()) return false;
+  if (pens.empty()) return true;
+  for (const PenState* copy : {&pens.front(), &pens.back()}) {
+    const auto found = copies_.find(*copy);
+    if (found == copies_.end() || found->second.pen != copy) return false;
+  }
+  return true;
+}
+
+void History::Reindex() {
+  // First everything that allocates, changing nothing: where each copy is, and for each distinct
+  // pen the copy its first entry uses.
+  struct Node {
+    PenStateList* list;
+    PenStateList::iterator at;
+  };
+  std::unordered_map<const PenState*, Node> nodes;
+  nodes.reserve(pens.size());
+  for (auto at = pens.begin(); at != pens.end(); ++at) nodes.emplace(&*at, Node{&pens, at});
+  std::unordered_map<PenState, PenCopy, PenStateHash> index;
+  PenStateList strays;  // copies of pens an entry points at outside the list (none in practice)
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    const auto& e = prims[i];
+    if (!e || e->Pen == nullptr) continue;
+    const auto [copy, added] = index.try_emplace(*e->Pen, PenCopy{e->Pen, i});
+    if (added && nodes.find(e->Pen) == nodes.end()) {
+      strays.push_back(*e->Pen);
+      copy->second.pen = &strays.back();
+      nodes.emplace(copy->second.pen, Node{&strays, std::prev(strays.end())});
+    }
+  }
+  // Then what cannot fail: entries point at the chosen copies, which move into a list in order
+  // of first use; the copies left behind (equal ones, unused ones) are freed with it.
+  PenStateList kept;
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    auto& e = prims[i];
+    if (!e || e->Pen == nullptr) continue;
+    const PenCopy& copy = index.find(*e->Pen)->second;
+    if (copy.firstUse == i) {
+      const Node& node = nodes.find(copy.pen)->second;
+      kept.splice(kept.end(), *node.list, node.at);
+    }
+    e->Pen = copy.pen;
+  }
+  pens.swap(kept);
+  copies_.swap(index);
+}
+
 void History::ClearHistory() {
   prims.clear();
   pens.clear();
+  copies_.clear();
   takenBack_.clear();
 }
 
@@ -99,16 +160,26 @@ bool History::BringBack() {
 void History::Cut(std::size_t n) {
   if (prims.size() <= n) return;
   prims.resize(n);
-  // Entries share only their predecessor's copy, so the copies in use are a run of the list's
-  // oldest ones: free from the newest back to the last one in use.
-  const PenState* lastUsed = nullptr;
-  for (auto e = prims.rbegin(); e != prims.rend() && lastUsed == nullptr; ++e) {
-    if (*e) lastUsed = (*e)->Pen;
+  if (!IndexCurrent()) {
+    try {
+      Reindex();  // frees what the kept entries do not use
+    } catch (const std::bad_alloc&) {
+    }
+    return;
   }
-  while (!pens.empty() && &pens.back() != lastUsed) pens.pop_back();
+  // Copies are in order of first use, so those that only the cut entries used are the newest.
+  while (!pens.empty()) {
+    const auto found = copies_.find(pens.back());
+    if (found == copies_.end() || found->second.firstUse < n) break;
+    copies_.erase(found);
+    pens.pop_back();
+  }
 }
 
-void History::FreePenStates() { pens.clear(); }
+void History::FreePenStates() {
+  pens.clear();
+  copies_.clear();
+}
 
 bool HasMoves(const PrimList& prims) {
   for (const auto& e : prims) {

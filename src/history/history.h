@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "pens/pen_state.h"
@@ -21,12 +22,15 @@ bool SamePenState(const PenState& a, const PenState& b);
 class History {
  public:
   PrimList prims;
-  // Appended by RecordPrim; a copy that no entry uses any more is freed when entries are cut off
-  // or cleared.
+  // One copy of each distinct pen the entries use, in the order first used: entries drawn with
+  // equal settings point at the same copy, also when other pens came between them. A copy that
+  // no entry uses any more is freed when entries are cut off or cleared. Code that fills the
+  // list itself (a restore) may leave equal copies; the next append or cut merges them.
   PenStateList pens;
 
-  // Appends an entry drawn with `current`. Consecutive entries with equal pens share one copy.
-  // If the entry cannot be built, an empty entry takes its position; nothing is reported.
+  // Appends an entry drawn with `current`, pointing at the copy of `current`; a pen first seen
+  // is copied. If the entry cannot be built, an empty entry takes its position; nothing is
+  // reported.
   void RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                   std::int32_t y1, const PenState& current);
   // Appends a copy of `entry` (its pen pointer ignored) drawn with `pen`.
@@ -60,12 +64,23 @@ class History {
     std::optional<PrimData> entry;  // its pen pointer is not used: `pen` holds the pen
     PenState pen;
   };
+  // Where a copy in `pens` is and the first entry that uses it.
+  struct PenCopy {
+    const PenState* pen = nullptr;
+    std::size_t firstUse = 0;
+  };
   void Cut(std::size_t n);
-  // `entry` with its pen pointer set to a copy of `current` (shared with the newest entry's
-  // when equal).
+  // `entry` with its pen pointer set to the copy of `current` (made when `current` is new).
   void Append(PrimData entry, const PenState& current);
+  // True when `copies_` describes `pens` as it is (nobody else changed the list).
+  bool IndexCurrent() const;
+  // Builds `copies_` afresh from the entries: one copy per distinct pen, in order of first use,
+  // entries pointing at it; copies no entry uses are freed. Changes nothing if it throws.
+  void Reindex();
   // Newest last.
   std::vector<TakenBack> takenBack_;
+  // Every copy in `pens` by its settings.
+  std::unordered_map<PenState, PenCopy, PenStateHash> copies_;
 };
 
 // Rebuilds the effect layer from the history: black, then every entry drawn as when it was made,

@@ -8,7 +8,9 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
   out.pens.clear();
   out.entries.clear();
   out.entries.reserve(prims.size());
-  std::unordered_map<const PenState*, std::uint32_t> numbers;
+  // A pen for each run of entries drawn with one pen copy (empty entries break no run): the
+  // file lists a pen where its run starts, so that an entry always uses the pen listed last.
+  const PenState* previous = nullptr;
   for (const auto& prim : prims) {
     StoredEntry e;
     if (!prim || prim->Pen == nullptr) {
@@ -16,9 +18,10 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
       out.entries.push_back(e);
       continue;
     }
-    const auto [it, added] =
-        numbers.try_emplace(prim->Pen, static_cast<std::uint32_t>(out.pens.size()));
-    if (added) out.pens.push_back(*prim->Pen);
+    if (prim->Pen != previous) {
+      out.pens.push_back(*prim->Pen);
+      previous = prim->Pen;
+    }
     e.kind = prim->Kind;
     e.x0 = prim->X0;
     e.y0 = prim->Y0;
@@ -26,18 +29,26 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
     e.y1 = prim->Y1;
     e.pressure0 = prim->Pressure0;
     e.pressure1 = prim->Pressure1;
-    e.pen = it->second;
+    e.pen = static_cast<std::uint32_t>(out.pens.size() - 1);
     out.entries.push_back(e);
   }
 }
 
 void RestoreHistory(const StoredStrokes& stored, PrimList& prims, PenStateList& pens) {
+  // One copy of each distinct pen, as the history keeps them: the stored pens repeat whenever a
+  // pen came back after another.
+  std::unordered_map<PenState, const PenState*, PenStateHash> distinct;
   std::vector<const PenState*> copies;
   copies.reserve(stored.pens.size());
   for (const PenState& p : stored.pens) {
-    pens.push_back(p);
-    copies.push_back(&pens.back());
+    const auto [copy, added] = distinct.try_emplace(p, nullptr);
+    if (added) {
+      pens.push_back(p);
+      copy->second = &pens.back();
+    }
+    copies.push_back(copy->second);
   }
+  prims.reserve(prims.size() + stored.entries.size());
   for (const StoredEntry& e : stored.entries) {
     if (e.kind == StoredEntry::kEmpty) {
       prims.emplace_back(std::nullopt);

@@ -6,12 +6,13 @@
 
 namespace shinestroke {
 
-// The entries in stored form, with the pen copies they point at numbered in order of first use:
-// a copy shared by many entries is stored once. `out.info` is left as it is.
+// The entries in stored form, with a stored pen for each run of entries that point at one pen
+// copy (a pen that comes back after another is stored again where its run starts). `out.info`
+// is left as it is.
 void StoreHistory(const PrimList& prims, StoredStrokes& out);
 
-// Appends the stored entries to a history: one new pen copy per stored pen, so entries that
-// shared a copy when saved share one again.
+// Appends the stored entries to a history: one new pen copy for each distinct stored pen, which
+// every entry drawn with it points at.
 void RestoreHistory(const StoredStrokes& stored, PrimList& prims, PenStateList& pens);
 
 }  // namespace shinestroke

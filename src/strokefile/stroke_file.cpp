@@ -410,8 +410,8 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
     e.kind = *kind;
     if (s.pens.empty())
       words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
-    // An entry uses the pen defined last, as the history hands out its pen copies: the history
-    // frees copies from the newest back and relies on that order.
+    // An entry uses the pen defined last: a file lists a pen again where a run of entries drawn
+    // with it starts, so each run reads on its own.
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
     if (static_cast<std::size_t>(pen) != s.pens.size()) {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
@@ -489,8 +489,8 @@ JournalContents ParseJournal(std::string_view text) {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
   }
-  // One pen copy for each run of entries drawn with the same pen, in order, as the history
-  // hands out its copies.
+  // One stored pen for each run of entries drawn with the same pen, in order, as stroke files
+  // list them.
   std::uint32_t previous = UINT32_MAX;
   for (StoredEntry& e : entries) {
     if (e.kind == StoredEntry::kEmpty) continue;

@@ -1,8 +1,10 @@
 // Picture loading on arbitrary file contents, through the same store the program uses: the only
 // outcomes are a 24-bit layer within the size limits or a PictureError that leaves the layer as
 // it was. The memory budget is small here, so that a picture claiming more is refused like any
-// other; scripts/fuzz.sh caps single allocations a little above it, so an allocation the budget
-// failed to stop is reported where it is made.
+// other; scripts/fuzz.sh caps single allocations well above it, so an allocation the budget
+// failed to stop is reported where it is made. 2 MB still lets pictures of some 300 x 300 through
+// (every decoder's rows, palettes and truncation paths), while a header claiming a few thousand
+// pixels a side no longer costs megabytes of white fill before its data runs out.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 namespace {
 
 // The input goes into an in-memory file, reopened by path as the store opens any picture.
-constexpr std::uint64_t kBudget = 16 << 20;
+constexpr std::uint64_t kBudget = 2 << 20;
 int gFile = -1;
 std::string gPath;
 

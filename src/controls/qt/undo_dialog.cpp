@@ -22,13 +22,17 @@ UndoSample::UndoSample(QWidget* parent) : QWidget(parent), image_(321, 241, QIma
 namespace {
 
 // A one-pixel line that leaves out its last pixel, so joined segments draw their shared point once.
+// Written straight into the 32-bit pixels: QImage::setPixel checks and detaches on every call.
 void LineWithoutLastPixel(QImage& image, QPoint a, QPoint b, QRgb colour) {
+  const int w = image.width(), h = image.height();
+  const qsizetype stride = image.bytesPerLine() / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
   int x = a.x(), y = a.y();
   const int dx = std::abs(b.x() - x), sx = x < b.x() ? 1 : -1;
   const int dy = -std::abs(b.y() - y), sy = y < b.y() ? 1 : -1;
   int err = dx + dy;
   while (x != b.x() || y != b.y()) {
-    if (image.rect().contains(x, y)) image.setPixel(x, y, colour);
+    if (x >= 0 && x < w && y >= 0 && y < h) bits[y * stride + x] = colour;
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -45,37 +49,42 @@ void LineWithoutLastPixel(QImage& image, QPoint a, QPoint b, QRgb colour) {
 
 void UndoSample::Draw(const std::vector<PreviewShape>& shapes) {
   image_.fill(Qt::black);
-  QPainter p(&image_);
-  p.setPen(QPen(QColor(255, 0, 0), 1));
-  p.setBrush(Qt::white);
+  // Lines are drawn on the pixels, the filled shapes with a painter: the painter is open only
+  // over a run of filled shapes, not ended and begun again around every line of a long history.
+  QPainter p;
+  const auto painter = [&]() -> QPainter& {
+    if (!p.isActive()) {
+      p.begin(&image_);
+      p.setPen(QPen(QColor(255, 0, 0), 1));
+      p.setBrush(Qt::white);
+    }
+    return p;
+  };
   for (const PreviewShape& s : shapes) {
     switch (s.kind) {
       case PreviewShape::Kind::Line:
         if (s.points.size() == 2) {
-          p.end();
+          if (p.isActive()) p.end();
           LineWithoutLastPixel(image_, QPoint(s.points[0].x, s.points[0].y),
                                QPoint(s.points[1].x, s.points[1].y), qRgb(255, 0, 0));
-          p.begin(&image_);
-          p.setPen(QPen(QColor(255, 0, 0), 1));
-          p.setBrush(Qt::white);
         }
         break;
       case PreviewShape::Kind::Ellipse:
         if (s.points.size() == 2) {
           // The box's right and bottom are exclusive, like every platform rectangle here.
-          p.drawEllipse(QRect(QPoint(s.points[0].x, s.points[0].y),
-                              QPoint(s.points[1].x - 1, s.points[1].y - 1)));
+          painter().drawEllipse(QRect(QPoint(s.points[0].x, s.points[0].y),
+                                      QPoint(s.points[1].x - 1, s.points[1].y - 1)));
         }
         break;
       case PreviewShape::Kind::Polygon: {
         QPolygon polygon;
         for (const Point& pt : s.points) polygon << QPoint(pt.x, pt.y);
-        if (!polygon.isEmpty()) p.drawPolygon(polygon);
+        if (!polygon.isEmpty()) painter().drawPolygon(polygon);
         break;
       }
     }
   }
-  p.end();
+  if (p.isActive()) p.end();
   update();
 }
 

@@ -278,6 +278,9 @@ void QtPictureStore::LoadInto(const std::string& path, Layer& layer, bool reuse)
     const auto [width, height] = TgaClaimedSize(start);
     const Message problem = PictureSizeProblem(width, height, budget_);
     if (!problem.Empty()) LoadFailed(path, problem);
+    if (static_cast<std::uint64_t>(st.st_size) < TgaBytesNeeded(start)) {
+      LoadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
+    }
   }
   if (format == PictureFormat::kBmp) {
     const BmpProbe probe = ProbeBmp(start, static_cast<std::uint64_t>(st.st_size));

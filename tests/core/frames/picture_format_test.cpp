@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace shinestroke {
 namespace {
@@ -91,6 +92,43 @@ TEST(PictureSizeProblem, HoldsTheClaimedSizeToLayersAndBudget) {
   // The budget covers four picture-sized layers and the decoder's image.
   EXPECT_GE(PictureMemoryNeeded(3840, 2160), 4u * 3840 * 2160 * 3 + 3840u * 2160 * 8);
   EXPECT_GT(DefaultPictureBudget(), 0u);
+}
+
+}  // namespace
+}  // namespace shinestroke
+
+namespace shinestroke {
+namespace {
+
+// The fewest bytes a TGA header's picture takes: raw pixels at their depth, run-length ones at
+// one packet of 128 pixels at best, after the header, id and colour map. The 36-byte file a
+// fuzzer found claims 3 x 5387 mapped pixels and is refused as short.
+TEST(TgaBytesNeeded, FromTheHeader) {
+  const auto header = [](std::uint8_t idLength, std::uint8_t mapType, std::uint8_t kind,
+                         std::uint16_t mapLength, std::uint8_t mapDepth, std::uint16_t w,
+                         std::uint16_t h, std::uint8_t depth) {
+    std::vector<std::uint8_t> b(18, 0);
+    b[0] = idLength;
+    b[1] = mapType;
+    b[2] = kind;
+    b[5] = mapLength & 0xFF;
+    b[6] = mapLength >> 8;
+    b[7] = mapDepth;
+    b[12] = w & 0xFF;
+    b[13] = w >> 8;
+    b[14] = h & 0xFF;
+    b[15] = h >> 8;
+    b[16] = depth;
+    return b;
+  };
+  EXPECT_EQ(TgaBytesNeeded(header(0, 0, 2, 0, 0, 3, 2, 24)), 18u + 18u);
+  EXPECT_EQ(TgaBytesNeeded(header(5, 0, 2, 0, 0, 3, 2, 32)), 18u + 5u + 24u);
+  EXPECT_EQ(TgaBytesNeeded(header(0, 1, 1, 256, 24, 4, 4, 8)), 18u + 768u + 16u);
+  EXPECT_EQ(TgaBytesNeeded(header(0, 0, 10, 0, 0, 200, 2, 24)), 18u + 4u * 4u);  // 400 px: 4 runs
+  EXPECT_EQ(TgaBytesNeeded(header(0, 0, 3, 0, 0, 5, 1, 15)), 18u + 10u);
+  const std::vector<std::uint8_t> found = {0x00, 0x01, 0x02, 0x83, 0x00, 0x00, 0x10, 0x00, 0x20,
+                                           0x60, 0x00, 0x00, 0x03, 0x00, 0x0b, 0x15, 0x18, 0x00};
+  EXPECT_GT(TgaBytesNeeded(found), 36u);
 }
 
 }  // namespace

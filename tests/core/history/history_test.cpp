@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <memory>
 
 #include "core/app_fixture.h"
@@ -81,19 +84,59 @@ TEST_F(HistoryTest, TheScriptRecordsWhatItDraws) {
   EXPECT_TRUE(app.ClearEnabled());
 }
 
-// Pens A, B, A: three copies, and the last stroke shares the third.
-TEST_F(HistoryTest, ConsecutiveEqualPensShareOneCopy) {
+// Pens A, B, A: one copy of each distinct pen, which the last stroke shares too.
+TEST_F(HistoryTest, EqualPensShareOneCopy) {
   DrawScript(app, kScriptEntries);
   const auto pen = [&](int i) { return app.history.prims[static_cast<std::size_t>(i)]->Pen; };
-  EXPECT_EQ(app.history.pens.size(), 3u);
+  EXPECT_EQ(app.history.pens.size(), 2u);
   EXPECT_EQ(pen(0), pen(1));
   EXPECT_NE(pen(1), pen(2));
   EXPECT_NE(pen(2), pen(3));
-  EXPECT_NE(pen(0), pen(3));  // equal settings, but not the previous entry's: a new copy
-  EXPECT_TRUE(SamePenState(*pen(0), *pen(3)));
+  EXPECT_EQ(pen(0), pen(3));  // equal settings after another pen: the same copy
   EXPECT_EQ(pen(3), pen(6));
   EXPECT_EQ(pen(2)->thickness, 9);
   EXPECT_EQ(pen(2)->slopeRed, 0);
+}
+
+// Fifty pens taken in turn over many entries: one copy each, and cutting the history back frees
+// exactly the copies only the cut entries used.
+TEST_F(HistoryTest, ManyEntriesKeepOneCopyPerPen) {
+  History h;
+  const auto penOf = [](int i) {
+    PenState p;
+    p.thickness = 1 + i % 50;
+    return p;
+  };
+  for (int i = 0; i < 5000; ++i) h.RecordPrim(pkLine, i, 0, i + 1, 0, penOf(i));
+  EXPECT_EQ(h.pens.size(), 50u);
+  for (std::size_t i = 0; i < h.prims.size(); ++i) {
+    EXPECT_EQ(h.prims[i]->Pen, h.prims[i % 50]->Pen);
+  }
+  h.TruncateHistory(20);
+  EXPECT_EQ(h.pens.size(), 20u);
+  ASSERT_TRUE(h.TakeBackLast());
+  EXPECT_EQ(h.pens.size(), 19u);
+  ASSERT_TRUE(h.BringBack());
+  EXPECT_EQ(h.pens.size(), 20u);
+  EXPECT_EQ(h.prims.back()->Pen->thickness, 20);
+}
+
+// Copies put in the list from outside (a restore), equal ones among them, are merged by the
+// next append: entries keep their settings and point at one copy per pen.
+TEST_F(HistoryTest, CopiesAddedFromOutsideAreMerged) {
+  History h;
+  PenState a, b;
+  b.thickness = 7;
+  for (const PenState& p : {a, b, a}) {
+    h.pens.push_back(p);
+    h.prims.emplace_back(MakePrim(pkLine, 0, 0, 1, 1, &h.pens.back()));
+  }
+  h.RecordPrim(pkCircle, 5, 5, 3, 3, b);
+  EXPECT_EQ(h.pens.size(), 2u);
+  EXPECT_EQ(h.prims[0]->Pen, h.prims[2]->Pen);
+  EXPECT_EQ(h.prims[1]->Pen, h.prims[3]->Pen);
+  EXPECT_EQ(*h.prims[1]->Pen, b);
+  EXPECT_EQ(&h.pens.front(), h.prims[0]->Pen);
 }
 
 // A replay draws exactly what the pointer drew; the controls then show the last entry's pen.
@@ -214,8 +257,7 @@ TEST_F(HistoryTest, ClearAsksThenClearsTheDrawingOnly) {
   EXPECT_EQ(screen.paints.size(), paints + 1);
 }
 
-// A position left empty by a failed append draws nothing, is never shared from and stops a
-// closed curve's chain.
+// A position left empty by a failed append draws nothing and stops a closed curve's chain.
 TEST_F(HistoryTest, EmptyEntries) {
   app.pens.controls.thickness = "0";  // strokes add nothing: only fills show
   app.pens.ThicknessKeyPress(kEnterKey);
@@ -236,10 +278,10 @@ TEST_F(HistoryTest, EmptyEntries) {
   // The chain stops at the empty entry: the outline is the one segment and its closing edge,
   // which enclose no area.
   EXPECT_EQ(app.layers.effect.Pixel(35, 30), kBlack);
-  // The empty entry is not shared from: the entry after it took a new pen copy.
+  // The entries around the empty one still share the one copy of their pen.
   EXPECT_EQ(copies, 1u);
-  EXPECT_EQ(h.pens.size(), 2u);
-  EXPECT_NE(h.prims[0]->Pen, h.prims[2]->Pen);
+  EXPECT_EQ(h.pens.size(), 1u);
+  EXPECT_EQ(h.prims[0]->Pen, h.prims[2]->Pen);
   EXPECT_EQ(h.prims[2]->Pen, h.prims[3]->Pen);
 
   h.TruncateHistory(2);  // the empty entry counts as a position
@@ -248,6 +290,39 @@ TEST_F(HistoryTest, EmptyEntries) {
   h.TruncateHistory(0);
   EXPECT_FALSE(app.UndoEnabled());
   EXPECT_FALSE(app.ClearEnabled());
+}
+
+// What a long history costs, counted by the allocator itself (mallinfo2: the bytes of blocks in
+// use, their bookkeeping included, in the heap and in mapped blocks): 100,000 entries drawn with
+// 50 pens taken in turn, so that no entry's pen is the one before it (the worst case for
+// sharing), hold at most half as much again as the entries themselves (100,000 entries of
+// sizeof(PrimList::value_type) bytes) plus one copy of each pen.
+TEST(HistoryMemory, AHundredThousandEntriesWithFiftyPens) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under the address sanitizer, allocations bypass the allocator's figures";
+#else
+  constexpr std::size_t kEntries = 100000, kPens = 50;
+  std::vector<PenState> pens(kPens);
+  for (std::size_t i = 0; i < kPens; ++i) pens[i].thickness = static_cast<std::int32_t>(i + 1);
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const std::size_t before = inUse();
+  History h;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const auto x = static_cast<std::int32_t>(i);
+    h.RecordPrim(pkLine, x, 0, x + 1, 1, pens[i % kPens]);
+  }
+  const std::size_t used = inUse() - before;
+  const std::size_t entries = kEntries * sizeof(PrimList::value_type);
+  const std::size_t limit = entries + entries / 2 + kPens * sizeof(PenState);
+  std::printf("history of %zu entries, %zu pens: %zu bytes, %.3f x its entries (%zu bytes)\n",
+              kEntries, kPens, used, static_cast<double>(used) / static_cast<double>(entries),
+              entries);
+  EXPECT_EQ(h.pens.size(), kPens);
+  EXPECT_LE(used, limit);
+#endif
 }
 
 }  // namespace

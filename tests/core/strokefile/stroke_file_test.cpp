@@ -199,9 +199,9 @@ TEST(StrokeFile, NewerVersionIsToldApart) {
   }
 }
 
-// The history's pen copies are stored once each, by identity: pens A, B, A (three copies) stay
-// three copies, and entries sharing a copy share one again after restoring.
-TEST(StrokeFile, HistoryPenCopiesSurviveByIdentity) {
+// Pens A, B, A are stored once per run, as the file lists them (three), and restored as one copy
+// of each distinct pen that all its entries share, also from two equal copies.
+TEST(StrokeFile, HistoryPensStoredPerRunRestoredOncePerPen) {
   PenStateList pens;
   const PenState* a = &pens.emplace_back(Pen(30, {255, 255, 255}, {0, 0, 0}));
   const PenState* b = &pens.emplace_back(Pen(9, {0, 0, 255}, {0, 0, 0}));
@@ -232,7 +232,15 @@ TEST(StrokeFile, HistoryPenCopiesSurviveByIdentity) {
     EXPECT_EQ(*restored[i]->Pen, *prims[i]->Pen);
   }
   EXPECT_EQ(restored[0]->Pen, restored[1]->Pen);
-  EXPECT_NE(restored[1]->Pen, restored[4]->Pen);
+  EXPECT_EQ(restored[1]->Pen, restored[4]->Pen);
+  EXPECT_NE(restored[1]->Pen, restored[2]->Pen);
+  EXPECT_EQ(restoredPens.size(), 2u);
+
+  // One copy of A used by entries around another pen's is still stored once per run.
+  prims[4]->Pen = a;
+  StoreHistory(prims, stored);
+  EXPECT_EQ(stored.pens.size(), 3u);
+  EXPECT_NO_THROW(ParseStrokeFile(FormatStrokeFile(stored)));
 }
 
 TEST(PixelChecksum, ChangesWithAnyPixelOrTheSizeButNotThePadding) {

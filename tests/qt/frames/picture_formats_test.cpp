@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
+#include "frames/picture_format.h"
 #include "frames/qt/qt_picture_store.h"
 
 namespace shinestroke {
@@ -281,6 +283,75 @@ TEST_F(FrameStepFormats, OutputInTheFormatItsNameAsks) {
   FillLayer(effects, kBlack);
   effects.SetPixel(1, 2, {7, 8, 9});
   EXPECT_TRUE(testing::LayersEqual(effects, ReadWithQt(effectsOut)));
+}
+
+// A 16384 x 16384 frame, the largest side the program is meant to work at, through the real
+// program's files: a BMP input opens, a stroke is drawn in its far corner, and the output saved
+// holds input plus stroke there (sizes and offsets past 2^31 bytes of pixels in no int).
+// Skipped where the machine's memory budget or the temporary folder can't hold it.
+TEST_F(FrameStepFormats, A16384SquareFrameOpensDrawsAndSaves) {
+  constexpr int kSide = 16384;
+  const std::uint64_t needed = PictureMemoryNeeded(kSide, kSide);
+  const std::uint64_t budget = DefaultPictureBudget();
+  // The test's own copy of the input while it writes it comes on top of the program's needs.
+  const std::uint64_t input = Layer::StrideFor(kSide) * std::uint64_t{kSide};
+  if (budget < needed + input) {
+    GTEST_SKIP() << "a " << kSide << " x " << kSide << " frame needs " << ((needed + input) >> 20)
+                 << " MB; this machine's memory budget is " << (budget >> 20) << " MB";
+  }
+  const std::uintmax_t space = std::filesystem::space(dir.path()).available;
+  if (space < 3 * input) {
+    GTEST_SKIP() << "the temporary folder has " << (space >> 20) << " MB free; the input and"
+                 << " output need " << ((3 * input) >> 20) << " MB";
+  }
+  Start();
+  const std::string in = dir.File("big.bmp");
+  const std::string out = dir.File("big_out.bmp");
+  const BgrTriple grey{40, 50, 60};
+  {
+    Layer picture(kSide, kSide);
+    FillLayer(picture, grey);
+    picture.SetPixel(kSide - 1, kSide - 1, {1, 2, 3});
+    pictures.Save(in, picture);
+  }
+  app.frames.InputFilenChange(in);
+  app.frames.InputFilenExit();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+  ASSERT_EQ(app.layers.source.Width(), kSide);
+  ASSERT_EQ(app.layers.source.Height(), kSide);
+  EXPECT_EQ(app.layers.source.Pixel(kSide - 1, kSide - 1), (BgrTriple{1, 2, 3}));
+
+  const int x0 = kSide - 300, y0 = kSide - 200, x1 = kSide - 40, y1 = kSide - 30;
+  app.gestures.DrawableMouseDown(MouseButton::Left, {}, x0, y0);
+  app.gestures.DrawableMouseMove({}, x1, y1);
+  app.gestures.DrawableMouseUp(MouseButton::Left, {}, x1, y1);
+  ASSERT_EQ(app.history.prims.size(), 1u);
+  const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+  const BgrTriple glow = app.layers.effect.Pixel(mx, my);
+  ASSERT_NE(glow, kBlack);
+
+  app.frames.smoothing = false;
+  app.frames.SaveOutput(out);
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  const std::uint64_t stride = Layer::StrideFor(kSide);
+  ASSERT_EQ(std::filesystem::file_size(out), 54 + stride * kSide);
+  // Rows are stored bottom up: the stroke's middle and the far corner, read from the file.
+  std::ifstream file(out, std::ios::binary);
+  const auto pixelAt = [&](int x, int y) {
+    file.seekg(static_cast<std::streamoff>(54 + stride * std::uint64_t(kSide - 1 - y) + 3u * x));
+    char p[3] = {};
+    file.read(p, 3);
+    return BgrTriple{static_cast<std::uint8_t>(p[0]), static_cast<std::uint8_t>(p[1]),
+                     static_cast<std::uint8_t>(p[2])};
+  };
+  const auto add = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::min(255, a + b));
+  };
+  EXPECT_EQ(pixelAt(mx, my), (BgrTriple{add(grey.b, glow.b), add(grey.g, glow.g),
+                                        add(grey.r, glow.r)}));
+  EXPECT_EQ(pixelAt(kSide - 1, kSide - 1), (BgrTriple{1, 2, 3}));
+  EXPECT_EQ(pixelAt(0, 0), grey);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(QtPictureStore, UnreadableFilesFailAndChangeNothing) {
       "gif_asks_700mb.gif",           "gif_named.png",
       "ico_1x1.bmp",                  "svg_named.png",
       "png_claims_60000x60000.png",   "claims_60000x60000.bmp",
-      "tga_claims_65535x65535.tga",
+      "tga_claims_65535x65535.tga",   "tga_short_claims_3x5387.tga",
   };
   QtPictureStore store;
   const Layer before = RandomLayer(5, 4, 1);
