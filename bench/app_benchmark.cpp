@@ -10,35 +10,11 @@
 #include "strokefile/pixel_checksum.h"
 #include "strokefile/stroke_file.h"
 #include "bench_util.h"
+#include "null_ui.h"
 
 namespace shinestroke::bench {
 
 namespace {
-
-class NullScreen : public Screen {
- public:
-  void ResizeView(const ViewGeometry&) override {}
-  void PaintView(const Layer&, CopyRect, CopyRect, Stretch) override {}
-  void DrawRubberLine(Point, Point) override {}
-  void DrawRubberEllipse(Point, Point) override {}
-  void PaintPenSwatch(const Layer&) override {}
-  void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
-  void ShowOnion(const std::vector<OnionShape>& shapes) override { onion = shapes; }
-  std::vector<OnionShape> onion;
-  void ShowPenListWindow() override {}
-};
-
-class NullDialogs : public UserDialogs {
- public:
-  bool Confirm(const Message&, ConfirmButtons) override { return true; }
-  void ShowMessage(const Message&) override {}
-  void Beep() override {}
-  void ShowError(const Message& text) override { error = text.Text(); }
-  std::optional<ColorValue> PickColor(ColorValue) override { return std::nullopt; }
-  bool RunFileDialog(FileDialog&) override { return false; }
-  bool RunUndoWindow() override { return true; }
-  std::string error;
-};
 
 // One picture in memory under the name "input".
 class OnePicture : public PictureStore {

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "bench_util.h"
+#include "null_ui.h"
 #include "frames/qt/qt_picture_store.h"
 #include "strokefile/stroke_file.h"
 
@@ -23,30 +24,6 @@ namespace {
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-class NullScreen : public Screen {
- public:
-  void ResizeView(const ViewGeometry&) override {}
-  void PaintView(const Layer&, CopyRect, CopyRect, Stretch) override {}
-  void DrawRubberLine(Point, Point) override {}
-  void DrawRubberEllipse(Point, Point) override {}
-  void PaintPenSwatch(const Layer&) override {}
-  void PaintUndoPreview(const std::vector<PreviewShape>&) override {}
-  void ShowOnion(const std::vector<OnionShape>&) override {}
-  void ShowPenListWindow() override {}
-};
-
-class QuietDialogs : public UserDialogs {
- public:
-  bool Confirm(const Message&, ConfirmButtons) override { return true; }
-  void ShowMessage(const Message& text) override { error = text.Text(); }
-  void Beep() override {}
-  void ShowError(const Message& text) override { error = text.Text(); }
-  std::optional<ColorValue> PickColor(ColorValue) override { return std::nullopt; }
-  bool RunFileDialog(FileDialog&) override { return false; }
-  bool RunUndoWindow() override { return true; }
-  std::string error;
-};
 
 // A folder on disk for one case, removed with everything in it at the end.
 class DiskFolder {
@@ -143,7 +120,7 @@ void SaveAndStep(benchmark::State& state) {
   pictures.Save(folder.File("in001.bmp"), frames[0]);
   pictures.Save(folder.File("in002.bmp"), frames[1]);
   NullScreen screen;
-  QuietDialogs dialogs;
+  NullDialogs dialogs;
   App app(Services{screen, dialogs, pictures}, folder.File("shinestroke"));
   app.CreateWindows();
   app.FormShow();
@@ -171,9 +148,11 @@ void SaveAndStep(benchmark::State& state) {
     });
     at = 1 - at;
   }
-  if (!dialogs.error.empty()) {
-    state.SkipWithError(dialogs.error.c_str());
-    return;
+  for (const std::string* shown : {&dialogs.error, &dialogs.message}) {
+    if (!shown->empty()) {
+      state.SkipWithError(shown->c_str());
+      return;
+    }
   }
   // The step shows the next frame's pixels, with nothing drawn on them yet.
   const Layer& shown = app.layers.view;
