@@ -15,27 +15,11 @@ cp "$samples/shot002.bmp" "$work/in002.bmp"
 cp "$samples/shot003.bmp" "$work/in003.bmp"
 cp "$samples/shot003.bmp" "$work/in004.bmp"
 
-"$work/shinestroke" >"$work/program.log" 2>&1 &
-pids+=($!)
-window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-sleep 0.5
-xdotool windowfocus --sync "$window"
-ax=100
-ay=116
-wait_for() {
-  for _ in $(seq 150); do [ -s "$1" ] && return 0; sleep 0.1; done
-  echo "not written: $1"
-  cat "$work/program.log"
-  exit 1
-}
+start_program
+focus_main_window
 
 x0=40 y0=60 x1=250 y1=150
-xdotool mousemove --window "$window" $((ax + x0)) $((ay + y0)) keydown shift mousedown 1
-for s in 1 2 3 4; do
-  xdotool mousemove --window "$window" $((ax + x0 + (x1 - x0) * s / 4)) $((ay + y0 + (y1 - y0) * s / 4))
-  sleep 0.05
-done
-xdotool mouseup 1 keyup shift
+shift_line "$x0" "$y0" "$x1" "$y1"
 sleep 0.2
 xdotool key alt+n
 wait_for "$work/out001.bmp.strokes"

@@ -10,23 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 samples="$here/../../samples"
 source "$here/session.sh"
 
-start() {
-  "$work/shinestroke" >>"$work/program.log" 2>&1 &
-  pid=$!
-  pids+=($pid)
-}
-
-start
-window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-sleep 0.5
-xdotool windowfocus --sync "$window"
-ax=100 ay=116 x0=40 y0=60 x1=250 y1=150
-xdotool mousemove --window "$window" $((ax + x0)) $((ay + y0)) keydown shift mousedown 1
-for s in 1 2 3 4; do
-  xdotool mousemove --window "$window" $((ax + x0 + (x1 - x0) * s / 4)) $((ay + y0 + (y1 - y0) * s / 4))
-  sleep 0.05
-done
-xdotool mouseup 1 keyup shift
+start_program
+focus_main_window
+x0=40 y0=60 x1=250 y1=150
+shift_line "$x0" "$y0" "$x1" "$y1"
 # The gesture's entry is in the journal once the release has been handled.
 for _ in $(seq 100); do grep -qs '^line ' "$work"/state/shinestroke/journal-*.log && break; sleep 0.1; done
 grep -qs '^line ' "$work"/state/shinestroke/journal-*.log || { echo "nothing journalled"; exit 1; }
@@ -34,17 +21,14 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 echo "killed with the line drawn and not saved"
 
-start
+start_program
 question=$(timeout 20 xdotool search --sync --onlyvisible --name '^確認$' | head -1)
 echo "restore question shown: window $question"
 sleep 0.3
 xdotool windowfocus --sync "$question"
 xdotool key Return
-window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-sleep 0.5
-xdotool windowfocus --sync "$window"
+focus_main_window
 xdotool key alt+n
-for _ in $(seq 150); do [ -s "$work/out001.bmp" ] && break; sleep 0.1; done
-[ -s "$work/out001.bmp" ] || { echo "no output written"; cat "$work/program.log"; exit 1; }
+wait_for "$work/out001.bmp"
 "$check" line "$work/in001.bmp" "$x0" "$y0" "$x1" "$y1" "$work/out001.bmp"
 echo "crash: 1 passed, 0 failed"

@@ -13,10 +13,8 @@ screen=640x480x24
 source "$here/session.sh"
 
 "$check" picture 800 600 "$work/in001.bmp"
-"$work/shinestroke" >"$work/program.log" 2>&1 &
-pids+=($!)
-window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-xdotool windowfocus --sync "$window"
+start_program
+focus_main_window
 
 # The window asked for is 934 x 766: it must have come down to the screen.
 for try in $(seq 40); do
@@ -27,9 +25,6 @@ for try in $(seq 40); do
 done
 echo "window ${WIDTH}x${HEIGHT} at ($X, $Y)"
 
-# The drawing area sits at (100, 116) of the client area, as in e2e.sh.
-ax=100
-ay=116
 xdotool mousemove --window "$window" $((ax + 50)) $((ay + 50))
 sleep 0.2
 # Each notch scrolls 60 pixels: three down, then two to the right with Shift.
@@ -41,20 +36,11 @@ sleep 0.3
 sx=120 sy=180
 
 x0=40 y0=60 x1=250 y1=150
-xdotool mousemove --window "$window" $((ax + x0)) $((ay + y0))
-xdotool keydown shift
-xdotool mousedown 1
-for s in 1 2 3 4; do
-  xdotool mousemove --window "$window" $((ax + x0 + (x1 - x0) * s / 4)) $((ay + y0 + (y1 - y0) * s / 4))
-  sleep 0.05
-done
-xdotool mouseup 1
-xdotool keyup shift
+shift_line "$x0" "$y0" "$x1" "$y1"
 sleep 0.2
 xdotool key alt+n
 
-for _ in $(seq 150); do [ -s "$work/out001.bmp" ] && break; sleep 0.1; done
-[ -s "$work/out001.bmp" ] || { echo "no output written"; cat "$work/program.log"; exit 1; }
+wait_for "$work/out001.bmp"
 echo "checking the written output: the line at ($((sx + x0)), $((sy + y0)))-($((sx + x1)), $((sy + y1)))"
 "$check" line "$work/in001.bmp" $((sx + x0)) $((sy + y0)) $((sx + x1)) $((sy + y1)) "$work/out001.bmp"
 echo "scrolled end-to-end: 1 passed, 0 failed"

@@ -28,3 +28,41 @@ export DISPLAY=":$(cat "$work/display")"
 # The stroke journal of a program a script kills stays in the script's own folder.
 export XDG_STATE_HOME="$work/state"
 unset QT_QPA_PLATFORM
+
+# The drawing area sits at (100, 116) of the client area: the sunken frame at (80, 96), the area
+# 20 pixels inside it.
+ax=100
+ay=116
+
+# Starts the program (its output appended to program.log); its process id in `pid`.
+start_program() {
+  "$work/shinestroke" >>"$work/program.log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+}
+
+# Waits for the main window, then gives it the focus; its id in `window`.
+focus_main_window() {
+  window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
+  sleep 0.5
+  xdotool windowfocus --sync "$window"
+}
+
+# A straight Shift line in drawing-area pixels, drawn with real X input in four moves.
+shift_line() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 s
+  xdotool mousemove --window "$window" $((ax + x0)) $((ay + y0)) keydown shift mousedown 1
+  for s in 1 2 3 4; do
+    xdotool mousemove --window "$window" $((ax + x0 + (x1 - x0) * s / 4)) $((ay + y0 + (y1 - y0) * s / 4))
+    sleep 0.05
+  done
+  xdotool mouseup 1 keyup shift
+}
+
+# Waits up to 15 s for a file to be written; fails with the program's output otherwise.
+wait_for() {
+  for _ in $(seq 150); do [ -s "$1" ] && return 0; sleep 0.1; done
+  echo "not written: $1"
+  cat "$work/program.log"
+  exit 1
+}
