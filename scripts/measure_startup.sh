@@ -8,13 +8,8 @@ bash scripts/build.sh shinestroke
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 4096x2400x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-# The stroke journal of a program this script kills stays in the script's own folder.
-export XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+source scripts/display.sh
+start_display 4096x2400x24
 cp build/src/shinestroke "$work/shinestroke"
 
 # A 3840 x 2160 24-bit BMP of a gradient (written once, then copied for the reference).

@@ -17,12 +17,8 @@ bash scripts/build.sh shinestroke shinestroke_bench
 work=$(mktemp -d -p "${SHINESTROKE_BENCH_DIR:-/var/tmp}" shinestroke-step-XXXXXX)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 4096x2400x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+source scripts/display.sh
+start_display 4096x2400x24
 cp build/src/shinestroke "$work/shinestroke"
 
 # Numbered 3840 x 2160 24-bit BMPs: one written, then copied for every frame stepped to.
@@ -44,10 +40,8 @@ printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictu
 
 SHINESTROKE_STEP_PROBE=1 "$work/shinestroke" >"$work/probe.log" 2>&1 &
 pids+=($!)
-window=$(timeout 30 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-sleep 2
-xdotool windowfocus --sync "$window"
-sleep 0.5
+focus_main_window
+sleep 2  # the first 4K frame on the screen
 
 step_times() {  # presses Alt+N $1 times, a second apart, and prints the probe's new lines
   local before

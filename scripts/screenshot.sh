@@ -18,18 +18,11 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$wo
 cp build/src/shinestroke "$work/shinestroke"
 printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=%s\r\n' \
   "$PWD/samples/shot002.bmp" "$work/out002.bmp" "$PWD/samples/ref002.bmp" > "$work/shinestroke.INI"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-# The stroke journal of a program this script kills stays in the script's own folder.
-export XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+source scripts/display.sh
+start_display 1280x1024x24
 "$work/shinestroke" --lang "$lang" >/dev/null 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-sleep 0.5
-xdotool windowfocus --sync "$window"
+focus_main_window
 # Outer colour blue: right-click the blue cell of the colour grid (row 3, column 0).
 xdotool mousemove --window "$window" 12 251 click 3
 # The blade: a straight Shift line along the reference sketch, from the hilt upwards.

@@ -6,11 +6,7 @@
 # On the third, the line carried and moved 5 right and 3 up is saved so.
 # Usage: animation.sh <shinestroke executable> <e2e_check executable>
 set -euo pipefail
-program=$1
-check=$2
-here=$(cd "$(dirname "$0")" && pwd)
-samples="$here/../../samples"
-source "$here/session.sh"
+source "$(dirname "$0")/session.sh"
 cp "$samples/shot002.bmp" "$work/in002.bmp"
 cp "$samples/shot003.bmp" "$work/in003.bmp"
 cp "$samples/shot003.bmp" "$work/in004.bmp"

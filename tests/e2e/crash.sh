@@ -4,11 +4,7 @@
 # brings the line back, and "&N>" then writes exactly what an uninterrupted run writes.
 # Usage: crash.sh <shinestroke executable> <e2e_check executable>
 set -euo pipefail
-program=$1
-check=$2
-here=$(cd "$(dirname "$0")" && pwd)
-samples="$here/../../samples"
-source "$here/session.sh"
+source "$(dirname "$0")/session.sh"
 
 start_program
 focus_main_window

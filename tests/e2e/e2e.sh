@@ -4,11 +4,7 @@
 # with real X input, and writes the expected output on the "&N>" accelerator.
 # Usage: e2e.sh <shinestroke executable> <e2e_check executable>
 set -euo pipefail
-program=$1
-check=$2
-here=$(cd "$(dirname "$0")" && pwd)
-samples="$here/../../samples"
-source "$here/session.sh"
+source "$(dirname "$0")/session.sh"
 
 start_program
 focus_main_window

@@ -5,12 +5,8 @@
 # writes the output, which must hold the line where the picture was scrolled to.
 # Usage: scroll.sh <shinestroke executable> <e2e_check executable>
 set -euo pipefail
-program=$1
-check=$2
-here=$(cd "$(dirname "$0")" && pwd)
-samples="$here/../../samples"
 screen=640x480x24
-source "$here/session.sh"
+source "$(dirname "$0")/session.sh"
 
 "$check" picture 800 600 "$work/in001.bmp"
 start_program

@@ -1,8 +1,11 @@
-# Sourced by the end-to-end scripts: a work folder holding a copy of the program beside a
-# settings file naming the first sample frame as input and out001.bmp as output, and an Xvfb
-# display of its own. Everything started is killed, and the folder removed, on exit.
-# Needs: program (the executable), samples (the samples folder); screen (WxHxD) may name
-# another screen size than 1280x1024x24.
+# Sourced by the end-to-end scripts, with their arguments (<shinestroke executable> <e2e_check
+# executable>): a work folder holding a copy of the program beside a settings file naming the
+# first sample frame as input and out001.bmp as output, and an Xvfb display of its own.
+# Everything started is killed, and the folder removed, on exit. `screen` (WxHxD), set before,
+# may name another screen size than 1280x1024x24.
+program=$1
+check=$2
+samples="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../samples" && pwd)"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -21,13 +24,8 @@ cp "$samples/shot001.bmp" "$work/in001.bmp"
 printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=\r\n' \
   "$work/in001.bmp" "$work/out001.bmp" > "$work/shinestroke.INI"
 
-Xvfb -displayfd 3 -screen 0 "${screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-# The stroke journal of a program a script kills stays in the script's own folder.
-export XDG_STATE_HOME="$work/state"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/display.sh"
+start_display "${screen:-1280x1024x24}"
 
 # The drawing area sits at (100, 116) of the client area: the sunken frame at (80, 96), the area
 # 20 pixels inside it.
@@ -39,13 +37,6 @@ start_program() {
   "$work/shinestroke" >>"$work/program.log" 2>&1 &
   pid=$!
   pids+=($pid)
-}
-
-# Waits for the main window, then gives it the focus; its id in `window`.
-focus_main_window() {
-  window=$(timeout 20 xdotool search --sync --name '^Shinestroke Version 1.0e-33$' | head -1)
-  sleep 0.5
-  xdotool windowfocus --sync "$window"
 }
 
 # A straight Shift line in drawing-area pixels, drawn with real X input in four moves.
