@@ -45,7 +45,11 @@ declare -A fixed_runs=([pen_list]=25000 [settings]=100000 [frame_names]=600000 [
                         [picture]=50000)
 # The longest input each harness is given. Pictures: every format's header, a palette and a few
 # rows fit in 8 KiB; longer inputs only decode more of the same rows, at a tenth of the speed.
-declare -A max_len=([pen_list]=65536 [settings]=65536 [frame_names]=4096 [stroke_file]=65536
+# Pen lists: 4 KiB holds some thirty pens or one line of any length a field takes; a longer input
+# is more of the same lines, and each line, empty or not, becomes a whole pen written out and read
+# back, so 64 KiB ran at a third of the speed. Settings: a value is cut at 1,023 characters, and
+# 8 KiB holds several lines past that.
+declare -A max_len=([pen_list]=4096 [settings]=8192 [frame_names]=4096 [stroke_file]=65536
                     [picture]=8192)
 
 if [ ! -f build-fuzz/build.ninja ]; then
