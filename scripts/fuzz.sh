@@ -16,7 +16,8 @@
 #               with the date and commit
 #
 # Each harness reports one line: its executions, the seconds it ran, executions per second, and
-# its result. A long run is best started one harness at a time under `nice -n 19`.
+# its result. A long run is best started one harness at a time under `nice -n 19`; two runs of
+# the same harness at once would share its build-fuzz/<harness>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=20
