@@ -1,8 +1,12 @@
 // The application's hot paths through its real handlers: a pointer move while drawing, drawing a
 // long freehand history, undoing one step of it (which replays the rest), and the full view
 // composition. The screen and the dialogs are no-ops; each case checks what it drew once.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -115,15 +119,37 @@ class PreviewScreen : public NullScreen {
   std::size_t painted = 0;
 };
 
+// The stroke journal on, as the program keeps it, in a folder of its own removed at the end.
+class JournalOn {
+ public:
+  explicit JournalOn(App& app) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "shinestroke-journal-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    app.StartJournal(folder_);
+  }
+  JournalOn(const JournalOn&) = delete;
+  JournalOn& operator=(const JournalOn&) = delete;
+  ~JournalOn() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
+
 }  // namespace
 
 void RegisterAppBenchmarks() {
   // One pointer move of the default pen: a 12-pixel segment, its history entry and the
-  // recomposition and repaint of its rectangle with the reference shown.
+  // recomposition and repaint of its rectangle with the reference shown, the journal on.
   benchmark::RegisterBenchmark("FreehandMove/1080p", [](benchmark::State& state) {
     Program p(1920, 1080);
     const std::vector<Point> path = PointerPath(4096);
     App& app = p.app;
+    const JournalOn journal(app);
     app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y);
     std::size_t i = 1;
     for (auto _ : state) {
@@ -147,6 +173,7 @@ void RegisterAppBenchmarks() {
       pressures.push_back(static_cast<Pressure>(32767.5 + 32767.5 * std::sin(i * 0.1)));
     }
     App& app = p.app;
+    const JournalOn journal(app);
     app.PressureClick(true);
     app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y, pressures[0]);
     std::size_t i = 1;
