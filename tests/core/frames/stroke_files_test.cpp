@@ -6,6 +6,7 @@
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
+#include "base/durable_file.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {
@@ -438,6 +439,42 @@ TEST_F(StrokeFiles, OnionSkinClearsWhenThePreviousFileCannotBeRead) {
   app.Handle([&] { app.frames.DispOnionClick(true); });
   EXPECT_TRUE(screen.onion.empty());
   EXPECT_TRUE(dialogs.errors.empty());
+}
+
+}  // namespace
+}  // namespace shinestroke
+
+namespace shinestroke {
+namespace {
+
+// Pictures whose folder can never be synced after they are written.
+class UnsyncedFolder : public testing::BmpFiles {
+ public:
+  void Save(const std::string& path, const Layer& layer) override {
+    BmpFiles::Save(path, layer);
+    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"));
+  }
+};
+
+class FolderSync : public testing::AppTest<UnsyncedFolder> {};
+
+// A save whose only fault is a folder that could not be synced afterwards has happened: the
+// frame steps on as after any save, and the message says what was not done.
+TEST_F(FolderSync, AFolderThatCannotBeSyncedIsSaidNotCalledAFailedSave) {
+  Start();
+  const std::string in = dir.File("in.bmp"), out = dir.File("out.bmp");
+  testing::BmpFiles().Save(in, testing::Solid(32, 24, {9, 8, 7}));
+  app.frames.OutputFilenChange(out);
+  app.frames.InputFilenChange(in);
+  app.frames.InputFilenExit();
+  testing::Drag(app, MouseButton::Left, {.shift = true}, {{3, 3}, {20, 15}}, true);
+  const auto entries = testing::Entries(app.history);
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("folder not synced"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out + ".strokes"));
+  EXPECT_EQ(testing::Entries(app.history), entries);  // reloaded with its strokes
 }
 
 }  // namespace
