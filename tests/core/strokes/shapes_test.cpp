@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "core/layer_compare.h"
 
 namespace shinestroke {
@@ -167,6 +171,50 @@ TEST_F(CircleFixture, UsesATemporaryStampThenTheSizeAsked) {
 
   DrawCircle(ctx, layer, 20, 20, 2);  // by default the stamp keeps its size
   EXPECT_EQ(pen.StampImage().Width(), 14);
+}
+
+// The sizes of the stamps rendered, in order.
+std::vector<int> renderedSides;
+void CountingRender(Layer& target, const StampInputs& inputs) {
+  renderedSides.push_back(target.Width());
+  MakePenStamp(target, inputs);
+}
+
+// A circle whose stamp cannot land (its centre left of or above the layer, or the stamp starting
+// past it) renders only the pen's stamp back; the others draw as the four reference deposits do.
+TEST_F(CircleFixture, RendersAStampOnlyWhereItLands) {
+  const struct {
+    int x, y, r;
+    bool lands;
+  } cases[] = {
+      {0, 20, 3, true},    {-1, 20, 3, false},  {45, 20, 3, true},   {46, 20, 3, false},
+      {20, 0, 3, true},    {20, -1, 3, false},  {20, 45, 3, true},   {20, 46, 3, false},
+      {45, 45, 3, true},   {-1, -1, 3, false},  {INT32_MIN, INT32_MAX, 4729, false},
+      {9498, 9, 4729, false},  // 9497 would land its left column on column 39
+  };
+  ctx.render = CountingRender;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    layer = SolidLayer(40, 40, kBlack);
+    renderedSides.clear();
+    DrawCircle(ctx, layer, c.x, c.y, c.r);
+    EXPECT_EQ(renderedSides, (c.lands ? std::vector{4 * c.r, 30} : std::vector{30}));
+    if (!c.lands) {
+      EXPECT_TRUE(testing::LayersEqual(SolidLayer(40, 40, kBlack), layer));
+      EXPECT_EQ(ctx.dirty, (PixelRect{c.x, c.y, c.x, c.y}));
+      continue;
+    }
+    StampInputs circle = pen.inputs;
+    circle.coreSize = 50;
+    Layer stamp(4 * c.r, 4 * c.r);
+    MakePenStamp(stamp, circle);
+    Layer expected = SolidLayer(40, 40, kBlack);
+    PixelRect expectedDirty{c.x, c.y, c.x, c.y};
+    for (int i = 0; i < 4; ++i) StampAtReference(expected, stamp, expectedDirty, c.x, c.y);
+    EXPECT_TRUE(testing::LayersEqual(expected, layer));
+    EXPECT_EQ(ctx.dirty, expectedDirty);
+    EXPECT_NE(ctx.dirty, (PixelRect{c.x, c.y, c.x, c.y}));  // it landed, if only its black rim
+  }
 }
 
 TEST_F(CircleFixture, AnImpossibleCircleLeavesThePenAsItWas) {
