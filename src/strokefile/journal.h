@@ -6,7 +6,8 @@
 // journal-<pid>-<random>.log and locked (flock) while the program runs: a journal whose lock can
 // be taken was left by a program that is gone. The file is removed when the program ends.
 //
-// Text lines in the stroke file's syntax (docs/stroke-file.md), appended only:
+// Text lines in the stroke file's syntax, read by the same reader with the same limits
+// (docs/stroke-file.md, which also describes the journal), appended only:
 //
 //   shinestroke-journal 1
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)
