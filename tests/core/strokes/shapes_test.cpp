@@ -122,6 +122,28 @@ TEST_F(ShapeFixture, ChainRunsNewestFirstAndStopsAtAGap) {
             (std::tuple{5, 5, 8, 8}));
 }
 
+// Curves with corners at the ends of the 32-bit range: only the layer's rows are scanned, the
+// crossings do not overflow, and a layer inside the outline fills whole. An outline whose right
+// edge runs down column 0 fills that column only.
+TEST_F(ShapeFixture, FarCornersFillTheLayerTheyEnclose) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  prims = {Line(kMin, kMin, kMax, kMin), Line(kMax, kMin, 20, kMax),
+           Line(20, kMax, 20, kMax, pkClosed)};
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 39})) << "row " << y;
+  // Reset at the closing point, far below, which whoever repaints clips.
+  EXPECT_EQ(repaints.back(), (PixelRect{0, 0, 39, kMax}));
+
+  layer = SolidLayer(40, 30, kBlack);
+  prims = {Line(0, kMin, kMax, 0), Line(kMax, 0, 0, kMax), Line(0, kMax, 0, kMax, pkClosed)};
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 39})) << "row " << y;
+  prims = {Line(0, kMin, kMin, 0), Line(kMin, 0, 0, kMax), Line(0, kMax, 0, kMax, pkClosed)};
+  layer = SolidLayer(40, 30, kBlack);
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 0})) << "row " << y;
+}
+
 TEST_F(ShapeFixture, ConcaveOutlinePairsCrossingsInOrder) {
   // An "M"-like outline closed back along (30, 10)-(0, 0): row 9 is crossed at 9, 11, 27 and 29.
   prims = {Line(0, 0, 10, 10), Line(10, 10, 20, 0), Line(20, 0, 30, 10),
