@@ -112,6 +112,17 @@ bool MeetsArea(const DepositArea& area, int x0, int y0, int x1, int y1) {
          std::min(y0, y1) < area.bottom;
 }
 
+// A pressed stamp where one of the pen's might land. Where none can, the stamp of this pressure
+// is not even fetched: a thick pen's stamps take long to render.
+void PressureStampWithin(DrawContext& ctx, Layer& layer, const DepositArea& area, int x, int y,
+                         std::uint16_t pressure) {
+  if (MeetsArea(area, x, y, x, y)) {
+    PressureStamp(ctx, layer, x, y, pressure);
+  } else if (ctx.stampTrace != nullptr) {
+    ctx.stampTrace->emplace_back(x, y);
+  }
+}
+
 void SubdividePressure(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, int y0,
                        int x1, int y1, std::uint16_t p0, std::uint16_t p1) {
   if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
@@ -122,7 +133,7 @@ void SubdividePressure(DrawContext& ctx, Layer& layer, const DepositArea& area, 
   const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
   const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
   const auto pm = static_cast<std::uint16_t>((static_cast<unsigned>(p0) + p1) / 2);
-  PressureStamp(ctx, layer, mx, my, pm);
+  PressureStampWithin(ctx, layer, area, mx, my, pm);
   SubdividePressure(ctx, layer, area, x0, y0, mx, my, p0, pm);
   SubdividePressure(ctx, layer, area, mx, my, x1, y1, pm, p1);
 }
@@ -147,10 +158,10 @@ void Subdivide(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, 
 void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
                         std::uint16_t start, std::uint16_t end) {
   ctx.dirty = PixelRect{x0, y0, x0, y0};
-  PressureStamp(ctx, layer, x0, y0, start);
   // A pressed stamp is never wider than the pen's own.
-  SubdividePressure(ctx, layer, AreaFor(layer, ctx.pen.Stamp().Width()), x0, y0, x1, y1, start,
-                    end);
+  const DepositArea area = AreaFor(layer, ctx.pen.Stamp().Width());
+  PressureStampWithin(ctx, layer, area, x0, y0, start);
+  SubdividePressure(ctx, layer, area, x0, y0, x1, y1, start, end);
   ctx.RefreshDirty();
 }
 
