@@ -645,6 +645,18 @@
         <source>名前がありません</source>
         <translation>The name is missing</translation>
     </message>
+    <message>
+        <source>円の半径 %1 と %2 が違います</source>
+        <translation>The circle&apos;s radii %1 and %2 differ</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます (%1 バイト、最大 %2)</source>
+        <translation>The name is too long (%1 bytes, at most %2)</translation>
+    </message>
+    <message>
+        <source>項目が多すぎます (最大 %1)</source>
+        <translation>Too many entries (at most %1)</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>

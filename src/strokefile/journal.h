@@ -8,7 +8,8 @@
 // locks never conflict with each other, so the program also knows its own journal by its device
 // and inode. The file is removed when the program ends.
 //
-// Text lines in the stroke file's syntax (docs/stroke-file.md), appended only:
+// Text lines in the stroke file's syntax, read by the same reader with the same limits
+// (docs/stroke-file.md, which also describes the journal), appended only:
 //
 //   shinestroke-journal 2
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)

@@ -41,17 +41,17 @@ class Lines {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
-  int Number() const { return number_; }
+  std::int64_t Number() const { return number_; }
 
  private:
   std::string_view rest_;
-  int number_ = 0;
+  std::int64_t number_ = 0;
 };
 
 // The words of one line, separated by single spaces.
 class Words {
  public:
-  Words(std::string_view line, int number) : rest_(line), number_(number) {}
+  Words(std::string_view line, std::int64_t number) : rest_(line), number_(number) {}
 
   std::string_view Word() {
     if (rest_.empty()) Fail(QT_TRANSLATE_NOOP("Messages", "行が途中で終わっています"));
@@ -121,7 +121,7 @@ class Words {
 
  private:
   std::string_view rest_;
-  int number_;
+  std::int64_t number_;
 };
 
 // The header line: the magic word and the version.
@@ -235,7 +235,7 @@ int HexDigit(char c) {
 PenState ReadPenFields(Words& words) {
   PenState p;
   words.Expect("thickness");
-  p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  p.thickness = static_cast<std::int32_t>(words.Integer(0, kMaxStoredThickness));
   words.Expect("core");
   p.core = words.Colour();
   words.Expect("outer");
@@ -256,6 +256,14 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
   e.x0 = words.Coordinate();
   e.y0 = words.Coordinate();
   if (e.kind == StoredEntry::kMove) return;
+  if (e.kind == StoredEntry::kCircle) {
+    // The radius, twice: a circle is drawn with a stamp four times as wide.
+    e.x1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
+    e.y1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
+    if (e.y1 != e.x1)
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
+    return;
+  }
   e.x1 = words.Coordinate();
   e.y1 = words.Coordinate();
   if (e.kind == StoredEntry::kLine && words.More()) {
@@ -265,9 +273,86 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
   }
 }
 
+// A name that ends the line: unescaped, and no longer than the input field holds.
+void ReadName(Words& words, std::string& name) {
+  const std::string_view text = words.Rest();
+  if (!UnescapeName(text, name))
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+  if (name.size() > kMaxStoredNameBytes) {
+    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "名前が長すぎます (%1 バイト、最大 %2)"),
+                       name.size(), kMaxStoredNameBytes));
+  }
+}
+
+// A picture size: each side within the largest layer, and the two together too.
+void ReadSize(Words& words, std::int32_t& width, std::int32_t& height) {
+  width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  if (!Layer::SizeAllowed(width, height))
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
+}
+
+// The lines a stroke file and a journal share, pens and entries, read into `pens` and `entries`;
+// each file's own lines (end; frame, keep) are left to its parser.
+class EntryReader {
+ public:
+  // Which pen an entry may name: in a stroke file the pen defined last, in a journal any pen
+  // defined so far.
+  enum class PenRule { kLastDefined, kAnyDefined };
+  explicit EntryReader(PenRule rule) : rule_(rule) {}
+
+  // Reads the rest of a pen or entry line whose keyword has been read. False, reading nothing,
+  // for any other keyword.
+  bool Read(Words& words, std::string_view keyword) {
+    if (keyword == "pen") {
+      const std::int64_t id = words.Integer(1, kMaxStoredPenNumber);
+      if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
+      }
+      pens.push_back(ReadPenFields(words));
+      return true;
+    }
+    StoredEntry e;
+    if (keyword == "empty") {
+      e.kind = StoredEntry::kEmpty;
+    } else if (const auto kind = KindOf(keyword)) {
+      e.kind = *kind;
+    } else {
+      return false;
+    }
+    if (static_cast<std::int64_t>(entries.size()) >= kMaxStoredEntries) {
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"),
+                         kMaxStoredEntries));
+    }
+    if (e.kind != StoredEntry::kEmpty) {
+      if (pens.empty())
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+      const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(pens.size()));
+      // A stroke file lists a pen again where a run of entries drawn with it starts, so that each
+      // run reads on its own.
+      if (rule_ == PenRule::kLastDefined && static_cast<std::size_t>(pen) != pens.size()) {
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
+      }
+      e.pen = static_cast<std::uint32_t>(pen - 1);
+      ReadCoordinates(words, e);
+    }
+    words.End();
+    entries.push_back(e);
+    return true;
+  }
+
+  std::vector<PenState> pens;
+  std::vector<StoredEntry> entries;  // pen: index into `pens`
+
+ private:
+  PenRule rule_;
+};
+
 }  // namespace
 
-StrokeFileError::StrokeFileError(int line, Message reason, bool newerVersion)
+StrokeFileError::StrokeFileError(std::int64_t line, Message reason, bool newerVersion)
     : MessageError(Message(QT_TRANSLATE_NOOP("Messages", "%1 行目: %2"), line, std::move(reason))),
       line_(line),
       newerVersion_(newerVersion) {}
@@ -370,20 +455,11 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   StoredStrokes s;
   Lines lines(text);
   const int version = ReadMagic(lines);
-  ReadKeyLine(lines, "size", [&](Words& w) {
-    s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    if (!Layer::SizeAllowed(s.info.width, s.info.height))
-      w.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
-  });
-  ReadKeyLine(lines, "input-name", [&](Words& w) {
-    if (!UnescapeName(w.Rest(), s.info.inputName))
-      w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-  });
+  ReadKeyLine(lines, "size", [&](Words& w) { ReadSize(w, s.info.width, s.info.height); });
+  ReadKeyLine(lines, "input-name", [&](Words& w) { ReadName(w, s.info.inputName); });
   if (version >= 3) {
     ReadOptionalKeyLine(lines, "input-original", [&](Words& w) {
-      if (!UnescapeName(w.Rest(), s.info.inputOriginal))
-        w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+      ReadName(w, s.info.inputOriginal);
       if (s.info.inputOriginal.empty()) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
     });
   }
@@ -391,57 +467,28 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
 
+  EntryReader reader(EntryReader::PenRule::kLastDefined);
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
     if (keyword == "end") {
-      const std::int64_t count = words.Integer(0, INT64_MAX);
+      const std::int64_t count = words.Integer(0, kMaxStoredEntries);
       words.End();
-      if (static_cast<std::uint64_t>(count) != s.entries.size()) {
+      if (static_cast<std::uint64_t>(count) != reader.entries.size()) {
         words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目の数 %1 が実際の数 %2 と違います"),
-                           count, s.entries.size()));
+                           count, reader.entries.size()));
       }
       while (const auto after = lines.Next()) {
         if (!after->empty())
           Words(*after, lines.Number())
               .Fail(QT_TRANSLATE_NOOP("Messages", "end の後に行があります"));
       }
+      s.pens = std::move(reader.pens);
+      s.entries = std::move(reader.entries);
       return s;
     }
-    if (keyword == "pen") {
-      const std::int64_t id = words.Integer(1, INT64_MAX);
-      if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
-        words.Fail(
-            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), s.pens.size() + 1));
-      }
-      const PenState p = ReadPenFields(words);
-      s.pens.push_back(p);
-      continue;
-    }
-    if (keyword == "empty") {
-      words.End();
-      StoredEntry e;
-      e.kind = StoredEntry::kEmpty;
-      s.entries.push_back(e);
-      continue;
-    }
-    const auto kind = KindOf(keyword);
-    if (!kind)
+    if (!reader.Read(words, keyword))
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
-    StoredEntry e;
-    e.kind = *kind;
-    if (s.pens.empty())
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
-    // An entry uses the pen defined last: a file lists a pen again where a run of entries drawn
-    // with it starts, so each run reads on its own.
-    const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
-    if (static_cast<std::size_t>(pen) != s.pens.size()) {
-      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
-    }
-    e.pen = static_cast<std::uint32_t>(pen - 1);
-    ReadCoordinates(words, e);
-    words.End();
-    s.entries.push_back(e);
   }
   throw StrokeFileError(
       lines.Number() + 1,
@@ -468,66 +515,39 @@ JournalContents ParseJournal(std::string_view text) {
     }
   }
   JournalContents contents;
-  std::vector<PenState> pens;        // by journal number - 1
-  std::vector<StoredEntry> entries;  // pen: journal number - 1
+  EntryReader reader(EntryReader::PenRule::kAnyDefined);  // pens numbered for the whole journal
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
-  const auto name = [&](Words& words, std::string& into) {
-    if (!UnescapeName(words.Rest(), into))
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-  };
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
     if (keyword == "output" || keyword == "reference") {
       if (!contents.names) contents.names.emplace();
-      name(words, keyword == "output" ? contents.names->output : contents.names->reference);
+      ReadName(words, keyword == "output" ? contents.names->output : contents.names->reference);
     } else if (keyword == "saved") {
       words.End();
       unsaved = false;
     } else if (keyword == "frame") {
       JournalFrame& f = contents.frame;
-      f.width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
-      f.height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+      ReadSize(words, f.width, f.height);
       f.checksum = words.Hex(16);
-      if (!UnescapeName(words.Rest(), f.inputName))
-        words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-      entries.clear();
+      ReadName(words, f.inputName);
+      reader.entries.clear();
       contents.names.reset();
       unsaved = false;
-    } else if (keyword == "pen") {
-      const std::int64_t id = words.Integer(1, INT64_MAX);
-      if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
-        words.Fail(
-            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
-      }
-      pens.push_back(ReadPenFields(words));
     } else if (keyword == "keep") {
-      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(entries.size()));
+      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));
       words.End();
-      entries.resize(static_cast<std::size_t>(n));
+      reader.entries.resize(static_cast<std::size_t>(n));
       unsaved = true;
-    } else if (keyword == "empty") {
-      words.End();
-      StoredEntry e;
-      e.kind = StoredEntry::kEmpty;
-      entries.push_back(e);
-      unsaved = true;
-    } else if (const auto kind = KindOf(keyword)) {
-      StoredEntry e;
-      e.kind = *kind;
-      if (pens.empty())
-        words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
-      e.pen =
-          static_cast<std::uint32_t>(words.Integer(1, static_cast<std::int64_t>(pens.size())) - 1);
-      ReadCoordinates(words, e);
-      words.End();
-      entries.push_back(e);
-      unsaved = true;
+    } else if (reader.Read(words, keyword)) {
+      unsaved = unsaved || keyword != "pen";
     } else {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
   }
+  const std::vector<PenState>& pens = reader.pens;
+  std::vector<StoredEntry>& entries = reader.entries;
   // One stored pen for each run of entries drawn with the same pen, in order, as stroke files
   // list them.
   std::uint32_t previous = UINT32_MAX;

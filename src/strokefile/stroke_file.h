@@ -20,6 +20,7 @@
 // Each pen is written once, just before the first entry that uses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,16 @@ namespace shinestroke {
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
+
+// Limits of what a stroke file or a journal holds, checked as it is read. Each lets through every
+// file the program writes: a picture within the largest layer, a pen no thicker than the largest
+// stamp the pen controls can make, a circle whose stamp (four times its radius) can be made, an
+// input name as long as the input field holds, and no more entries than a history has positions.
+inline constexpr std::int32_t kMaxStoredThickness = 18918;  // the largest square layer
+inline constexpr std::int32_t kMaxStoredRadius = kMaxStoredThickness / 4;
+inline constexpr std::int64_t kMaxStoredEntries = INT32_MAX;
+inline constexpr std::int64_t kMaxStoredPenNumber = UINT32_MAX;
+inline constexpr std::size_t kMaxStoredNameBytes = 131072;
 
 // One history entry as stored: the kind and coordinates of the primitive and which of the
 // stored pens drew it. An empty entry is a position that drew nothing.
@@ -81,13 +92,13 @@ struct StoredStrokes {
 // A stroke file that cannot be read: the line and what is wrong with it.
 class StrokeFileError : public MessageError {
  public:
-  StrokeFileError(int line, Message reason, bool newerVersion = false);
-  int Line() const { return line_; }
+  StrokeFileError(std::int64_t line, Message reason, bool newerVersion = false);
+  std::int64_t Line() const { return line_; }
   // The file is of a later version than this program writes.
   bool NewerVersion() const { return newerVersion_; }
 
  private:
-  int line_;
+  std::int64_t line_;
   bool newerVersion_;
 };
 
@@ -95,7 +106,8 @@ class StrokeFileError : public MessageError {
 std::string FormatStrokeFile(const StoredStrokes& strokes);
 
 // Reads a stroke file's text. Throws StrokeFileError for anything that is not exactly the
-// format; memory grows only with the lines actually read, whatever counts a file claims.
+// format or is past the limits above; memory grows only with the lines actually read, whatever
+// counts a file claims.
 StoredStrokes ParseStrokeFile(std::string_view text);
 
 // One pen line and one entry line (an empty entry: "empty"), with their line ends.

@@ -63,10 +63,15 @@ void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAf
     if (side < 0 || side > Layer::kMaxSide) {
       throw LayerSizeError(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 は大きすぎます"), r));
     }
-    StampInputs circle = pen.inputs;
-    circle.coreSize = 50;
-    pen.SetStampSize(static_cast<int>(side), ctx.render, circle);
-    DepositCircleStamp(ctx, layer, x, y);
+    // A stamp centred left of or above the layer, or starting past it, deposits nothing: such a
+    // circle (one far away, from a stroke file) renders no stamp of its own.
+    const long long d = side / 2;
+    if (x >= 0 && x - d < layer.Width() && y >= 0 && y - d < layer.Height()) {
+      StampInputs circle = pen.inputs;
+      circle.coreSize = 50;
+      pen.SetStampSize(static_cast<int>(side), ctx.render, circle);
+      DepositCircleStamp(ctx, layer, x, y);
+    }
     pen.SetStampSize(stampAfter, ctx.render);
     restore.Done();
   }

@@ -91,18 +91,66 @@ void PressureStamp(DrawContext& ctx, Layer& layer, int x, int y, std::uint16_t p
   }
 }
 
-void SubdividePressure(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
-                       std::uint16_t p0, std::uint16_t p1) {
+// The centres a stamp of half-width d deposits from: 0 <= x < right, 0 <= y < bottom, with
+// right = LW + d and bottom = LH + d (see GrowDirty).
+struct DepositArea {
+  int right;
+  int bottom;
+};
+
+DepositArea AreaFor(const Layer& layer, int stampWidth) {
+  const int d = stampWidth / 2;
+  return DepositArea{layer.Width() + d, layer.Height() + d};
+}
+
+// Whether any point of the box spanned by the two ends is a centre that deposits. Every stamp of
+// a segment's subdivision lies in that box (the midpoints truncate towards zero, so they stay
+// between the ends): a segment whose box misses the area can add nothing, and neither can its
+// halves, so the halving stops there, whatever the segment's length.
+bool MeetsArea(const DepositArea& area, int x0, int y0, int x1, int y1) {
+  return std::max(x0, x1) >= 0 && std::min(x0, x1) < area.right && std::max(y0, y1) >= 0 &&
+         std::min(y0, y1) < area.bottom;
+}
+
+// A pressed stamp where one of the pen's might land. Where none can, the stamp of this pressure
+// is not even fetched: a thick pen's stamps take long to render.
+void PressureStampWithin(DrawContext& ctx, Layer& layer, const DepositArea& area, int x, int y,
+                         std::uint16_t pressure) {
+  if (MeetsArea(area, x, y, x, y)) {
+    PressureStamp(ctx, layer, x, y, pressure);
+  } else if (ctx.stampTrace != nullptr) {
+    ctx.stampTrace->emplace_back(x, y);
+  }
+}
+
+void SubdividePressure(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, int y0,
+                       int x1, int y1, std::uint16_t p0, std::uint16_t p1) {
   if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
       std::llabs(static_cast<long long>(y0) - y1) < 2) {
     return;
   }
+  if (!MeetsArea(area, x0, y0, x1, y1)) return;
   const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
   const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
   const auto pm = static_cast<std::uint16_t>((static_cast<unsigned>(p0) + p1) / 2);
-  PressureStamp(ctx, layer, mx, my, pm);
-  SubdividePressure(ctx, layer, x0, y0, mx, my, p0, pm);
-  SubdividePressure(ctx, layer, mx, my, x1, y1, pm, p1);
+  PressureStampWithin(ctx, layer, area, mx, my, pm);
+  SubdividePressure(ctx, layer, area, x0, y0, mx, my, p0, pm);
+  SubdividePressure(ctx, layer, area, mx, my, x1, y1, pm, p1);
+}
+
+void Subdivide(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, int y0, int x1,
+               int y1) {
+  // 64-bit differences and sums: far-away end points must not overflow.
+  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
+      std::llabs(static_cast<long long>(y0) - y1) < 2) {
+    return;
+  }
+  if (!MeetsArea(area, x0, y0, x1, y1)) return;
+  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
+  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
+  Stamp(ctx, layer, mx, my);
+  Subdivide(ctx, layer, area, x0, y0, mx, my);
+  Subdivide(ctx, layer, area, mx, my, x1, y1);
 }
 
 }  // namespace
@@ -110,22 +158,15 @@ void SubdividePressure(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, i
 void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
                         std::uint16_t start, std::uint16_t end) {
   ctx.dirty = PixelRect{x0, y0, x0, y0};
-  PressureStamp(ctx, layer, x0, y0, start);
-  SubdividePressure(ctx, layer, x0, y0, x1, y1, start, end);
+  // A pressed stamp is never wider than the pen's own.
+  const DepositArea area = AreaFor(layer, ctx.pen.Stamp().Width());
+  PressureStampWithin(ctx, layer, area, x0, y0, start);
+  SubdividePressure(ctx, layer, area, x0, y0, x1, y1, start, end);
   ctx.RefreshDirty();
 }
 
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
-  // 64-bit differences and sums: far-away pointer positions must not overflow.
-  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
-      std::llabs(static_cast<long long>(y0) - y1) < 2) {
-    return;
-  }
-  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
-  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
-  Stamp(ctx, layer, mx, my);
-  SubdivideSegment(ctx, layer, x0, y0, mx, my);
-  SubdivideSegment(ctx, layer, mx, my, x1, y1);
+  Subdivide(ctx, layer, AreaFor(layer, ctx.pen.Stamp().Width()), x0, y0, x1, y1);
 }
 
 void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {

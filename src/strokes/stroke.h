@@ -23,7 +23,8 @@ struct DrawContext {
   // reference renderer.
   StampRenderer render = MakePenStamp;
   bool referenceDeposit = false;
-  // When set, every stamp centre is appended here, in order (tests read the stamp order).
+  // When set, every stamp centre a segment visits is appended here, in order (tests read the
+  // stamp order). Stamps of a part of a segment that cannot reach the layer are not visited.
   std::vector<std::pair<int, int>>* stampTrace = nullptr;
 
   void RefreshDirty() const {
@@ -40,7 +41,8 @@ void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, i
 void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y);
 
 // Stamps the points strictly between the two ends by recursive halving (midpoints truncate
-// towards zero).
+// towards zero). A part of the segment none of whose stamps could deposit is not halved further,
+// so a segment costs what lands on the layer, however far away its ends are.
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1);
 // Resets the dirty rectangle to the start, stamps the start and the points between (never the
 // end point: the next segment stamps it), then repaints.

@@ -34,7 +34,8 @@ struct FakeHistory {
     if (prims.empty() || !prims.back() || !(*prims.back()->Pen == PenOf(thickness))) {
       pens.push_back(PenOf(thickness));
     }
-    prims.emplace_back(MakePrim(kind, x, x + 1, x + 2, x + 3, &pens.back()));
+    const int y1 = kind == pkCircle ? x + 2 : x + 3;  // a circle's radius, twice
+    prims.emplace_back(MakePrim(kind, x, x + 1, x + 2, y1, &pens.back()));
   }
 };
 

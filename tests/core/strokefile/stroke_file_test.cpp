@@ -5,7 +5,9 @@
 #include <cstring>
 #include <random>
 
+#include "raster/layer.h"
 #include "strokefile/history_strokes.h"
+#include "strokefile/journal.h"
 #include "strokefile/pixel_checksum.h"
 
 namespace shinestroke {
@@ -171,7 +173,8 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
        7},
       {"coordinate past 32 bits", head + pen + "line 1 0 0 2147483648 1\nend 1\n", 8},
       {"unknown entry", head + pen + "spline 1 0 0 1 1\nend 1\n", 8},
-      {"count larger than the entries", head + pen + "line 1 0 0 1 1\nend 1000000000000\n", 9},
+      {"count larger than the entries", head + pen + "line 1 0 0 1 1\nend 1000000000\n", 9},
+      {"count past the most entries", head + pen + "line 1 0 0 1 1\nend 2147483648\n", 9},
       {"count smaller than the entries", head + pen + "line 1 0 0 1 1\nend 0\n", 9},
       {"negative count", head + pen + "end -1\n", 8},
       {"lines after the end", head + "end 0\nline 1 0 0 1 1\n", 8},
@@ -186,6 +189,100 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
     } catch (const StrokeFileError& e) {
       EXPECT_EQ(e.Line(), c.line) << e.what();
       EXPECT_FALSE(e.NewerVersion());
+    }
+  }
+}
+
+// Stroke files and journals share their pen and entry lines, and so their limits: each case is
+// a pen line and an entry line, read by both or refused by both on the same line.
+TEST(StrokeFile, PenAndEntryLimitsHoldInStrokeFilesAndJournals) {
+  // The thickest pen is the largest stamp a layer can hold, as typed into the pen controls.
+  ASSERT_TRUE(Layer::SizeAllowed(kMaxStoredThickness, kMaxStoredThickness));
+  ASSERT_FALSE(Layer::SizeAllowed(kMaxStoredThickness + 1, kMaxStoredThickness + 1));
+  const auto pen = [](long long thickness) {
+    return "pen 1 thickness " + std::to_string(thickness) +
+           " core ffffff outer 000000 slopes 1 2 3 core-size 4\n";
+  };
+  const std::string r = std::to_string(kMaxStoredRadius);
+  const std::string past = std::to_string(kMaxStoredRadius + 1);
+  enum Refused { kRead, kPenLine, kEntryLine };
+  const struct {
+    const char* what;
+    std::string pen, entry;
+    Refused refused;
+  } cases[] = {
+      {"the thickest pen", pen(kMaxStoredThickness), "line 1 0 0 1 1\n", kRead},
+      {"a pen past the thickest", pen(kMaxStoredThickness + 1), "line 1 0 0 1 1\n", kPenLine},
+      {"a pen number past the limit",
+       "pen 4294967296 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n",
+       "line 1 0 0 1 1\n", kPenLine},
+      {"the widest circle", pen(3), "circle 1 -5 7 " + r + " " + r + "\n", kRead},
+      {"a circle past the widest", pen(3), "circle 1 -5 7 " + past + " " + past + "\n",
+       kEntryLine},
+      {"a circle of radius 0", pen(3), "circle 1 -5 7 0 0\n", kEntryLine},
+      {"a circle of two radii", pen(3), "circle 1 -5 7 5 6\n", kEntryLine},
+      {"the farthest line", pen(3), "line 1 -2147483648 -2147483648 2147483647 2147483647\n",
+       kRead},
+      {"the farthest move", pen(3), "move 1 -2147483648 2147483647\n", kRead},
+      {"a move past 32 bits", pen(3), "move 1 -2147483649 0\n", kEntryLine},
+  };
+  const std::string fileHead =
+      "shinestroke-strokes 2\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\n";
+  const std::string journalHead = "shinestroke-journal 1\nframe 4 3 0000000000000001 in.png\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto check = [&](auto parse, const std::string& text, std::int64_t penLine) {
+      try {
+        parse(text);
+        EXPECT_EQ(c.refused, kRead);
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), c.refused == kRead ? 0 : penLine + (c.refused == kEntryLine))
+            << e.what();
+      }
+    };
+    check(ParseStrokeFile, fileHead + c.pen + c.entry + "end 1\n", 7);
+    check(ParseJournal, journalHead + c.pen + c.entry, 3);
+  }
+}
+
+// A picture within the largest layer and a name as long as the input field holds, in both.
+TEST(StrokeFile, SizeAndNameLimitsHoldInStrokeFilesAndJournals) {
+  const std::string longest(kMaxStoredNameBytes, 'a');
+  const struct {
+    const char* what;
+    std::string size, name;
+    bool reads;
+  } cases[] = {
+      {"the longest name", "4 3", longest, true},
+      {"a name a byte longer", "4 3", longest + "a", false},
+      {"an escaped name a byte longer", "4 3", longest + "%41", false},
+      {"the largest layer", "65536 5461", "a", true},
+      {"past the largest layer", "65536 5462", "a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = "shinestroke-strokes 1\nsize " + c.size + "\ninput-name " + c.name +
+                             "\ninput-checksum 0000000000000001\nsmoothing 0\neffects-only 0\n"
+                             "end 0\n";
+    const std::string journal =
+        "shinestroke-journal 1\nframe " + c.size + " 0000000000000001 " + c.name + "\n";
+    if (c.reads) {
+      EXPECT_EQ(ParseStrokeFile(file).info.inputName.size(), c.name.size());
+      EXPECT_EQ(ParseJournal(journal).frame.inputName.size(), c.name.size());
+    } else {
+      try {
+        ParseStrokeFile(file);
+        ADD_FAILURE() << "read";
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), c.size == "4 3" ? 3 : 2);
+      }
+      try {
+        ParseJournal(journal);
+        ADD_FAILURE() << "read";
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), 2);
+      }
     }
   }
 }
