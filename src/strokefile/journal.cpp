@@ -150,6 +150,7 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     const auto& p = prims[same];
     const bool equal =
         p ? (w.pen == p->Pen && p->Pen != nullptr && w.penValue == *p->Pen && w.kind == p->Kind &&
+             w.flags == p->Flags &&
              w.x0 == p->X0 && w.y0 == p->Y0 && w.x1 == p->X1 && w.y1 == p->Y1 &&
              w.pressure0 == p->Pressure0 && w.pressure1 == p->Pressure1)
           : w.pen == nullptr;
@@ -172,10 +173,12 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
       it = penNumbers_.insert_or_assign(p->Pen, std::pair(++pens_, *p->Pen)).first;
       text += PenLine(pens_, *p->Pen);
     }
-    text += EntryLine({p->Kind, p->X0, p->Y0, p->X1, p->Y1, 0, p->Pressure0, p->Pressure1},
-                      it->second.first);
-    written_.push_back(
-        {p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0, p->Pressure1});
+    const StoredEntry stored{p->Kind, p->X0,        p->Y0,        p->X1,   p->Y1,
+                             0,       p->Pressure0, p->Pressure1, p->Flags};
+    text += GroupingLine(stored);
+    text += EntryLine(stored, it->second.first);
+    written_.push_back({p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0,
+                        p->Pressure1, p->Flags});
   }
   if (saved) text += "saved\n";
   if (text.empty()) return;

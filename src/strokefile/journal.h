@@ -16,6 +16,7 @@
 //   output /frames/lit012.png                               (the output name in force)
 //   reference /frames/ref012.png                            (the reference name in force)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
+//   step                                                     (a new undo step and gesture)
 //   line 1 100 200 104 203
 //   keep 0                                                   (the history cut to 0 entries)
 //   saved                                                    (the history is the stroke file's)
@@ -103,6 +104,7 @@ class Journal {
     PenState penValue;
     std::uint16_t pressure0 = 65535;
     std::uint16_t pressure1 = 65535;
+    std::uint8_t flags = 0;
   };
   // Appends and syncs; a failure leaves the journal broken until a Sync writes it whole.
   void Append(const std::string& text);

@@ -9,6 +9,7 @@
 
 #include "raster/layer.h"
 #include "strokefile/journal.h"
+#include "strokes/prim.h"
 
 namespace shinestroke {
 namespace {
@@ -304,6 +305,12 @@ class EntryReader {
   // Reads the rest of a pen or entry line whose keyword has been read. False, reading nothing,
   // for any other keyword.
   bool Read(Words& words, std::string_view keyword) {
+    if (grouping_ && (keyword == "step" || keyword == "stroke")) {
+      words.End();
+      grouped = true;
+      pending_ = keyword == "step" ? kStep : kStroke;
+      return true;
+    }
     if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, kMaxStoredPenNumber);
       if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
@@ -337,17 +344,31 @@ class EntryReader {
       }
       e.pen = static_cast<std::uint32_t>(pen - 1);
       ReadCoordinates(words, e);
+      e.flags = pending_;
+      pending_ = 0;
+      if (grouped && entries.empty() && (e.flags & PrimData::kStepStart) == 0) {
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "最初の描画の行の前に step がありません"));
+      }
     }
     words.End();
     entries.push_back(e);
     return true;
   }
 
+  // Gesture and step lines are read from here on (stroke files of version 3, journals of 2).
+  void ReadGrouping() { grouping_ = true; }
+
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;  // pen: index into `pens`
+  // A gesture or step line was read: the entries' flags say where gestures begin.
+  bool grouped = false;
 
  private:
+  static constexpr std::uint8_t kStroke = PrimData::kGestureStart;
+  static constexpr std::uint8_t kStep = PrimData::kGestureStart | PrimData::kStepStart;
   PenRule rule_;
+  bool grouping_ = false;
+  std::uint8_t pending_ = 0;
 };
 
 }  // namespace
@@ -400,6 +421,13 @@ std::string PenLine(std::uint32_t number, const PenState& p) {
                std::to_string(p.coreSize), "\n"});
 }
 
+std::string GroupingLine(const StoredEntry& e) {
+  if (e.kind == StoredEntry::kEmpty) return {};
+  if ((e.flags & PrimData::kStepStart) != 0) return "step\n";
+  if ((e.flags & PrimData::kGestureStart) != 0) return "stroke\n";
+  return {};
+}
+
 std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
   const char* kind = KindName(e.kind);
   if (kind == nullptr) return "empty\n";
@@ -425,7 +453,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
   // The lowest version that holds the content, so that earlier programs read what they can.
-  const char* version = !info.inputOriginal.empty() ? "3" : version2 ? "2" : "1";
+  const char* version = !info.inputOriginal.empty() || strokes.grouped ? "3" : version2 ? "2" : "1";
   out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
@@ -438,6 +466,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
   std::uint32_t written = 0;
   for (const StoredEntry& e : strokes.entries) {
+    if (strokes.grouped) out += GroupingLine(e);
     if (KindName(e.kind) != nullptr) {
       if (e.pen >= strokes.pens.size()) throw std::out_of_range("stroke entry names no pen");
       if (number[e.pen] == 0) {
@@ -468,6 +497,7 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);
+  if (version >= 3) reader.ReadGrouping();
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
@@ -485,6 +515,7 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       }
       s.pens = std::move(reader.pens);
       s.entries = std::move(reader.entries);
+      s.grouped = reader.grouped;
       return s;
     }
     if (!reader.Read(words, keyword))
@@ -502,20 +533,23 @@ JournalContents ParseJournal(std::string_view text) {
   Lines lines(text);
   const auto first = lines.Next();
   if (!first) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
+  std::int64_t journalVersion = 0;
   {
     Words words(*first, 1);
     if (words.Word() != "shinestroke-journal")
       words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
-    const std::int64_t version = words.Integer(1, INT32_MAX);
+    journalVersion = words.Integer(1, INT32_MAX);
     words.End();
-    if (version > 2) {
+    if (journalVersion > 2) {
       throw StrokeFileError(
-          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version),
+          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"),
+                     journalVersion),
           true);
     }
   }
   JournalContents contents;
   EntryReader reader(EntryReader::PenRule::kAnyDefined);  // pens numbered for the whole journal
+  if (journalVersion >= 2) reader.ReadGrouping();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
   while (const auto line = lines.Next()) {
@@ -541,7 +575,7 @@ JournalContents ParseJournal(std::string_view text) {
       reader.entries.resize(static_cast<std::size_t>(n));
       unsaved = true;
     } else if (reader.Read(words, keyword)) {
-      unsaved = unsaved || keyword != "pen";
+      unsaved = unsaved || (keyword != "pen" && keyword != "step" && keyword != "stroke");
     } else {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
@@ -560,6 +594,7 @@ JournalContents ParseJournal(std::string_view text) {
     e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
   }
   contents.unsaved = unsaved && !entries.empty();
+  contents.strokes.grouped = reader.grouped;
   contents.strokes.entries = std::move(entries);
   return contents;
 }

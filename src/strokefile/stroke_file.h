@@ -12,6 +12,8 @@
 //   effects-only 0
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   line 1 100 200 104 203
+//   step                                         (version 3: a new undo step and gesture)
+//   stroke                                       (version 3: a new gesture in the same step)
 //   circle 1 640 360 40 40
 //   closed 1 120 80 100 200
 //   empty
@@ -34,7 +36,8 @@ namespace shinestroke {
 
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
-// for a frame lit in place (where the original's pixels are kept). Readers take all three.
+// for a frame lit in place (where the original's pixels are kept) or gestures that cannot be
+// told from the entries alone. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
@@ -63,6 +66,9 @@ struct StoredEntry {
   // A line drawn with a stylus: the pressures at its two ends.
   std::uint16_t pressure0 = kFullPressure;
   std::uint16_t pressure1 = kFullPressure;
+  // Where a gesture and an undo step begin (PrimData's kGestureStart and kStepStart), when the
+  // file says so (StoredStrokes::grouped).
+  std::uint8_t flags = 0;
   bool NeedsVersion2() const {
     return kind == kMove || pressure0 != kFullPressure || pressure1 != kFullPressure;
   }
@@ -87,6 +93,9 @@ struct StoredStrokes {
   StrokeFileInfo info;
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;
+  // The entries' flags say which gestures and steps they make: written (as version 3) only when
+  // they differ from what readers infer from the entries alone, as they do for older files.
+  bool grouped = false;
 };
 
 // A stroke file that cannot be read: the line and what is wrong with it.
@@ -110,6 +119,9 @@ std::string FormatStrokeFile(const StoredStrokes& strokes);
 // counts a file claims.
 StoredStrokes ParseStrokeFile(std::string_view text);
 
+// The line that says a gesture ("stroke") or an undo step ("step") begins with the entry, with
+// its line end; empty when the entry goes on with the gesture before it.
+std::string GroupingLine(const StoredEntry& entry);
 // One pen line and one entry line (an empty entry: "empty"), with their line ends.
 std::string PenLine(std::uint32_t number, const PenState& pen);
 std::string EntryLine(const StoredEntry& entry, std::uint32_t penNumber);

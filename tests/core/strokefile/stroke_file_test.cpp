@@ -9,6 +9,7 @@
 #include "strokefile/history_strokes.h"
 #include "strokefile/journal.h"
 #include "strokefile/pixel_checksum.h"
+#include "strokes/prim.h"
 
 namespace shinestroke {
 namespace {
@@ -283,6 +284,68 @@ TEST(StrokeFile, SizeAndNameLimitsHoldInStrokeFilesAndJournals) {
       } catch (const StrokeFileError& e) {
         EXPECT_EQ(e.Line(), 2);
       }
+    }
+  }
+}
+
+// Gestures and undo steps survive a stroke file and a journal. A history whose gestures are the
+// ones readers infer from its entries is written as before (so earlier programs read it); one
+// whose gestures differ (two strokes that touch, a carry that is one step) is written as
+// version 3 with "step" and "stroke" lines.
+TEST(StrokeFile, GesturesRoundTrip) {
+  PenStateList pens{PenState{}};
+  const PenState* pen = &pens.front();
+  const auto entry = [&](std::uint8_t kind, int x0, int y0, int x1, int y1, std::uint8_t flags) {
+    PrimData p = MakePrim(kind, x0, y0, x1, y1, pen);
+    p.Flags = flags;
+    return std::optional<PrimData>(p);
+  };
+  constexpr std::uint8_t kStep = PrimData::kGestureStart | PrimData::kStepStart;
+  constexpr std::uint8_t kStroke = PrimData::kGestureStart;
+  const struct {
+    const char* what;
+    PrimList prims;
+    const char* version;
+  } cases[] = {
+      {"as inferred",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 5, 5, 9, 9, 0),
+        entry(pkCircle, 3, 3, 2, 2, kStep)},
+       "shinestroke-strokes 1\n"},
+      {"two strokes that touch",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 5, 5, 9, 9, kStep)},
+       "shinestroke-strokes 3\n"},
+      {"a step of several gestures",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 7, 7, 9, 9, kStroke),
+        entry(pkCircle, 3, 3, 2, 2, kStroke), entry(pkLine, 1, 1, 2, 2, kStep)},
+       "shinestroke-strokes 3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoredStrokes stored;
+    stored.info = {64, 48, "in.png", 1, false, false};
+    StoreHistory(c.prims, stored);
+    const std::string text = FormatStrokeFile(stored);
+    EXPECT_EQ(text.substr(0, 22), c.version);
+    PrimList back;
+    PenStateList backPens;
+    RestoreHistory(ParseStrokeFile(text), back, backPens);
+    ASSERT_EQ(back.size(), c.prims.size());
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i]->Flags, c.prims[i]->Flags) << i;
+  }
+  // Lines that make no sense are refused with their line.
+  const std::string head =
+      "shinestroke-strokes 3\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\npen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
+      "core-size 4\n";
+  for (const auto& [text, line] :
+       {std::pair{head + "stroke\nline 1 0 0 1 1\nend 1\n", 9},
+        std::pair{head + "step x\nline 1 0 0 1 1\nend 1\n", 8},
+        std::pair{"shinestroke-strokes 2" + head.substr(21) + "step\nline 1 0 0 1 1\nend 1\n", 8}}) {
+    try {
+      ParseStrokeFile(text);
+      ADD_FAILURE() << text;
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), line) << e.what();
     }
   }
 }
