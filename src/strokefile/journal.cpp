@@ -199,7 +199,8 @@ void Journal::Append(const std::string& text) {
 
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
                                                     std::vector<Message>& problems, FileId own,
-                                                    const std::set<std::string>& skip) {
+                                                    const std::set<std::string>& skip,
+                                                    std::set<std::string>* unread) {
   std::vector<AbandonedJournal> found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;
@@ -232,13 +233,20 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
         continue;
       }
       found.push_back({path, std::move(contents), static_cast<long long>(st.st_mtime)});
+    } catch (const StrokeFileError& e) {
+      // Left as it is: a later program may read it (a newer version is its own to offer), and
+      // what a crash left is not this program's to change. One this program should have read
+      // is said, by name.
+      if (unread != nullptr) unread->insert(path);
+      if (e.NewerVersion()) continue;
+      problems.push_back(Message(
+          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+          path, MessageOf(e)));
     } catch (const std::exception& e) {
-      const std::string aside = path + ".unreadable";
-      ::rename(path.c_str(), aside.c_str());
-      problems.push_back(
-          Message(QT_TRANSLATE_NOOP(
-                      "Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
-                  path, aside, MessageOf(e)));
+      if (unread != nullptr) unread->insert(path);
+      problems.push_back(Message(
+          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+          path, MessageOf(e)));
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const AbandonedJournal& a, const AbandonedJournal& b) {

@@ -150,13 +150,14 @@ struct AbandonedJournal {
 
 // The abandoned journals in `folder` that hold unsaved strokes, newest first; `own` (this
 // program's journal) is never among them. One that holds none (empty, header only, or all
-// saved) is removed without a word. One that cannot be read is renamed aside (".unreadable"
-// added), never deleted; `problems` gets a message naming it.
-// Journals named in `skip` (full paths) are passed over.
+// saved) is removed without a word. One that cannot be read is left as it is: `problems` gets a
+// message naming it, unless it is of a newer version (a newer program offers it). Journals named
+// in `skip` (full paths) are passed over; those left unread are added to `unread` when given.
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
                                                     std::vector<Message>& problems,
                                                     FileId own = {},
-                                                    const std::set<std::string>& skip = {});
+                                                    const std::set<std::string>& skip = {},
+                                                    std::set<std::string>* unread = nullptr);
 
 // The state folder: $XDG_STATE_HOME/shinestroke, or ~/.local/state/shinestroke; empty when
 // neither variable is set.
