@@ -107,8 +107,11 @@ const char* QtFormatName(PictureFormat format) {
 }
 
 // Everything else: Qt decodes with the one handler the file's content names (never one it would
-// guess), into whatever format suits the file, converted to 24 bits here.
-Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path) {
+// guess), into whatever format suits the file, converted to 24 bits here. `known` is the size
+// our own reading of the header found, already within the budget; without it Qt's handler is
+// asked.
+Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path,
+                 std::optional<QSize> known) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     LoadFailed(path, Message::Verbatim(file.errorString().toStdString()));
@@ -116,8 +119,10 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   QImageReader reader(&file, QtFormatName(format));
   reader.setAutoDetectImageFormat(false);
   // The size the header claims is judged before any pixel is decoded: some handlers allocate
-  // whatever their header says without asking Qt's allocation limit.
-  const QSize claimed = reader.size();
+  // whatever their header says without asking Qt's allocation limit. Qt's BMP handler tells a
+  // top-down picture's size with the height negative, as stored, which is no valid size; the
+  // BMP header read before gives it either way.
+  const QSize claimed = known ? *known : reader.size();
   if (!claimed.isValid()) {
     LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "画像の大きさを読み取れません (%1)"),
                              reader.errorString().toStdString()));
@@ -274,6 +279,7 @@ void QtPictureStore::LoadInto(const std::string& path, Layer& layer, bool reuse)
                              kReadableFormats));
   }
   std::optional<BmpHeader> plain;
+  std::optional<QSize> known;  // the size from a header read here
   if (format == PictureFormat::kTga) {
     const auto [width, height] = TgaClaimedSize(start);
     const Message problem = PictureSizeProblem(width, height, budget_);
@@ -290,6 +296,7 @@ void QtPictureStore::LoadInto(const std::string& path, Layer& layer, bool reuse)
           PictureSizeProblem(probe.header->width, probe.header->height, budget_);
       if (!problem.Empty()) LoadFailed(path, problem);
       if (probe.header->Plain24()) plain = probe.header;
+      known = QSize(static_cast<int>(probe.header->width), static_cast<int>(probe.header->height));
     }
   }
   try {
@@ -305,7 +312,7 @@ void QtPictureStore::LoadInto(const std::string& path, Layer& layer, bool reuse)
       layer = std::move(picture);
       return;
     }
-    layer = ReadWithQt(fd.get(), format, budget_, path);
+    layer = ReadWithQt(fd.get(), format, budget_, path, known);
   } catch (const LayerSizeError& e) {
     LoadFailed(path, MessageOf(e));
   }
