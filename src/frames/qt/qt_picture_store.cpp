@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +108,37 @@ const char* QtFormatName(PictureFormat format) {
   return "";
 }
 
+// Qt's allocation limit is one value for the whole process, read by a decoder when it allocates
+// its image, and Qt has no limit of a reader's own. Reads run at once (`render --jobs 2`, the
+// frame step reading ahead), so a limit each read set for itself could be lowered under it by a
+// smaller read starting on another thread. The limit in force is instead the largest allowance
+// of the reads under way: no read is ever allowed less than its own picture needs, none more
+// than the largest allowance among those running, each of which is within its store's budget and
+// given only after the claimed size was checked against it. When the last read ends, the limit
+// goes back to what it was before the first.
+class AllocationAllowance {
+ public:
+  explicit AllocationAllowance(int mebibytes) : mebibytes_(mebibytes) {
+    const std::lock_guard lock(mutex_);
+    if (active_.empty()) before_ = QImageReader::allocationLimit();
+    active_.insert(mebibytes_);
+    QImageReader::setAllocationLimit(*active_.rbegin());
+  }
+  ~AllocationAllowance() {
+    const std::lock_guard lock(mutex_);
+    active_.erase(active_.find(mebibytes_));
+    QImageReader::setAllocationLimit(active_.empty() ? before_ : *active_.rbegin());
+  }
+  AllocationAllowance(const AllocationAllowance&) = delete;
+  AllocationAllowance& operator=(const AllocationAllowance&) = delete;
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::multiset<int> active_;
+  static inline int before_ = 0;
+  int mebibytes_;
+};
+
 // Everything else: Qt decodes with the one handler the file's content names (never one it would
 // guess), into whatever format suits the file, converted to 24 bits here. `known` is the size
 // our own reading of the header found, already within the budget; without it Qt's handler is
@@ -134,10 +167,12 @@ Layer ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::
   constexpr std::uint64_t kMiB = 1 << 20;
   const std::uint64_t limit = std::min<std::uint64_t>(
       budget, std::uint64_t(claimed.width()) * std::uint64_t(claimed.height()) * 8);
-  QImageReader::setAllocationLimit(
-      static_cast<int>(std::clamp<std::uint64_t>((limit + kMiB - 1) / kMiB, 1, INT_MAX)));
-
-  QImage image = reader.read();
+  QImage image;
+  {
+    const AllocationAllowance allowance(
+        static_cast<int>(std::clamp<std::uint64_t>((limit + kMiB - 1) / kMiB, 1, INT_MAX)));
+    image = reader.read();
+  }
   if (image.isNull()) {
     LoadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "画像として読めません (%1)"),
                              reader.errorString().toStdString()));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <thread>
 
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
@@ -354,6 +355,52 @@ TEST(QtPictureStore, MemoryBudgetRefusesLargePictures) {
     QtPictureStore().Load(path, layer);
     EXPECT_EQ(layer.Width(), 1920);
   }
+}
+
+// Two jobs reading at once (`render --jobs 2`): a small picture read on one thread never lowers
+// what a larger picture read on the other may allocate. Qt's allocation limit is one value for
+// the whole process, so a limit set by each read for its own size could reach the other read's
+// decoder between that read setting its limit and allocating. The window is short: a 3 x 2 read
+// (allowed 1 MB) looping beside 300 reads of a 1024 x 512 picture (which Qt decodes into 2 MB)
+// caught it in 7 to 11 of them in every run.
+TEST(QtPictureStore, ConcurrentReadsKeepEachOthersAllowance) {
+  TempDir dir;
+  QImage big(1024, 512, QImage::Format_RGB888);
+  big.fill(Qt::darkCyan);
+  const std::string bigPath = dir.File("big.png");
+  ASSERT_TRUE(big.save(QString::fromStdString(bigPath), "png"));
+  QImage small(3, 2, QImage::Format_RGB888);
+  small.fill(Qt::darkRed);
+  const std::string smallPath = dir.File("small.png");
+  ASSERT_TRUE(small.save(QString::fromStdString(smallPath), "png"));
+
+  QtPictureStore store;
+  std::atomic<bool> done{false};
+  std::atomic<int> smallFailures{0};
+  std::thread smallReads([&] {
+    Layer layer;
+    while (!done.load()) {
+      try {
+        store.Load(smallPath, layer);
+      } catch (const PictureError&) {
+        ++smallFailures;
+      }
+    }
+  });
+  int bigFailures = 0;
+  std::string firstFailure;
+  for (int i = 0; i < 300; ++i) {
+    Layer layer;
+    try {
+      store.Load(bigPath, layer);
+    } catch (const PictureError& e) {
+      if (bigFailures++ == 0) firstFailure = e.what();
+    }
+  }
+  done = true;
+  smallReads.join();
+  EXPECT_EQ(bigFailures, 0) << " of 300 reads; the first: " << firstFailure;
+  EXPECT_EQ(smallFailures.load(), 0);
 }
 
 // A read that fails part way through a frame says what went wrong, not that the file is short.
