@@ -24,10 +24,10 @@
 #include "base/durable_file.h"
 #include "formats/png_writer.h"
 #include "formats/save_format.h"
-#include "formats/tga_writer.h"
+#include "formats/tga_format.h"
 #include "base/text_file.h"
-#include "frames/bmp_format.h"
-#include "frames/picture_format.h"
+#include "formats/bmp_format.h"
+#include "formats/picture_format.h"
 
 namespace shinestroke {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "frames/picture_format.h"
+#include "formats/picture_format.h"
 #include "frames/picture_store.h"
 
 namespace shinestroke {

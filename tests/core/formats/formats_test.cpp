@@ -14,7 +14,7 @@
 #include "formats/save_format.h"
 #include "formats/png_writer.h"
 #include "formats/row_deflate.h"
-#include "formats/tga_writer.h"
+#include "formats/tga_format.h"
 #include "raster/layer.h"
 
 namespace shinestroke {

@@ -18,7 +18,7 @@
 
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
-#include "frames/bmp_format.h"
+#include "formats/bmp_format.h"
 
 // Largest single operator new request while tracking is on: shows that a hostile header never
 // gets the pixel memory it claims. (Qt's own allocations use malloc; the allocation limit set on

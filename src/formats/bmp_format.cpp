@@ -1,4 +1,4 @@
-#include "frames/bmp_format.h"
+#include "formats/bmp_format.h"
 
 #include "raster/layer.h"
 

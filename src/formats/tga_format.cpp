@@ -1,4 +1,4 @@
-#include "formats/tga_writer.h"
+#include "formats/tga_format.h"
 
 #include <algorithm>
 #include <cstring>

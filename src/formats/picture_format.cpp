@@ -1,4 +1,4 @@
-#include "frames/picture_format.h"
+#include "formats/picture_format.h"
 
 #include <unistd.h>
 
