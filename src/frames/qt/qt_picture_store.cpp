@@ -15,6 +15,7 @@
 #include "base/text_file.h"
 #include "formats/bmp_format.h"
 #include "formats/picture_error.h"
+#include "formats/picture_file.h"
 #include "formats/picture_format.h"
 #include "formats/png_writer.h"
 #include "formats/qt/qt_image_formats.h"
@@ -23,17 +24,6 @@
 
 namespace shinestroke {
 namespace {
-
-// Bytes into the pending replacement of the target; PendingFile throws FileError, naming the
-// file, when they cannot be written.
-class PendingFileSink : public ByteSink {
- public:
-  explicit PendingFileSink(PendingFile& file) : file_(file) {}
-  void Write(std::span<const std::uint8_t> bytes) override { file_.Write(bytes.data(), bytes.size()); }
-
- private:
-  PendingFile& file_;
-};
 
 BgrRows RowsOf(const Layer& layer) {
   if (layer.Empty()) return {};
