@@ -209,13 +209,15 @@ class Rgb16RowFilter {
     const std::uint8_t* cur = cur_.data();
     const std::uint8_t* up = up_.data();
     const std::size_t n = bytes_;
+    // The first pixel has nothing to its left: Sub keeps it, Paeth predicts it from above.
     switch (filter) {
       case PngRowFilter::None:
         std::memcpy(out, cur, n);
         return kNone;
       case PngRowFilter::Sub:
-        for (std::size_t i = 0; i < n; ++i) {
-          out[i] = static_cast<std::uint8_t>(cur[i] - (i >= kPixel ? cur[i - kPixel] : 0));
+        std::memcpy(out, cur, kPixel);
+        for (std::size_t i = kPixel; i < n; ++i) {
+          out[i] = static_cast<std::uint8_t>(cur[i] - cur[i - kPixel]);
         }
         return kSub;
       case PngRowFilter::Up:
@@ -225,10 +227,9 @@ class Rgb16RowFilter {
       case PngRowFilter::Adaptive:
         break;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      const int left = i >= kPixel ? cur[i - kPixel] : 0;
-      const int upLeft = i >= kPixel ? up[i - kPixel] : 0;
-      out[i] = static_cast<std::uint8_t>(cur[i] - Paeth(left, up[i], upLeft));
+    for (std::size_t i = 0; i < kPixel; ++i) out[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+    for (std::size_t i = kPixel; i < n; ++i) {
+      out[i] = static_cast<std::uint8_t>(cur[i] - Paeth(cur[i - kPixel], up[i], up[i - kPixel]));
     }
     return kPaeth;
   }
