@@ -360,9 +360,11 @@ TEST(QtPictureStore, MemoryBudgetRefusesLargePictures) {
 // Two jobs reading at once (`render --jobs 2`): a small picture read on one thread never lowers
 // what a larger picture read on the other may allocate. Qt's allocation limit is one value for
 // the whole process, so a limit set by each read for its own size could reach the other read's
-// decoder between that read setting its limit and allocating. The window is short: a 3 x 2 read
-// (allowed 1 MB) looping beside 300 reads of a 1024 x 512 picture (which Qt decodes into 2 MB)
-// caught it in 7 to 11 of them in every run.
+// decoder between that read setting its limit and allocating. The window is microseconds long:
+// a 3 x 2 read (allowed 1 MB) looping beside reads of a 1024 x 512 picture (which Qt decodes into
+// 2 MB) failed 7 to 11 of 400 of them when the two threads had a core each, but only 0 to 2 of
+// 300 while other work held both cores. AllocationAllowance's own test shows the rule
+// deterministically.
 TEST(QtPictureStore, ConcurrentReadsKeepEachOthersAllowance) {
   TempDir dir;
   QImage big(1024, 512, QImage::Format_RGB888);
