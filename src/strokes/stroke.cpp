@@ -45,6 +45,27 @@ void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, i
   }
 }
 
+void StampAtGlow(GlowLayer& glow, const DepositStamp& stamp, int x, int y) {
+  const int w = stamp.Width();
+  const int d = w / 2;
+  if (x < 0 || x - d >= glow.Width() || y < 0 || y - d >= glow.Height()) return;
+  const int left = x - d;
+  const int top = y - d;
+  const int syFirst = std::max(0, -top);
+  const int syLast = std::min(w - 1, glow.Height() - 1 - top);
+  const int sxFirst = std::max(0, -left);
+  const int sxLast = std::min(w - 1, glow.Width() - 1 - left);
+  for (int sy = syFirst; sy <= syLast; ++sy) {
+    const int a = std::max(sxFirst, stamp.SpanFirst(sy));
+    const int b = std::min(sxLast, stamp.SpanLast(sy));
+    if (a > b) continue;
+    std::uint32_t* to = glow.Row(top + sy) + 3 * static_cast<std::size_t>(left + a);
+    const std::uint8_t* from = stamp.QuarterRow(sy) + 3 * static_cast<std::size_t>(a);
+    const std::size_t n = 3 * static_cast<std::size_t>(b - a + 1);
+    for (std::size_t i = 0; i < n; ++i) to[i] += from[i];
+  }
+}
+
 void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y) {
   const int w = stamp.Width();
   if (!GrowDirty(layer, w, dirty, x, y)) return;
@@ -71,6 +92,7 @@ void Stamp(DrawContext& ctx, Layer& layer, int x, int y) {
   } else {
     StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
   }
+  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, ctx.pen.Stamp(), x, y);
 }
 
 // One stamp at a stylus pressure: the pen's own stamp at full thickness, else the pen's stamp
@@ -89,6 +111,7 @@ void PressureStamp(DrawContext& ctx, Layer& layer, int x, int y, std::uint16_t p
   } else {
     StampAt(layer, s.deposit, ctx.dirty, x, y);
   }
+  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, s.deposit, x, y);
 }
 
 // The centres a stamp of half-width d deposits from: 0 <= x < right, 0 <= y < bottom, with
