@@ -124,8 +124,8 @@ class Words {
   int number_;
 };
 
-// The header line: the magic word and the version.
-void ReadMagic(Lines& lines) {
+// The header line: the magic word and the version, which it returns.
+std::int64_t ReadMagic(Lines& lines) {
   const auto line = lines.Next();
   if (!line) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   Words words(*line, lines.Number());
@@ -139,6 +139,7 @@ void ReadMagic(Lines& lines) {
         Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のストロークファイルです"), version),
         true);
   }
+  return version;
 }
 
 // A header line of the given keyword; `read` takes its values.
@@ -219,11 +220,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The fields of a pen line after its number.
-PenState ReadPenFields(Words& words) {
-  PenState p;
-  words.Expect("thickness");
-  p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+// A pen's colours, curves and core size, ending the line: the fields of a pen line after its
+// thickness, and of a `rendered-with` line.
+void ReadPenLook(Words& words, PenState& p) {
   words.Expect("core");
   p.core = words.Colour();
   words.Expect("outer");
@@ -235,7 +234,22 @@ PenState ReadPenFields(Words& words) {
   words.Expect("core-size");
   p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
   words.End();
+}
+
+// The fields of a pen line after its number.
+PenState ReadPenFields(Words& words) {
+  PenState p;
+  words.Expect("thickness");
+  p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  ReadPenLook(words, p);
   return p;
+}
+
+// "core RRGGBB outer RRGGBB slopes R G B core-size C", as ReadPenLook reads it.
+std::string PenLookText(const PenState& p) {
+  return Join({"core ", Hex6(p.core), " outer ", Hex6(p.outer), " slopes ",
+               std::to_string(p.slopeRed), " ", std::to_string(p.slopeGreen), " ",
+               std::to_string(p.slopeBlue), " core-size ", std::to_string(p.coreSize)});
 }
 
 // The words of an entry after its pen: a move's offset, or the four coordinates and, for a line
@@ -297,10 +311,8 @@ bool UnescapeName(std::string_view text, std::string& name) {
 }
 
 std::string PenLine(std::uint32_t number, const PenState& p) {
-  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " core ",
-               Hex6(p.core), " outer ", Hex6(p.outer), " slopes ", std::to_string(p.slopeRed), " ",
-               std::to_string(p.slopeGreen), " ", std::to_string(p.slopeBlue), " core-size ",
-               std::to_string(p.coreSize), "\n"});
+  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " ",
+               PenLookText(p), "\n"});
 }
 
 std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
@@ -327,12 +339,14 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   std::snprintf(checksum, sizeof checksum, "%016" PRIx64, info.inputChecksum);
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
-  out += std::string(kMagic) + " " + (version2 ? "2" : "1") + "\n";
+  const char* version = strokes.renderedWith ? "3" : version2 ? "2" : "1";
+  out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
   out += std::string("input-checksum ") + checksum + "\n";
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
+  if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
 
   // File pen numbers, given in the order pens are first used.
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
@@ -354,7 +368,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
 StoredStrokes ParseStrokeFile(std::string_view text) {
   StoredStrokes s;
   Lines lines(text);
-  ReadMagic(lines);
+  const std::int64_t version = ReadMagic(lines);
   ReadKeyLine(lines, "size", [&](Words& w) {
     s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
     s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
@@ -368,6 +382,20 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
+  // Version 3's optional header line; in an earlier version it is an unknown line.
+  if (version >= 3) {
+    Lines ahead = lines;
+    const auto line = ahead.Next();
+    if (line && line->starts_with("rendered-with ")) {
+      lines = ahead;
+      Words words(*line, lines.Number());
+      words.Expect("rendered-with");
+      PenState pen;
+      pen.thickness = 0;
+      ReadPenLook(words, pen);
+      s.renderedWith = pen;
+    }
+  }
 
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());

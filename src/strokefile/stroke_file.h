@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +31,10 @@
 
 namespace shinestroke {
 
-// The version a file is written in: 1 while no entry needs more (so that earlier programs read
-// it), 2 for a file with moves or stylus pressures. Readers take both.
-inline constexpr int kStrokeFileVersion = 2;
+// The version a file is written in: 1 while nothing in it needs more (so that earlier programs
+// read it), 2 for a file with moves or stylus pressures, 3 for a file with any of the optional
+// header lines (`rendered-with`). Readers take 1 to 3.
+inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
 
@@ -69,6 +71,10 @@ struct StrokeFileInfo {
 
 struct StoredStrokes {
   StrokeFileInfo info;
+  // The pen `shinestroke render --pen` last re-coloured the strokes with (its colours, curves
+  // and core size; the thickness is 0 and unused). Nothing for a file the window saved or a
+  // plain render left: its output is the strokes as they stand.
+  std::optional<PenState> renderedWith;
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;
 };
