@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "app/translations.h"
+#include "base/qt/translations.h"
 
 namespace shinestroke {
 
