@@ -288,6 +288,9 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
       command.skipExisting = true;
     } else if (a == "--json") {
       command.json = true;
+    } else if (a == "--help" || a == "-h") {
+      command.help = true;
+      return command;
     } else {
       why = "unknown option " + a;
       return std::nullopt;
@@ -316,6 +319,10 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     if (!problem.empty() && !args.empty()) err << "shinestroke render: " << problem << "\n";
     err << kRenderUsage;
     return 2;
+  }
+  if (command->help) {
+    out << kRenderUsage;
+    return 0;
   }
   std::optional<FrameSequence> sequence;
   if (command->frames) {

@@ -91,6 +91,7 @@ struct RenderCommand {
   std::optional<FrameRange> frames;  // then `files` holds the one file naming the sequence
   bool skipExisting = false;
   bool json = false;
+  bool help = false;  // --help: the usage on standard output, nothing else done
   std::vector<std::string> files;
 };
 
@@ -107,6 +108,7 @@ inline constexpr const char* kRenderUsage =
     "  --jobs N         frames rendered at once (default: one per core)\n"
     "  --pen LIST.spn   re-colour every stroke with a pen from this pen list...\n"
     "  --pen-name NAME  ...the first pen of this name\n"
+    "  --help           print this and exit\n"
     "Exit status: 0 when every frame was written or skipped, 1 when any failed, 2 for bad usage.\n";
 
 // Reads the arguments after "render"; nullopt for bad usage, with what is wrong in `problem`.
