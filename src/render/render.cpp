@@ -112,7 +112,7 @@ RenderTarget RenderTargetFor(const std::string& file) {
 }
 
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                        bool skipExisting, PictureStore& pictures, Layer& effects) {
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
@@ -136,9 +136,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   }
   if (input.empty() || !pictures.Exists(input))
     Fail(target.output, Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), input));
-  Layer source;
+  Layer& source = layers.source;
   try {
-    pictures.Load(input, source);
+    pictures.LoadReusing(input, source);
   } catch (const std::exception& e) {
     Fail(target.output, MessageOf(e));
   }
@@ -164,8 +164,7 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   PrimList prims;
   PenStateList pens;
   RestoreHistory(stored, prims, pens);
-  // A job keeps its effect layer from frame to frame: fresh picture-sized memory for every
-  // frame costs page faults, and two jobs faulting in one process wait on each other.
+  Layer& effects = layers.effects;
   if (effects.Width() != source.Width() || effects.Height() != source.Height()) {
     effects.Resize(source.Width(), source.Height());
   }
@@ -177,11 +176,15 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     Fail(target.output,
          Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
   }
-  if (stored.info.smoothing) SmoothLayer(effects);
 
   try {
+    // As the window saves it: smoothed and added row by row, the rows that stay black left
+    // unfiltered, which on a frame of a few strokes is most of them.
     const Layer* output = &effects;
-    if (!stored.info.effectsOnly) {
+    if (stored.info.smoothing) {
+      AddSmoothed(layers.output, stored.info.effectsOnly ? nullptr : &source, effects);
+      output = &layers.output;
+    } else if (!stored.info.effectsOnly) {
       AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
       output = &source;
     }
@@ -375,14 +378,14 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
   };
 
   const auto work = [&] {
-    Layer effects;
+    RenderLayers layers;
     for (std::int64_t i; (i = next.fetch_add(1)) < count;) {
       const RenderTarget target = RenderTargetFor(fileAt(i));
       const auto began = std::chrono::steady_clock::now();
       std::optional<Message> failure;
       FrameStatus status = FrameStatus::kWritten;
       try {
-        status = RenderFrame(target, pen, command->skipExisting, pictures, effects);
+        status = RenderFrame(target, pen, command->skipExisting, pictures, layers);
       } catch (const std::exception& e) {
         failure = MessageOf(e);
       }

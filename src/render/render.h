@@ -38,15 +38,23 @@ RenderTarget RenderTargetFor(const std::string& file);
 // What became of a frame that did not fail.
 enum class FrameStatus { kWritten, kSkipped };
 
-// Renders one frame, drawing into `effects`, which is resized only when the frame's size
-// differs: a job rendering many frames passes the same layer each time. With `skipExisting`,
+// The picture-sized layers a job renders its frames in, kept from frame to frame and resized
+// only when a frame's size differs: fresh picture-sized memory for every frame costs page
+// faults, and two jobs faulting in one process wait on each other.
+struct RenderLayers {
+  Layer source;   // the input, read straight into place
+  Layer effects;  // the strokes drawn
+  Layer output;   // the input with the smoothed effects added
+};
+
+// Renders one frame in a job's `layers`. With `skipExisting`,
 // a frame is left alone (kSkipped) when its output exists, is not older than its stroke file
 // and its input (equal times count as not older, for file systems with coarse times), and its
 // stroke file records the same pen as `pen` (a file recording none matches no pen). Throws
 // RenderError (nothing written) when its stroke file or input is missing or unreadable, the
 // input's pixels are not those the strokes were drawn on, or the output cannot be written.
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                        bool skipExisting, PictureStore& pictures, Layer& effects);
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers);
 
 // A range of frame numbers: FIRST-LAST[:STEP].
 struct FrameRange {
