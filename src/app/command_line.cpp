@@ -25,8 +25,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       "Paints glowing light strokes onto the frames of an animation.\n"
       "\n"
       "Commands:\n"
-      "  render FILE...  Re-renders frames from their stroke files, without a window\n"
-      "                  (\"shinestroke render\" alone lists its options)."));
+      "  render FILE...  Re-renders frames from their stroke files, without a window:\n"
+      "                  a list of frames or a range of one numbered sequence\n"
+      "                  (\"shinestroke render --help\" lists its options)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption lang(QStringLiteral("lang"),
