@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -219,28 +220,32 @@ TEST_F(Render, SkipExistingStillNeedsTheStrokeFile) {
 // With --json each finished frame is one line on standard output, in the order they finish, and
 // the summary moves to standard error.
 TEST_F(Render, JsonReportsEveryFrame) {
-  const std::string a = PaintFrame(1), b = PaintFrame(2);
+  const std::string a = PaintFrame(1), b = PaintFrame(2), odd = Path("odd \"name\".bmp");
   std::filesystem::remove(Path("in002.bmp"));
   std::ostringstream out, err;
-  EXPECT_EQ(RunRender({"--json", "--jobs", "1", a, b, Path("odd \"name\".bmp")}, pictures, out,
-                      err, false),
-            1);
-  std::istringstream lines(out.str());
-  std::vector<std::string> got;
-  for (std::string line; std::getline(lines, line);) got.push_back(line);
-  ASSERT_EQ(got.size(), 3u) << out.str();
-  const auto cut = [](std::string line) {  // the milliseconds vary
+  EXPECT_EQ(RunRender({"--json", "--jobs", "1", a, b, odd}, pictures, out, err, false), 1);
+  // Each frame's line by its file, the milliseconds (which vary) left out.
+  std::map<std::string, std::string> lines;
+  std::istringstream text(out.str());
+  for (std::string line; std::getline(text, line);) {
     const std::size_t ms = line.find(",\"ms\":");
-    return line.erase(ms + 6, line.find(',', ms + 1) - ms - 6);
-  };
-  EXPECT_EQ(cut(got[0]), "{\"frame\":1,\"file\":" + JsonString(a) +
-                             ",\"status\":\"written\",\"ms\":,\"reason\":\"\"}");
-  EXPECT_EQ(cut(got[1]).substr(0, cut(got[1]).find(",\"reason\":")),
-            "{\"frame\":2,\"file\":" + JsonString(b) + ",\"status\":\"failed\",\"ms\":");
-  EXPECT_NE(got[1].find("in002.bmp"), std::string::npos) << got[1];
-  EXPECT_NE(got[2].find("{\"frame\":null,\"file\":\"" + dir.File("odd \\\"name\\\".bmp\"")),
-            std::string::npos)
-      << got[2];
+    ASSERT_NE(ms, std::string::npos) << line;
+    line.erase(ms + 6, line.find(',', ms + 1) - ms - 6);
+    for (const std::string& file : {a, b, odd}) {
+      if (line.find(",\"file\":" + JsonString(file) + ",") != std::string::npos) lines[file] = line;
+    }
+  }
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  const std::string all = out.str();
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+  EXPECT_EQ(lines[a], "{\"frame\":1,\"file\":" + JsonString(a) +
+                          ",\"status\":\"written\",\"ms\":,\"reason\":\"\"}");
+  EXPECT_EQ(lines[b], "{\"frame\":2,\"file\":" + JsonString(b) +
+                          ",\"status\":\"failed\",\"ms\":,\"reason\":" +
+                          JsonString(b + ": 入力画像 \"" + Path("in002.bmp") + "\" がありません") + "}");
+  EXPECT_EQ(lines[odd].substr(0, lines[odd].find(",\"reason\":")),
+            "{\"frame\":null,\"file\":\"" + Path("odd \\\"name\\\".bmp") +
+                "\",\"status\":\"failed\",\"ms\":");
   EXPECT_NE(err.str().find("1 rendered, 2 failed\n"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("failed: " + b), std::string::npos) << err.str();
 }
