@@ -4,8 +4,7 @@
 
 namespace shinestroke {
 
-FrameWriter::FrameWriter(std::function<void(std::int64_t, const Layer&)> write)
-    : write_(std::move(write)), thread_([this] { Run(); }) {}
+FrameWriter::FrameWriter() : thread_([this] { Run(); }) {}
 
 FrameWriter::~FrameWriter() {
   {
@@ -16,11 +15,11 @@ FrameWriter::~FrameWriter() {
   thread_.join();
 }
 
-void FrameWriter::Hand(std::int64_t frame, Layer& picture) {
+void FrameWriter::Hand(Layer& picture, Write write) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !waiting_ && !writing_; });
   std::swap(handed_, picture);
-  waiting_ = frame;
+  waiting_ = std::move(write);
   lock.unlock();
   changed_.notify_all();
 }
@@ -30,11 +29,11 @@ void FrameWriter::Run() {
   for (;;) {
     changed_.wait(lock, [&] { return waiting_ || done_; });
     if (!waiting_) return;  // done, and nothing left to write
-    const std::int64_t frame = *waiting_;
-    waiting_.reset();
+    const Write write = std::move(waiting_);
+    waiting_ = nullptr;
     writing_ = true;
     lock.unlock();
-    write_(frame, handed_);
+    write(handed_);
     lock.lock();
     writing_ = false;
     changed_.notify_all();

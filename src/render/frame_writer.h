@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "raster/layer.h"
@@ -17,25 +16,26 @@ namespace shinestroke {
 
 class FrameWriter {
  public:
-  // `write` writes the frame it is given, the picture in `picture`, and reports it; it runs on
-  // the writer's thread and must not throw.
-  explicit FrameWriter(std::function<void(std::int64_t frame, const Layer& picture)> write);
+  // What writes a frame and reports it, given the frame's picture; it runs on the writer's
+  // thread and must not throw.
+  using Write = std::function<void(const Layer& picture)>;
+
+  FrameWriter();
   // Waits for the last frame to be written.
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
-  // Hands frame `frame`, drawn in `picture`, over to be written, once the frame before it is
-  // written; `picture` then holds that frame's layer (empty the first time), free to draw into.
-  void Hand(std::int64_t frame, Layer& picture);
+  // Hands a frame drawn in `picture` over to `write`, once the frame before it is written;
+  // `picture` then holds that frame's layer (empty the first time), free to draw into.
+  void Hand(Layer& picture, Write write);
 
  private:
   void Run();
 
-  std::function<void(std::int64_t, const Layer&)> write_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::int64_t> waiting_;  // a frame handed over and not yet being written
+  Write waiting_;  // a frame handed over and not yet being written
   bool writing_ = false;
   bool done_ = false;
   Layer handed_;  // the frame being written, then free for the next Hand

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -397,7 +396,8 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         << finished << "/" << count << "  " << Duration(left) << " left" << std::flush;
   };
 
-  // Reports a finished frame: counted, its failure on `err`, its line with --json.
+  // Reports a finished frame: counted, its failure on `err`, its line with --json. `status` is
+  // what it came to unless it failed.
   const auto finished = [&](std::int64_t i, const RenderTarget& target, FrameStatus status,
                             const std::optional<Message>& failure, std::int64_t ms) {
     const std::lock_guard lock(report);
@@ -427,33 +427,10 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count());
   };
 
-  // A job draws its frames on its own thread and writes them on its writer's. What the writer
-  // needs of a frame drawn is kept by index until it is written.
+  // A job draws its frames on its own thread and writes them on its writer's.
   const auto work = [&] {
     RenderLayers layers;
-    struct Drawn {
-      RenderTarget target;
-      DrawnFrame frame;
-      std::int64_t drawMs = 0;
-    };
-    std::mutex drawnMutex;
-    std::map<std::int64_t, Drawn> drawn;
-    FrameWriter writer([&](std::int64_t i, const Layer& picture) {
-      Drawn d;
-      {
-        const std::lock_guard lock(drawnMutex);
-        d = std::move(drawn.at(i));
-        drawn.erase(i);
-      }
-      const Clock::time_point began = Clock::now();
-      std::optional<Message> failure;
-      try {
-        WriteFrame(d.target, picture, d.frame, pictures);
-      } catch (const std::exception& e) {
-        failure = MessageOf(e);
-      }
-      finished(i, d.target, FrameStatus::kWritten, failure, d.drawMs + msSince(began));
-    });
+    FrameWriter writer;
     for (std::int64_t i; (i = next.fetch_add(1)) < count;) {
       RenderTarget target = RenderTargetFor(fileAt(i));
       const Clock::time_point began = Clock::now();
@@ -468,11 +445,18 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         finished(i, target, FrameStatus::kSkipped, failure, msSince(began));
         continue;
       }
-      {
-        const std::lock_guard lock(drawnMutex);
-        drawn[i] = Drawn{std::move(target), std::move(frame), msSince(began)};
-      }
-      writer.Hand(i, layers.output);
+      const std::int64_t drawMs = msSince(began);
+      writer.Hand(layers.output, [&, i, drawMs, target = std::move(target),
+                                  frame = std::move(frame)](const Layer& picture) {
+        const Clock::time_point writing = Clock::now();
+        std::optional<Message> failure;
+        try {
+          WriteFrame(target, picture, frame, pictures);
+        } catch (const std::exception& e) {
+          failure = MessageOf(e);
+        }
+        finished(i, target, FrameStatus::kWritten, failure, drawMs + msSince(writing));
+      });
     }
   };
   std::vector<std::thread> threads;
