@@ -18,7 +18,6 @@
 #include "pens/pen_list.h"
 #include "raster/compose.h"
 #include "render/frame_report.h"
-#include "render/frame_writer.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
 #include "strokefile/stroke_file.h"
@@ -112,8 +111,8 @@ RenderTarget RenderTargetFor(const std::string& file) {
   return {file, file + suffix};
 }
 
-DrawnFrame DrawFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                     bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
+FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
@@ -130,12 +129,10 @@ DrawnFrame DrawFrame(const RenderTarget& target, const std::optional<PenState>& 
     Fail(target.strokes, e.message());
   }
 
-  DrawnFrame frame;
   const std::optional<PenState> look = pen ? std::optional(PenLook(*pen)) : std::nullopt;
   const std::string& input = stored.info.inputName;
   if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input)) {
-    frame.skipped = true;
-    return frame;
+    return FrameStatus::kSkipped;
   }
   if (input.empty() || !pictures.Exists(input))
     Fail(target.output, Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), input));
@@ -183,38 +180,22 @@ DrawnFrame DrawFrame(const RenderTarget& target, const std::optional<PenState>& 
   try {
     // As the window saves it: smoothed and added row by row, the rows that stay black left
     // unfiltered, which on a frame of a few strokes is most of them.
+    const Layer* output = &effects;
     if (stored.info.smoothing) {
       AddSmoothed(layers.output, stored.info.effectsOnly ? nullptr : &source, effects);
+      output = &layers.output;
     } else if (!stored.info.effectsOnly) {
-      SumLayers(layers.output, source, effects);
+      AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
+      output = &source;
+    }
+    if (rewrite) {
+      pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
     } else {
-      std::swap(layers.output, effects);  // the effects are the output; ReplayHistory clears
+      pictures.Save(target.output, *output);
     }
   } catch (const std::exception& e) {
     throw RenderError(MessageOf(e));
   }
-  if (rewrite) frame.strokes = FormatStrokeFile(stored);
-  return frame;
-}
-
-void WriteFrame(const RenderTarget& target, const Layer& output, const DrawnFrame& frame,
-                PictureStore& pictures) {
-  try {
-    if (frame.strokes) {
-      pictures.SaveWith(target.output, output, target.strokes, *frame.strokes);
-    } else {
-      pictures.Save(target.output, output);
-    }
-  } catch (const std::exception& e) {
-    throw RenderError(MessageOf(e));
-  }
-}
-
-FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                        bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
-  const DrawnFrame frame = DrawFrame(target, pen, skipExisting, pictures, layers);
-  if (frame.skipped) return FrameStatus::kSkipped;
-  WriteFrame(target, layers.output, frame, pictures);
   return FrameStatus::kWritten;
 }
 
@@ -396,67 +377,41 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         << finished << "/" << count << "  " << Duration(left) << " left" << std::flush;
   };
 
-  // Reports a finished frame: counted, its failure on `err`, its line with --json. `status` is
-  // what it came to unless it failed.
-  const auto finished = [&](std::int64_t i, const RenderTarget& target, FrameStatus status,
-                            const std::optional<Message>& failure, std::int64_t ms) {
-    const std::lock_guard lock(report);
-    if (failure) {
-      ++failed;
-      if (terminal) err << "\r\033[K";
-      err << "failed: " << texts.human(*failure) << "\n";
-    } else if (status == FrameStatus::kSkipped) {
-      ++skipped;
-    } else {
-      ++written;
-    }
-    if (command->json) {
-      const std::string reason = failure ? texts.fixed(*failure) : std::string();
-      out << FrameReportLine({numberAt(i, target), target.output,
-                              failure                           ? "failed"
-                              : status == FrameStatus::kSkipped ? "skipped"
-                                                                : "written",
-                              ms, reason})
-          << std::flush;
-    }
-    showProgress();
-  };
-  using Clock = std::chrono::steady_clock;
-  const auto msSince = [](Clock::time_point began) {
-    return static_cast<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count());
-  };
-
-  // A job draws its frames on its own thread and writes them on its writer's.
   const auto work = [&] {
     RenderLayers layers;
-    FrameWriter writer;
     for (std::int64_t i; (i = next.fetch_add(1)) < count;) {
-      RenderTarget target = RenderTargetFor(fileAt(i));
-      const Clock::time_point began = Clock::now();
+      const RenderTarget target = RenderTargetFor(fileAt(i));
+      const auto began = std::chrono::steady_clock::now();
       std::optional<Message> failure;
-      DrawnFrame frame;
+      FrameStatus status = FrameStatus::kWritten;
       try {
-        frame = DrawFrame(target, pen, command->skipExisting, pictures, layers);
+        status = RenderFrame(target, pen, command->skipExisting, pictures, layers);
       } catch (const std::exception& e) {
         failure = MessageOf(e);
       }
-      if (failure || frame.skipped) {
-        finished(i, target, FrameStatus::kSkipped, failure, msSince(began));
-        continue;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
+      const std::lock_guard lock(report);
+      if (failure) {
+        ++failed;
+        if (terminal) err << "\r\033[K";
+        err << "failed: " << texts.human(*failure) << "\n";
+      } else if (status == FrameStatus::kSkipped) {
+        ++skipped;
+      } else {
+        ++written;
       }
-      const std::int64_t drawMs = msSince(began);
-      writer.Hand(layers.output, [&, i, drawMs, target = std::move(target),
-                                  frame = std::move(frame)](const Layer& picture) {
-        const Clock::time_point writing = Clock::now();
-        std::optional<Message> failure;
-        try {
-          WriteFrame(target, picture, frame, pictures);
-        } catch (const std::exception& e) {
-          failure = MessageOf(e);
-        }
-        finished(i, target, FrameStatus::kWritten, failure, drawMs + msSince(writing));
-      });
+      if (command->json) {
+        const std::string reason = failure ? texts.fixed(*failure) : std::string();
+        out << FrameReportLine({numberAt(i, target), target.output,
+                                failure                               ? "failed"
+                                : status == FrameStatus::kSkipped ? "skipped"
+                                                                  : "written",
+                                static_cast<std::int64_t>(ms), reason})
+            << std::flush;
+      }
+      showProgress();
     }
   };
   std::vector<std::thread> threads;

@@ -44,23 +44,8 @@ enum class FrameStatus { kWritten, kSkipped };
 struct RenderLayers {
   Layer source;   // the input, read straight into place
   Layer effects;  // the strokes drawn
-  Layer output;   // what is written: the input with the (smoothed) effects added
+  Layer output;   // the input with the smoothed effects added
 };
-
-// A frame drawn and composed into RenderLayers::output, not yet written.
-struct DrawnFrame {
-  bool skipped = false;  // up to date: nothing to write
-  // The stroke file's new text, when it is to be rewritten with the output.
-  std::optional<std::string> strokes;
-};
-
-// The first half of RenderFrame: reads the stroke file and the input and composes the output in
-// `layers.output`, or finds the frame up to date. Throws RenderError as RenderFrame does.
-DrawnFrame DrawFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                     bool skipExisting, PictureStore& pictures, RenderLayers& layers);
-// The second half: writes the output (and the stroke file with it). Throws RenderError.
-void WriteFrame(const RenderTarget& target, const Layer& output, const DrawnFrame& frame,
-                PictureStore& pictures);
 
 // Renders one frame in a job's `layers`. With `skipExisting`,
 // a frame is left alone (kSkipped) when its output exists, is not older than its stroke file
