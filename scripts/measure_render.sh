@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures `shinestroke render` with the real program on a shot of 1920 x 1080 BMP frames on the
 # disk (SHINESTROKE_BENCH_DIR, else /var/tmp; every output is synced): frames per second with
-# --jobs 1 and --jobs 2, each run twice after a first run that only warms the files up, and the
-# disk's own floor in the same folder (reading each input and writing and syncing a copy of it).
+# --jobs 1 and --jobs 2, each run twice after a first run that only warms the files up. The
+# disk's own floor for such a shot is the benchmark FileRoundTripShot4K (scripts/bench.sh).
 # Usage: scripts/measure_render.sh [frames, default 240] [strokes per frame, default 200]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,11 +29,4 @@ for jobs in 1 2; do
     echo "--jobs $jobs, run $run: ${seconds} s, $(fps "$seconds") frames/s"
   done
 done
-start=$(now)
-for input in "$work"/in*.bmp; do
-  cat "$input" >/dev/null
-  dd if="$input" of="$work/floor.bmp" bs=4M conv=fsync status=none
-done
-seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
-echo "disk floor (read, write and sync each frame): ${seconds} s, $(fps "$seconds") frames/s"
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
