@@ -130,7 +130,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   }
 
   const std::optional<PenState> look = pen ? std::optional(PenLook(*pen)) : std::nullopt;
-  const std::string& input = stored.info.inputName;
+  // A frame lit in place is drawn onto the original its first save kept.
+  const std::string& input =
+      stored.info.inputOriginal.empty() ? stored.info.inputName : stored.info.inputOriginal;
   if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input)) {
     return FrameStatus::kSkipped;
   }

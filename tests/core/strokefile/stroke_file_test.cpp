@@ -26,7 +26,7 @@ PenState Pen(std::int32_t thickness, BgrTriple core, BgrTriple outer, std::int32
 
 StoredStrokes Sample() {
   StoredStrokes s;
-  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false};
+  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false, {}};
   s.pens = {Pen(30, {255, 255, 255}, {0, 0, 255}), Pen(7, {1, 2, 3}, {250, 251, 252}, 0, 100)};
   s.entries = {
       {StoredEntry::kLine, 10, 20, 15, 22, 0},
