@@ -47,10 +47,10 @@ struct RenderLayers {
   Layer output;   // the input with the smoothed effects added
 };
 
-// Renders one frame in a job's `layers`. With `skipExisting`,
-// a frame is left alone (kSkipped) when its output exists, is not older than its stroke file
-// and its input (equal times count as not older, for file systems with coarse times), and its
-// stroke file records the same pen as `pen` (a file recording none matches no pen). Throws
+// Renders one frame in a job's `layers`. With `skipExisting`, a frame is left alone (kSkipped)
+// when its output exists, is not older than its stroke file and its input (equal times count as
+// not older, for file systems with coarse times), and its stroke file records the same pen as
+// `pen` (a file recording none matches no pen). Throws
 // RenderError (nothing written) when its stroke file or input is missing or unreadable, the
 // input's pixels are not those the strokes were drawn on, or the output cannot be written.
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
