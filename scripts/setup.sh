@@ -11,7 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-fo
 case "$purpose" in
   run) ;;
   test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
-                   libpng-dev openimageio-tools desktop-file-utils appstream) ;;
+                   libpng-dev openimageio-tools desktop-file-utils appstream
+                   slurm-wlm munge) ;;  # a one-node Slurm cluster for the render farm's test
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
   # The Debian package, its checks and its install test in a debootstrapped root; the icon PNGs.
   package) packages+=(dpkg-dev file lintian desktop-file-utils appstream debootstrap

@@ -232,11 +232,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The fields of a pen line after its number.
-PenState ReadPenFields(Words& words) {
-  PenState p;
-  words.Expect("thickness");
-  p.thickness = static_cast<std::int32_t>(words.Integer(0, kMaxStoredThickness));
+// A pen's colours, curves and core size, ending the line: the fields of a pen line after its
+// thickness, and of a `rendered-with` line.
+void ReadPenLook(Words& words, PenState& p) {
   words.Expect("core");
   p.core = words.Colour();
   words.Expect("outer");
@@ -248,7 +246,22 @@ PenState ReadPenFields(Words& words) {
   words.Expect("core-size");
   p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
   words.End();
+}
+
+// The fields of a pen line after its number.
+PenState ReadPenFields(Words& words) {
+  PenState p;
+  words.Expect("thickness");
+  p.thickness = static_cast<std::int32_t>(words.Integer(0, kMaxStoredThickness));
+  ReadPenLook(words, p);
   return p;
+}
+
+// "core RRGGBB outer RRGGBB slopes R G B core-size C", as ReadPenLook reads it.
+std::string PenLookText(const PenState& p) {
+  return Join({"core ", Hex6(p.core), " outer ", Hex6(p.outer), " slopes ",
+               std::to_string(p.slopeRed), " ", std::to_string(p.slopeGreen), " ",
+               std::to_string(p.slopeBlue), " core-size ", std::to_string(p.coreSize)});
 }
 
 // The words of an entry after its pen: a move's offset, or the four coordinates and, for a line
@@ -415,10 +428,8 @@ bool UnescapeName(std::string_view text, std::string& name) {
 }
 
 std::string PenLine(std::uint32_t number, const PenState& p) {
-  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " core ",
-               Hex6(p.core), " outer ", Hex6(p.outer), " slopes ", std::to_string(p.slopeRed), " ",
-               std::to_string(p.slopeGreen), " ", std::to_string(p.slopeBlue), " core-size ",
-               std::to_string(p.coreSize), "\n"});
+  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " ",
+               PenLookText(p), "\n"});
 }
 
 std::string GroupingLine(const StoredEntry& e) {
@@ -453,7 +464,9 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
   // The lowest version that holds the content, so that earlier programs read what they can.
-  const char* version = !info.inputOriginal.empty() || strokes.grouped ? "3" : version2 ? "2" : "1";
+  const char* version = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ? "3"
+                        : version2                                                             ? "2"
+                                                                                               : "1";
   out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
@@ -461,6 +474,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out += std::string("input-checksum ") + checksum + "\n";
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
+  if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
 
   // File pen numbers, given in the order pens are first used.
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
@@ -495,6 +509,14 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
+  if (version >= 3) {
+    ReadOptionalKeyLine(lines, "rendered-with", [&](Words& w) {
+      PenState pen;
+      pen.thickness = 0;
+      ReadPenLook(w, pen);
+      s.renderedWith = pen;
+    });
+  }
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);
   if (version >= 3) reader.ReadGrouping();

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ namespace shinestroke {
 
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
-// for a frame lit in place (where the original's pixels are kept) or gestures that cannot be
-// told from the entries alone. Readers take all three.
+// for a file with one of the optional header lines (`input-original` for a frame lit in place,
+// where the original's pixels are kept; `rendered-with`) or gestures that cannot be told from
+// the entries alone. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
@@ -91,6 +93,10 @@ struct StrokeFileInfo {
 
 struct StoredStrokes {
   StrokeFileInfo info;
+  // The pen `shinestroke render --pen` last re-coloured the strokes with (its colours, curves
+  // and core size; the thickness is 0 and unused). Nothing for a file the window saved or a
+  // plain render left: its output is the strokes as they stand.
+  std::optional<PenState> renderedWith;
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;
   // The entries' flags say which gestures and steps they make: written (as version 3) only when

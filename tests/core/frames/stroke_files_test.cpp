@@ -343,7 +343,9 @@ TEST_F(StrokeFiles, AStrokeFileThatCouldNotBeUsedIsKeptAtTheNextSave) {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       EXPECT_NE(dialogs.messages[0].find(strokes + ".~4~"), std::string::npos);
       EXPECT_EQ(std::filesystem::exists(strokes), save.draw);
-      if (save.draw) EXPECT_EQ(ParseStrokeFile(ReadBytes(strokes)).info.inputName, in);
+      if (save.draw) {
+        EXPECT_EQ(ParseStrokeFile(ReadBytes(strokes)).info.inputName, in);
+      }
       // Its own stroke file now: the next save replaces it without a word.
       dialogs.messages.clear();
       DrawEverything();

@@ -29,7 +29,7 @@ PenState Pen(std::int32_t thickness, BgrTriple core, BgrTriple outer, std::int32
 
 StoredStrokes Sample() {
   StoredStrokes s;
-  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false};
+  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false, {}};
   s.pens = {Pen(30, {255, 255, 255}, {0, 0, 255}), Pen(7, {1, 2, 3}, {250, 251, 252}, 0, 100)};
   s.entries = {
       {StoredEntry::kLine, 10, 20, 15, 22, 0},
@@ -43,6 +43,7 @@ StoredStrokes Sample() {
 
 void ExpectSame(const StoredStrokes& a, const StoredStrokes& b) {
   EXPECT_EQ(a.info, b.info);
+  EXPECT_EQ(a.renderedWith, b.renderedWith);
   EXPECT_EQ(a.pens, b.pens);
   EXPECT_EQ(a.entries, b.entries);
 }
@@ -88,6 +89,58 @@ TEST(StrokeFile, MovesAndPressuresWriteVersion2) {
   EXPECT_NE(text.find("\nline 1 15 22 -40 2147483647 pressure 0 65535\n"), std::string::npos);
   EXPECT_NE(text.find("\nmove 2 5 -3\nend 6\n"), std::string::npos);
   ExpectSame(ParseStrokeFile(text), s);
+}
+
+// The pen a render re-coloured with is version 3's optional line after effects-only; a file
+// without it stays the version its entries need.
+TEST(StrokeFile, RenderedWithWritesVersion3) {
+  StoredStrokes s = Sample();
+  s.renderedWith = Pen(0, {10, 20, 30}, {200, 100, 0}, 298, 55);
+  const std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(0, text.find("pen 1")),
+            "shinestroke-strokes 3\n"
+            "size 1920 1080\n"
+            "input-name /frames/shot 012.png\n"
+            "input-checksum 0123456789abcdef\n"
+            "smoothing 1\n"
+            "effects-only 0\n"
+            "rendered-with core 1e140a outer 0064c8 slopes 298 299 300 core-size 55\n");
+  ExpectSame(ParseStrokeFile(text), s);
+  // Version 3 without the line reads too.
+  std::string plain = FormatStrokeFile(Sample());
+  plain.replace(0, plain.find('\n'), "shinestroke-strokes 3");
+  ExpectSame(ParseStrokeFile(plain), Sample());
+
+  const std::string head =
+      "size 4 3\ninput-name a\ninput-checksum 0000000000000001\nsmoothing 0\neffects-only 0\n";
+  const std::string line = "rendered-with core ffffff outer 000000 slopes 1 2 3 core-size 4\n";
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+  } bad[] = {
+      {"in version 2", "shinestroke-strokes 2\n" + head + line + "end 0\n", 7},
+      {"with a thickness",
+       "shinestroke-strokes 3\n" + head +
+           "rendered-with thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\nend 0\n",
+       7},
+      {"cut short", "shinestroke-strokes 3\n" + head + "rendered-with core ffffff\nend 0\n", 7},
+      {"twice", "shinestroke-strokes 3\n" + head + line + line + "end 0\n", 8},
+      {"after a pen",
+       "shinestroke-strokes 3\n" + head +
+           "pen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n" + line +
+           "end 0\n",
+       8},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+  }
 }
 
 // Names of any bytes survive, and the file stays one line per field of valid UTF-8.
