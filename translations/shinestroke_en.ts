@@ -300,6 +300,14 @@
         <source>ペンタブレットの筆圧で太さを変えます</source>
         <translation>The pen tablet&apos;s pressure sets the thickness</translation>
     </message>
+    <message>
+        <source>光のみも保存</source>
+        <translation>Also save the glow pass</translation>
+    </message>
+    <message>
+        <source>保存のたびに、光だけを出力の横に OpenEXR で保存します (出力名.glow.exr)</source>
+        <translation>Each save also writes the glow alone beside the output, as OpenEXR (output name.glow.exr)</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -524,7 +532,7 @@
     <message>
         <source>ジャーナル &quot;%1&quot; を読めません。&quot;%2&quot; として残しました。
 %3</source>
-        <translation>Cannot read the journal &quot;%1&quot;. It was kept as &quot;%2&quot;.
+        <translation type="vanished">Cannot read the journal &quot;%1&quot;. It was kept as &quot;%2&quot;.
 %3</translation>
     </message>
     <message>
@@ -692,6 +700,16 @@
     <message>
         <source>項目が多すぎます (最大 %1)</source>
         <translation>Too many entries (at most %1)</translation>
+    </message>
+    <message>
+        <source>ジャーナル &quot;%1&quot; を読めません。そのまま残してあります。
+%2</source>
+        <translation>Cannot read the journal &quot;%1&quot;. It is left as it is.
+%2</translation>
+    </message>
+    <message>
+        <source>最初の描画の行の前に step がありません</source>
+        <translation>There is no step line before the first drawing line</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/wrapped_controls.h"
+#include "base/qt/translations.h"
 #include "raster/qt/layer_image.h"
 
 namespace shinestroke {
@@ -240,16 +242,18 @@ constexpr ButtonRow kPrecise[] = {
 constexpr ButtonRow kPenList[] = {
     {&MainForm::showPenList, "ShowPenList", QT_TRANSLATE_NOOP("MainForm", "芯リスト(&L)"), QT_TRANSLATE_NOOP("MainForm", "芯の登録と呼び出しパネルを表示します"), {4, 384, 69, 22}}};
 
-// The foot of the left column: the tools for drawing across frames, shown where the window is
-// tall enough (every frame of 338 rows and more at zoom 1).
+// The foot of the left column: the tools added to the first design, stacked top down below the
+// pen list button in the window's font, each as tall as its caption needs at the column's width.
+// The window is at least as tall as the column (MainForm::ColumnHeight).
 constexpr ButtonRow kFrameTools[] = {
-    {&MainForm::carry, "Carry", QT_TRANSLATE_NOOP("MainForm", "前コマ引継(&K)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を引き継ぎます (Ctrl+K)"), {4, 415, 69, 22}},
-    {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {4, 439, 69, 22}},
+    {&MainForm::carry, "Carry", QT_TRANSLATE_NOOP("MainForm", "前コマ引継(&K)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を引き継ぎます (Ctrl+K)"), {}},
+    {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {}},
 };
 
 constexpr CheckRow kFrameChecks[] = {
-    {&MainForm::onion, "DispOnion", QT_TRANSLATE_NOOP("MainForm", "前コマ表示(&O)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を輪郭で重ねて表示します"), false, {4, 463, 76, 18}},
-    {&MainForm::pressure, "Pressure", QT_TRANSLATE_NOOP("MainForm", "筆圧(&P)"), QT_TRANSLATE_NOOP("MainForm", "ペンタブレットの筆圧で太さを変えます"), false, {4, 483, 69, 18}},
+    {&MainForm::onion, "DispOnion", QT_TRANSLATE_NOOP("MainForm", "前コマ表示(&O)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を輪郭で重ねて表示します"), false, {}},
+    {&MainForm::pressure, "Pressure", QT_TRANSLATE_NOOP("MainForm", "筆圧(&P)"), QT_TRANSLATE_NOOP("MainForm", "ペンタブレットの筆圧で太さを変えます"), false, {}},
+    {&MainForm::glowPass, "GlowPass", QT_TRANSLATE_NOOP("MainForm", "光のみも保存"), QT_TRANSLATE_NOOP("MainForm", "保存のたびに、光だけを出力の横に OpenEXR で保存します (出力名.glow.exr)"), false, {}},
 };
 
 constexpr ButtonRow kZoomDown[] = {
@@ -304,9 +308,10 @@ MainForm::MainForm(const ColorGrid& grid) {
   BuildLeftColumn(grid);
   BuildTopRow();
   BuildDrawingFrame();
-  // The start-up window: 456 x 410 around a 361 x 281 frame, until the first fit.
+  // The start-up window: 456 x 410 around a 361 x 281 frame (or as tall as the column), until
+  // the first fit.
   drawableFrame->resize(361, 281);
-  setFixedSize(456, 410);
+  setFixedSize(456, std::max(410, ColumnHeight()));
   LayOutTopRow(456);
   LayOutViewRow(361);
 }
@@ -353,15 +358,42 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
   }
   MakeButtons(*this, this, kPenList, false);
   Rule(this, 410);
-  MakeButtons(*this, this, kFrameTools, false);
+  for (const ButtonRow& r : kFrameTools) {
+    auto* b = new WrapButton(Tr(r.text), this);
+    b->setObjectName(QString::fromLatin1(r.name));
+    b->setToolTip(Tr(r.hint));
+    this->*r.field = b;
+    columnFoot_.push_back({b, {Text(r.text), EnglishOf("MainForm", r.text)}});
+  }
   move->setCheckable(true);
-  MakeChecks(*this, kFrameChecks);
-  // The longer captions take a smaller face to fit the column.
-  QFont small = carry->font();
-  small.setPixelSize(10);
-  carry->setFont(small);
-  small.setPixelSize(9);
-  onion->setFont(small);
+  for (const CheckRow& r : kFrameChecks) {
+    auto* box = new WrapCheck(Tr(r.caption), this);
+    box->setObjectName(QString::fromLatin1(r.name));
+    box->setToolTip(Tr(r.hint));
+    box->setChecked(r.checked);
+    this->*r.field = box;
+    columnFoot_.push_back({box, {Text(r.caption), EnglishOf("MainForm", r.caption)}});
+  }
+  LayOutColumnFoot();
+}
+
+void MainForm::LayOutColumnFoot() {
+  constexpr int kTop = 415, kWidth = 69, kGap = 2;
+  int y = kTop;
+  // Each as tall as its caption needs in Japanese or in English, whichever is more, so the window
+  // has one layout in both languages.
+  for (const auto& [w, captions] : columnFoot_) {
+    int h = 22;
+    if (const auto* b = qobject_cast<WrapButton*>(w)) {
+      h = std::max(b->HeightFor(kWidth, captions.first), b->HeightFor(kWidth, captions.second));
+    }
+    if (const auto* c = qobject_cast<WrapCheck*>(w)) {
+      h = std::max(c->HeightFor(kWidth, captions.first), c->HeightFor(kWidth, captions.second));
+    }
+    w->setGeometry(4, y, kWidth, h);
+    y += h + kGap;
+  }
+  columnBottom_ = y - kGap;
 }
 
 void MainForm::BuildTopRow() {

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/commit_edit.h"
 #include "canvas/qt/drawing_area.h"
@@ -56,6 +59,8 @@ class MainForm : public QWidget {
   // Shows `port` of the drawing area, with a scroll bar in the frame's right margin when the
   // port is narrower than the area and one in its bottom margin when it is lower.
   void ShowPort(const ViewPort& port);
+  // The client height the left column needs to show every control.
+  int ColumnHeight() const { return columnBottom_ + 4; }
 
   // History buttons.
   QPushButton* undo;
@@ -83,6 +88,8 @@ class MainForm : public QWidget {
   QPushButton* move;
   QCheckBox* onion;
   QCheckBox* pressure;
+  // "光のみも保存": each save also writes the glow pass.
+  QCheckBox* glowPass;
   // Options and files.
   QCheckBox* saveAnd;
   QCheckBox* smoothing;
@@ -122,6 +129,11 @@ class MainForm : public QWidget {
   void BuildDrawingFrame();
   void LayOutTopRow(int width);
   void LayOutViewRow(int frameWidth);
+  // Stacks the column's foot from below the pen list button down.
+  void LayOutColumnFoot();
+  // The controls with their captions in Japanese and in English.
+  std::vector<std::pair<QWidget*, std::pair<QString, QString>>> columnFoot_;
+  int columnBottom_ = 0;
   QLabel* inputLabel_;
   QLabel* outputLabel_;
   QLabel* uraLabel_;

@@ -157,6 +157,7 @@ Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
   // The core's windows in their order of creation (main, undo, pen list), then their widgets.
   app_->CreateWindows();
   form_ = std::make_unique<MainForm>(app_->pens.grid);
+  app_->view.columnHeight = form_->ColumnHeight();
   screen_.form = form_.get();
   qtDialogs_.parent = form_.get();
   undo_ = new UndoDialog(form_.get());
@@ -229,6 +230,8 @@ void Shell::Wire() {
           [this](bool on) { Handle([&] { app_->MoveClick(on); }); });
   connect(f.onion, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->frames.DispOnionClick(on); }); });
+  connect(f.glowPass, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->frames.GlowPassClick(on); }); });
   connect(f.pressure, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->PressureClick(on); }); });
   // The drawing's own keys act wherever the focus is, before any edit takes them for its text.
@@ -443,6 +446,7 @@ void Shell::Sync() {
   SetCheck(f.dispRef, a.view.dispRef);
   SetCheck(f.onion, a.frames.onionShown);
   SetCheck(f.pressure, a.pens.controls.pressure);
+  SetCheck(f.glowPass, a.frames.saveGlowPass);
   if (f.move->isChecked() != a.gestures.moveMode) {
     const QSignalBlocker quiet(f.move);
     f.move->setChecked(a.gestures.moveMode);

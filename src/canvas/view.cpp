@@ -140,7 +140,8 @@ void View::FitToPicture(int width, int height) {
   geometry.frameWidth = w + 41;
   geometry.frameHeight = h + 41;
   geometry.windowWidth = geometry.frameWidth + 93;
-  geometry.windowHeight = geometry.frameHeight + 125;
+  // A short frame leaves the window as tall as its left column needs, below the frame.
+  geometry.windowHeight = std::max(geometry.frameHeight + 125, columnHeight);
   FitPort(portZoom_);
   screen_.ResizeView(geometry);
   // A window that fits shows the whole area, as the resize alone says.
@@ -168,8 +169,10 @@ void View::FitPort(long double oldZoom) {
     }
     if (geometry.windowHeight > maxWindowHeight) {
       geometry.windowHeight = maxWindowHeight;
-      geometry.frameHeight = maxWindowHeight - 125;
-      port.height = geometry.frameHeight - 41;
+      if (geometry.frameHeight + 125 > maxWindowHeight) {
+        geometry.frameHeight = maxWindowHeight - 125;
+        port.height = geometry.frameHeight - 41;
+      }
     }
   }
   if (oldZoom != zoomRatio) {

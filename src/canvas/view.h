@@ -67,13 +67,17 @@ class View {
   // size that fits and `port` is the part of the drawing area they show.
   ViewGeometry geometry;
   ViewPort port;
+  // The client height the main window's left column needs (set by the window once it is built):
+  // the window is at least this tall, whatever the picture.
+  int columnHeight = 0;
 
   // Full composition: fits the window when the drawing area's width is not the picture width
   // times the zoom, composes the whole view buffer and paints it at once.
   void ComposeView();
   // Composes and paints only `dirty` (inclusive bounds, may reach past the picture).
   void RefreshDirty(const PixelRect& dirty);
-  // Sizes the drawing area, its frame (+41) and the window (+93, +125) for a picture of w x h.
+  // Sizes the drawing area, its frame (+41) and the window (+93, +125, or as tall as the left
+  // column when that is more) for a picture of w x h.
   void FitToPicture(int width, int height);
 
   // Scrolls the port to (x, y) of the drawing area, kept inside it.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/paths.h"
+#include "frames/frame_glow.h"
 #include "frames/frame_names.h"
 #include "frames/settings.h"
 #include "frames/settings_file.h"
@@ -128,8 +129,27 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
   }
 
   strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
+  if (saveGlowPass) {
+    // The picture and its strokes are saved: a pass that cannot be written is said, and the save
+    // stands.
+    try {
+      DrawGlowPass(history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_);
+      WriteGlowPass(name, GlowPass::kExr, glow_);
+    } catch (const std::exception& e) {
+      dialogs_.ShowMessage(MessageOf(e));
+    }
+  }
   if (!saveOnlyEffects) std::swap(layers_.source, output_);
   ResetEffectLayer();
+}
+
+void FrameWorkflow::GlowPassClick(bool checked) {
+  saveGlowPass = checked;
+  if (!checked) {
+    glow_ = GlowLayer();
+    glowScratch_ = Layer();
+  }
+  settings_.Write(kGlowPassKey, checked ? "1" : "0");
 }
 
 void FrameWorkflow::ResetEffectLayer() {
@@ -265,6 +285,7 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   const std::string in = settings_.Read(kInputPictureKey);
   const std::string out = settings_.Read(kOutputPictureKey);
   const std::string ref = settings_.Read(kRefPictureKey);
+  saveGlowPass = settings_.Read(kGlowPassKey) == "1";
   inputOpen.fileName = in;
   outputSave.fileName = out;
   uraOpen.fileName = ref;

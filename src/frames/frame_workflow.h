@@ -14,6 +14,7 @@
 #include "frames/frame_strokes.h"
 #include "frames/picture_store.h"
 #include "frames/read_ahead.h"
+#include "raster/glow_layer.h"
 #include "frames/settings_file.h"
 #include "history/history.h"
 #include "strokefile/journal.h"
@@ -63,6 +64,10 @@ class FrameWorkflow {
   bool saveAnd = true;
   bool smoothing = true;
   bool saveOnlyEffects = false;
+  // "光のみも保存": every save also writes the glow pass beside the output (NAME.glow.exr), the
+  // smoothed strokes without a ceiling. A per-user setting, kept in the settings file.
+  bool saveGlowPass = false;
+  void GlowPassClick(bool checked);
   FrameButtons buttons;
   // InputOpen, UraOpen and OutputSave.
   FileDialog inputOpen;
@@ -159,6 +164,9 @@ class FrameWorkflow {
                   const AbandonedJournal* chosen = nullptr);
   bool FileExists(const std::string& name) const;
 
+  // The glow pass of a save and the effect layer drawn beside it, kept while the setting is on.
+  GlowLayer glow_;
+  Layer glowScratch_;
   // Scratch layers of the save, kept from one save to the next: the smoothed effects and the
   // output. Fresh 4K layers would cost their page faults at every step; after a save the
   // output and the input swap places, so the input's memory is the next output's.

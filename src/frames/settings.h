@@ -17,6 +17,8 @@ inline constexpr std::string_view kInputPictureKey = "InputPictureName";
 inline constexpr std::string_view kOutputPictureKey = "OutputPictureName";
 inline constexpr std::string_view kRefPictureKey = "RefPictureName";
 inline constexpr std::string_view kLeadsKey = "Leads";
+// "光のみも保存": every save also writes the glow pass beside the output ("1"), or not.
+inline constexpr std::string_view kGlowPassKey = "GlowPass";
 
 // Longest value a read returns; the rest of a longer value is dropped.
 inline constexpr std::size_t kMaxSettingLength = 1023;

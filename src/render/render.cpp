@@ -112,7 +112,8 @@ RenderTarget RenderTargetFor(const std::string& file) {
 }
 
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                        bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers,
+                        GlowPass pass) {
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
@@ -133,7 +134,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   // A frame lit in place is drawn onto the original its first save kept.
   const std::string& input =
       stored.info.inputOriginal.empty() ? stored.info.inputName : stored.info.inputOriginal;
-  if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input)) {
+  if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input) &&
+      (pass == GlowPass::kNone ||
+       OutputUpToDate({GlowPassPath(target.output, pass), target.strokes}, input))) {
     return FrameStatus::kSkipped;
   }
   if (input.empty() || !pictures.Exists(input))
@@ -172,6 +175,14 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   }
   Pen drawing;
   DrawContext ctx(drawing);
+  if (pass != GlowPass::kNone) {
+    if (layers.glow.Width() != source.Width() || layers.glow.Height() != source.Height()) {
+      layers.glow = GlowLayer(source.Width(), source.Height());
+    } else {
+      layers.glow.Clear();
+    }
+    ctx.glow = &layers.glow;
+  }
   try {
     ReplayHistory(prims, effects, ctx);
   } catch (const std::exception& e) {
@@ -194,6 +205,11 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
       pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
     } else {
       pictures.Save(target.output, *output);
+    }
+    if (pass != GlowPass::kNone) {
+      // Smoothed as the picture was, with the same whole-number steps.
+      if (stored.info.smoothing) SmoothGlow(layers.glow);
+      WriteGlowPass(target.output, pass, layers.glow);
     }
   } catch (const std::exception& e) {
     throw RenderError(MessageOf(e));
@@ -293,6 +309,17 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
       command.skipExisting = true;
     } else if (a == "--json") {
       command.json = true;
+    } else if (is("--pass")) {
+      std::string kind;
+      if (!value("--pass", kind)) return std::nullopt;
+      if (kind == "glow") {
+        command.pass = GlowPass::kExr;
+      } else if (kind == "glow16") {
+        command.pass = GlowPass::kPng16;
+      } else {
+        why = "--pass takes glow or glow16, not \"" + kind + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--help" || a == "-h") {
       command.help = true;
       return command;
@@ -387,7 +414,7 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
       std::optional<Message> failure;
       FrameStatus status = FrameStatus::kWritten;
       try {
-        status = RenderFrame(target, pen, command->skipExisting, pictures, layers);
+        status = RenderFrame(target, pen, command->skipExisting, pictures, layers, command->pass);
       } catch (const std::exception& e) {
         failure = MessageOf(e);
       }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "frames/frame_glow.h"
 #include "frames/picture_store.h"
 #include "pens/pen_state.h"
 
@@ -42,9 +43,10 @@ enum class FrameStatus { kWritten, kSkipped };
 // only when a frame's size differs: fresh picture-sized memory for every frame costs page
 // faults, and two jobs faulting in one process wait on each other.
 struct RenderLayers {
-  Layer source;   // the input, read straight into place
-  Layer effects;  // the strokes drawn
-  Layer output;   // the input with the smoothed effects added
+  Layer source;    // the input, read straight into place
+  Layer effects;   // the strokes drawn
+  Layer output;    // the input with the smoothed effects added
+  GlowLayer glow;  // the glow pass, when one is asked for
 };
 
 // Renders one frame in a job's `layers`. With `skipExisting`, a frame is left alone (kSkipped)
@@ -53,8 +55,11 @@ struct RenderLayers {
 // `pen` (a file recording none matches no pen). Throws
 // RenderError (nothing written) when its stroke file or input is missing or unreadable, the
 // input's pixels are not those the strokes were drawn on, or the output cannot be written.
+// With `pass`, the glow pass is written beside the output too (frames/frame_glow.h), and a frame
+// is skipped only when its pass is up to date as well.
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                        bool skipExisting, PictureStore& pictures, RenderLayers& layers);
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers,
+                        GlowPass pass = GlowPass::kNone);
 
 // A range of frame numbers: FIRST-LAST[:STEP].
 struct FrameRange {
@@ -99,6 +104,7 @@ struct RenderCommand {
   std::optional<FrameRange> frames;  // then `files` holds the one file naming the sequence
   bool skipExisting = false;
   bool json = false;
+  GlowPass pass = GlowPass::kNone;  // --pass glow (EXR) or glow16 (16-bit PNG)
   bool help = false;  // --help: the usage on standard output, nothing else done
   std::vector<std::string> files;
 };
@@ -111,6 +117,9 @@ inline constexpr const char* kRenderUsage =
     "                   sequence FILE belongs to, named as the frame step buttons name them\n"
     "  --skip-existing  leave a frame whose output is not older than its stroke file and its\n"
     "                   input and was last rendered with the same --pen (or none)\n"
+    "  --pass glow      also write the glow pass beside each output, NAME.glow.exr: the\n"
+    "                   smoothed strokes as half floats, unclamped (1.0 = 255)\n"
+    "  --pass glow16    the same as a 16-bit PNG, NAME.glow.png, clamped at 1.0\n"
     "  --json           report each finished frame on standard output as one JSON line\n"
     "                   (frame, file, status, ms, reason); the summary goes to standard error\n"
     "  --jobs N         frames rendered at once (default: one per core)\n"

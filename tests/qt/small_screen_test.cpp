@@ -1,6 +1,7 @@
 // A picture whose window would not fit the screen, on an offscreen screen of 800 x 600: the
 // window keeps to the screen and the drawing area scrolls. Sets up its own platform, so it runs
 // as a program of its own.
+#include <algorithm>
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -144,12 +145,13 @@ class SmallScreenTest : public QObject {
     QCOMPARE(Form().verticalScroll->maximum(), 1800 - Core().view.port.height);
     SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, -360));
     QCOMPARE(Form().zoomRate->text(), QStringLiteral("0.25"));
-    // 300 x 225 fits: the whole picture, no bars, and the window follows the fit rule again.
+    // 300 x 225 fits: the whole picture, no bars, and the window follows the fit rule again, as
+    // tall as its left column needs where the rule gives less.
     QVERIFY(!Form().horizontalScroll->isVisible());
     QVERIFY(!Form().verticalScroll->isVisible());
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
-    QCOMPARE(Form().size(), QSize(300 + 41 + 93, 225 + 41 + 125));
+    QCOMPARE(Form().size(), QSize(300 + 41 + 93, std::max(225 + 41 + 125, Form().ColumnHeight())));
   }
 };
 

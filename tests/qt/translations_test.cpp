@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "app/wrapped_controls.h"
 #include "app/qt_shell.h"
 #include "base/text_file.h"
 #include "frames/frame_workflow.h"
@@ -155,8 +156,9 @@ class TranslationsTest : public QObject {
   }
 
   // The English windows are the Japanese ones' size, every caption has no more room than its
-  // Japanese one had (its control's width, or the Japanese text's when that was wider already),
-  // and the accelerators are the same letters.
+  // Japanese one had (its control's width, or the Japanese text's when that was wider already) or,
+  // for the captions that wrap, fits its control wrapped, and the accelerators are the same
+  // letters.
   void englishKeepsLayoutAndAccelerators() {
     Windows japanese(Language::Japanese);
     std::map<QString, std::pair<int, QChar>> room;  // object name -> (room, accelerator)
@@ -177,13 +179,25 @@ class TranslationsTest : public QObject {
       for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (b->window() != window) continue;
         const auto& [space, accelerator] = room.at(window->objectName() + b->objectName());
+        QCOMPARE(Accelerator(b->text()), accelerator);
+        // A caption that wraps fits in its control's height, wrapped at its width.
+        int wrapped = -1;
+        if (const auto* w = qobject_cast<WrapButton*>(b)) wrapped = w->HeightFor(w->width());
+        if (const auto* w = qobject_cast<WrapCheck*>(b)) wrapped = w->HeightFor(w->width());
+        if (wrapped >= 0) {
+          QVERIFY2(wrapped <= b->height(),
+                   qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4 px")
+                                  .arg(b->objectName(), b->text())
+                                  .arg(wrapped)
+                                  .arg(b->height())));
+          continue;
+        }
         const int text = b->fontMetrics().horizontalAdvance(WithoutAccelerator(b->text()));
         QVERIFY2(text <= space,
                  qPrintable(QStringLiteral("%1 %2: \"%3\" is %4 px, room %5 px")
                                 .arg(window->objectName(), b->objectName(), b->text())
                                 .arg(text)
                                 .arg(space)));
-        QCOMPARE(Accelerator(b->text()), accelerator);
       }
     }
   }

@@ -50,4 +50,9 @@ std::string EnglishText(const Message& message) {
   });
 }
 
+QString EnglishOf(const char* context, const char* source) {
+  const QString text = English().translate(context, source);
+  return text.isEmpty() ? QString::fromUtf8(source) : text;
+}
+
 }  // namespace shinestroke

@@ -39,5 +39,8 @@ QString Translate(const Message& message);
 // A core text in English whatever the interface's language, for output that scripts read. Safe
 // to call from any thread.
 std::string EnglishText(const Message& message);
+// A window's text (`context` as the window's translate calls name it) in English whatever the
+// interface's language: a window laid out for its longer language reads it.
+QString EnglishOf(const char* context, const char* source);
 
 }  // namespace shinestroke

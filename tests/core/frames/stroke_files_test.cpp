@@ -482,3 +482,51 @@ TEST_F(FolderSync, AFolderThatCannotBeSyncedIsSaidNotCalledAFailedSave) {
 
 }  // namespace
 }  // namespace shinestroke
+
+namespace shinestroke {
+namespace {
+
+// "光のみも保存": each save also writes the glow pass beside the output; the setting is kept for
+// the next start. A pass that cannot be written is said, and the save stands.
+TEST_F(StrokeFiles, TheGlowPassIsSavedBesideTheOutputWhileTicked) {
+  const std::string in = Picture("in.bmp", 90), out = Path("out.bmp");
+  const std::string pass = out + ".glow.exr";
+  Open(in, out);
+  DrawEverything();
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_FALSE(std::filesystem::exists(pass));
+
+  app.Handle([&] { app.frames.GlowPassClick(true); });
+  app.Handle([&] { app.frames.NextIOClick(); });  // the strokes came back with the frame
+  ASSERT_TRUE(std::filesystem::exists(pass));
+  EXPECT_EQ(ReadBytes(pass).substr(0, 4), std::string("\x76\x2f\x31\x01", 4));  // EXR's magic
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // Kept for the next start.
+  testing::FakeScreen screen2;
+  testing::FakeDialogs dialogs2;
+  testing::BmpFiles pictures2;
+  App next(Services{screen2, dialogs2, pictures2}, Exe());
+  next.CreateWindows();
+  next.FormShow();
+  EXPECT_TRUE(next.frames.saveGlowPass);
+
+  // A pass that cannot be written: said; the picture and its strokes are saved all the same.
+  std::filesystem::remove(pass);
+  std::filesystem::create_directory(pass);
+  const std::string before = ReadBytes(out);
+  DrawEverything(3, 3);
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find(pass), std::string::npos);
+  EXPECT_NE(ReadBytes(out), before);
+
+  app.Handle([&] { app.frames.GlowPassClick(false); });
+  std::filesystem::remove(pass);
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_FALSE(std::filesystem::exists(pass));
+}
+
+}  // namespace
+}  // namespace shinestroke
