@@ -301,6 +301,26 @@ TEST(CircleWithControls, ThicknessTextDecidesTheStampAfterwards) {
   }
 }
 
+// A circle drawn while the thickness text holds a value not yet committed commits it, as Enter
+// would have before the circle: later strokes are drawn and recorded at that thickness, so that
+// a replay of the history draws them as they were drawn.
+TEST_F(GesturesTest, ACircleCommitsTheTypedThickness) {
+  app.pens.controls.thickness = "12";  // typed, no Enter
+  Run({Down(R, kNone, 60, 60), Move(kNone, 65, 60), Up(R, kNone, 65, 60)});
+  EXPECT_EQ(app.pens.controls.thickness, "12");
+  EXPECT_EQ(app.pen.StampImage().Width(), 12);
+  EXPECT_EQ(app.pen.Current().thickness, 12);
+  Run({Down(L, kNone, 20, 150), Move(kNone, 100, 150), Up(L, kNone, 100, 150)});
+  ASSERT_EQ(app.history.prims.size(), 2u);
+  // Both recorded with the committed thickness, the circle too, as after Enter.
+  EXPECT_EQ(app.history.prims[0]->Pen->thickness, 12);
+  EXPECT_EQ(app.history.prims[1]->Pen->thickness, 12);
+  const Layer drawn = app.layers.effect;
+  app.ReplayHistory();
+  EXPECT_TRUE(testing::LayersEqual(drawn, app.layers.effect));
+  EXPECT_EQ(app.pens.controls.thickness, "12");
+}
+
 TEST(CircleWithControls, AnImpossibleCircleLeavesTheTextAsItWas) {
   Pen pen;
   DrawContext ctx{pen};
