@@ -379,8 +379,9 @@ class Session {
   }
   // Typed into the thickness field and not committed: the field has no change handler.
   void TypeThickness() {
-    static constexpr std::array<const char*, 8> kOdd = {"abc", "-3", " 12", "07",
-                                                        "$0C", "",   "5 ", "0"};
+    // 100000 is too large for a stamp: committing it, or a circle, fails and changes nothing.
+    static constexpr std::array<const char*, 9> kOdd = {"abc", "-3", " 12", "07",    "$0C",
+                                                        "",    "5 ", "0",   "100000"};
     const std::string text =
         rng_.Chance(75) ? std::to_string(rng_.Between(1, 40)) : std::string(rng_.Pick(kOdd));
     log_.push_back("type thickness '" + text + "'");
@@ -396,9 +397,11 @@ class Session {
         return Event("thickness key", [this] { app_.pens.ThicknessKeyPress('7'); });
     }
   }
-  // The step buttons, kept to stamps of modest size.
+  // The step buttons, kept to stamps of modest size (halving 100000 a few times would reach a
+  // stamp that can be had but takes long to render).
   void StepThickness() {
     const long long now = ParseIntOr0(app_.pens.controls.thickness);
+    if (now > 60) return;
     switch (rng_.Below(4)) {
       case 0:
         if (now < 40) return Event("X2", [this] { app_.pens.Mul2Click(); });
