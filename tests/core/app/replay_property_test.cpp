@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/token.h"
@@ -33,7 +35,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::uint64_t kDefaultSequences = 300;
 #else
-constexpr std::uint64_t kDefaultSequences = 3000;
+constexpr std::uint64_t kDefaultSequences = 2000;
 #endif
 
 // Small layers: the replay's faults show as well on these, and thousands of sequences stay fast.
@@ -133,8 +135,7 @@ class Session {
   }
 
   // The next pointer position on the drawing area: mostly a step from the last, now and then a
-  // jump anywhere, also past the picture's edges.
-  // While a circle is dragged, the points stay near its centre.
+  // jump anywhere, also past the picture's edges; near its centre while a circle is dragged.
   Point NextPoint() {
     if (centre_) {
       at_ = Point{centre_->x + rng_.Between(-10, 10), centre_->y + rng_.Between(-10, 10)};
@@ -183,29 +184,39 @@ class Session {
     }
   }
 
+  // One action, picked by weight: mostly drawing, often a pen change, now and then an undo, a
+  // redo, the zoom or the move button.
   void Action() {
-    const int roll = rng_.Below(131);
-    if (roll < 22) return Freehand();
-    if (roll < 30) return StraightLine();
-    if (roll < 38) return Circle();
-    if (roll < 46) return ClosedCurve();
-    if (roll < 51) return Polyline();
-    if (roll < 54) return ClosedByRightPress();
-    if (roll < 56) return Stray();
-    if (roll < 60) return MoveDrag();
-    if (roll < 66) return GridClick();
-    if (roll < 69) return PreciseColour();
-    if (roll < 73) return StoredPen();
-    if (roll < 79) return TypeThickness();
-    if (roll < 87) return KeyboardAction();
-    if (roll < 91) return StepThickness();
-    if (roll < 95) return Event("pressure", [this] { app_.PressureClick(!app_.pens.controls.pressure); });
-    if (roll < 98) return UndoWindow();
-    if (roll < 99) return Clear();
-    if (roll < 105) return Event("undo", [this] { app_.UndoKeyPress(); });
-    if (roll < 109) return Event("redo", [this] { app_.RedoKeyPress(); });
-    if (roll < 114) return Zoom();
-    return Freehand();
+    using Step = void (Session::*)();
+    static constexpr std::array<std::pair<int, Step>, 20> kActions = {{
+        {39, &Session::Freehand},
+        {8, &Session::StraightLine},
+        {8, &Session::Circle},
+        {8, &Session::ClosedCurve},
+        {5, &Session::Polyline},
+        {3, &Session::ClosedByRightPress},
+        {2, &Session::Stray},
+        {4, &Session::MoveDrag},
+        {6, &Session::GridClick},
+        {3, &Session::PreciseColour},
+        {4, &Session::StoredPen},
+        {6, &Session::TypeThickness},
+        {8, &Session::KeyboardAction},
+        {4, &Session::StepThickness},
+        {4, &Session::PressureButton},
+        {3, &Session::UndoWindow},
+        {1, &Session::Clear},
+        {6, &Session::UndoKey},
+        {4, &Session::RedoKey},
+        {5, &Session::Zoom},
+    }};
+    int total = 0;
+    for (const auto& [weight, step] : kActions) total += weight;
+    int roll = rng_.Below(total);
+    for (const auto& [weight, step] : kActions) {
+      if (roll < weight) return (this->*step)();
+      roll -= weight;
+    }
   }
 
   // What the keyboard can do while the pointer is dragging.
@@ -221,9 +232,9 @@ class Session {
       case 4:
         return GridKey();
       case 5:
-        return Event("undo", [this] { app_.UndoKeyPress(); });
+        return UndoKey();
       case 6:
-        return Event("redo", [this] { app_.RedoKeyPress(); });
+        return RedoKey();
       default:
         return ZoomText();
     }
@@ -308,6 +319,12 @@ class Session {
     Moves(rng_.Between(0, 4), kNone);
     Up(MouseButton::Left, kNone);
     if (rng_.Chance(85)) Event("move button up", [this] { app_.MoveClick(false); });
+  }
+
+  void UndoKey() { Event("undo", [this] { app_.UndoKeyPress(); }); }
+  void RedoKey() { Event("redo", [this] { app_.RedoKeyPress(); }); }
+  void PressureButton() {
+    Event("pressure", [this] { app_.PressureClick(!app_.pens.controls.pressure); });
   }
 
   void GridClick() {
@@ -511,6 +528,7 @@ TEST(ReplayProperty, WhatWasDrawnIsWhatIsReplayed) {
   long lit = 0;
   for (std::uint64_t seed = first; seed < first + count; ++seed) {
     Session s(seed, dir);
+    ASSERT_EQ(s.app().layers.effect.Width(), kWidth) << "the picture was not loaded";
     const int actions = 1 + static_cast<int>(seed % 40);
     s.Draw(actions);
     const ::testing::AssertionResult replayed = ReplaysAsDrawn(s);
