@@ -31,6 +31,9 @@ class NullDialogs : public UserDialogs {
   std::optional<ColorValue> PickColor(ColorValue) override { return std::nullopt; }
   bool RunFileDialog(FileDialog&) override { return false; }
   bool RunUndoWindow() override { return true; }
+  RecoveryChoice ChooseRecovery(const Message&, const std::vector<RecoveryItem>&) override {
+    return {};
+  }
   std::string error;
   std::string message;
 };

@@ -623,6 +623,28 @@
         <source>不明なエラーです</source>
         <translation>Unknown error</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; は書き込みましたが、フォルダーを同期できません。
+%2</source>
+        <translation>&quot;%1&quot; was written, but its folder could not be synced.
+%2</translation>
+    </message>
+    <message>
+        <source>ファイル &quot;%1&quot; の控えを作れません: %2</source>
+        <translation>Cannot keep a backup of &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>使えなかったストロークファイル &quot;%1&quot; を &quot;%2&quot; として残しました。</source>
+        <translation>The stroke file &quot;%1&quot;, which could not be used, was kept as &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>入力画像 &quot;%1&quot; がないため、描画を復元できません。記録は残してあります。</source>
+        <translation>The input picture &quot;%1&quot; is missing, so the drawing cannot be restored. Its record is kept.</translation>
+    </message>
+    <message>
+        <source>名前がありません</source>
+        <translation>The name is missing</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>
@@ -653,6 +675,37 @@
     <message>
         <source>名前を付けて保存</source>
         <translation>Save as...</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryDialog</name>
+    <message>
+        <source>描画の復元</source>
+        <translation>Restore drawing</translation>
+    </message>
+    <message>
+        <source>コマ</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>ストローク数</source>
+        <translation>Strokes</translation>
+    </message>
+    <message>
+        <source>最後に描いた日時</source>
+        <translation>Last drawn</translation>
+    </message>
+    <message>
+        <source>復元(&amp;R)</source>
+        <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>後で(&amp;L)</source>
+        <translation>&amp;Later</translation>
+    </message>
+    <message>
+        <source>破棄(&amp;D)</source>
+        <translation>&amp;Discard</translation>
     </message>
 </context>
 <context>

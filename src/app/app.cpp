@@ -23,7 +23,7 @@ App::App(const Services& services, const std::string& executablePath,
       screen_(services.screen),
       dialogs_(services.dialogs) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
-  frames.replayHistory = [this] { RebuildEffects(); };
+  frames.strokes.replayHistory = [this] { RebuildEffects(); };
   gestures.replayHistory = [this] { ReplayHistory(); };
 }
 
@@ -49,18 +49,6 @@ void App::Handle(const std::function<void()>& body) noexcept {
   SyncOnion();
 }
 
-void App::StartJournal(const std::string& folder) {
-  if (folder.empty()) return;
-  try {
-    journal_ = std::make_unique<Journal>(folder);
-  } catch (const std::exception& e) {
-    dialogs_.ShowMessage(
-        Message(QT_TRANSLATE_NOOP(
-                    "Messages", "描画の記録を始められません。異常終了すると描画が失われます。\n%1"),
-                MessageOf(e)));
-  }
-}
-
 void App::SyncOnion() noexcept {
   try {
     frames.RefreshOnion();
@@ -71,46 +59,8 @@ void App::SyncOnion() noexcept {
 }
 
 void App::SyncJournal() noexcept {
-  if (!journal_ || gestures.gestureMode != Gestures::kIdle) return;
-  try {
-    journal_->Sync(frames.CurrentFrame(), history.prims);
-  } catch (const std::exception& e) {
-    journal_.reset();
-    try {
-      dialogs_.ShowError(Message(
-          QT_TRANSLATE_NOOP("Messages",
-                            "描画の記録を続けられません。異常終了すると描画が失われます。\n%1"),
-          MessageOf(e)));
-    } catch (...) {
-    }
-  } catch (...) {
-    journal_.reset();
-  }
-}
-
-void App::OfferJournalRestore() {
-  if (!journal_) return;
-  const std::string& own = journal_->Path();
-  std::vector<Message> problems;
-  const std::vector<AbandonedJournal> left =
-      FindAbandonedJournals(own.substr(0, own.rfind('/')), problems);
-  for (const Message& problem : problems) dialogs_.ShowMessage(problem);
-  const JournalFrame frame = frames.CurrentFrame();
-  bool offered = false;
-  for (const AbandonedJournal& j : left) {
-    const bool empty = j.contents.strokes.entries.empty();
-    if (!empty && !(j.contents.frame == frame)) continue;  // kept for the input it belongs to
-    if (!empty && !offered) {
-      offered = true;
-      if (dialogs_.Confirm(kJournalQuestion, ConfirmButtons::YesNo)) {
-        history.ClearHistory();
-        RestoreHistory(j.contents.strokes, history.prims, history.pens);
-        RebuildEffects();
-        view.ComposeView();
-      }
-    }
-    std::remove(j.path.c_str());
-  }
+  if (gestures.gestureMode != Gestures::kIdle) return;
+  frames.strokes.SyncJournal(frames.Names());
 }
 
 void App::CreateWindows() {
@@ -139,10 +89,9 @@ void App::FormCreate() {
   caption = std::string(kCaption);
 }
 
-void App::FormShow() {
+void App::FormShow(const std::string& picture) {
   gestures.anchorPoint.reset();
-  frames.FormShow();
-  OfferJournalRestore();
+  frames.FormShow(picture);
 }
 
 void App::FormClose() {

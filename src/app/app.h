@@ -85,9 +85,10 @@ class App {
   // The main window's creation: every layer at the drawing area's size, black; the default pen
   // rendered and captured; the caption.
   void FormCreate();
-  // The main window's first showing: no anchor, names restored from the settings, pictures
-  // loaded, buttons updated, view composed.
-  void FormShow();
+  // The main window's first showing: no anchor; the frames a program that is gone left unsaved
+  // offered back; else `picture` (named on the command line) opened, or the names restored from
+  // the settings and the pictures loaded; buttons updated, view composed.
+  void FormShow(const std::string& picture = {});
   // The main window closes: history and pen copies released, layers freed. Nothing is saved.
   void FormClose();
 
@@ -114,9 +115,8 @@ class App {
 
   // Keeps a stroke journal in `folder` from now on, so that a crash loses no stroke; the next
   // start offers the strokes back. Before FormShow, which makes the offer.
-  void StartJournal(const std::string& folder);
-  static constexpr std::string_view kJournalQuestion = QT_TRANSLATE_NOOP(
-      "Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
+  void StartJournal(const std::string& folder) { frames.strokes.StartJournal(folder); }
+  static constexpr std::string_view kJournalQuestion = FrameStrokes::kJournalQuestion;
 
   // The Undo and Clear buttons are enabled while the history holds an entry.
   bool UndoEnabled() const { return !history.prims.empty(); }
@@ -124,15 +124,11 @@ class App {
 
  private:
   // The journal brought level with the history, unless a gesture is under way (its entries are
-  // synced when it ends). A journal that fails is reported and dropped.
+  // synced when it ends).
   void SyncJournal() noexcept;
   // The previous frame's outlines brought level with the output name and the zoom.
   void SyncOnion() noexcept;
-  // At start-up: the strokes of a journal left by a program that is gone, for the input just
-  // restored, offered back.
-  void OfferJournalRestore();
 
-  std::unique_ptr<Journal> journal_;
   Screen& screen_;
   UserDialogs& dialogs_;
 };

@@ -157,11 +157,8 @@ int main(int argc, char** argv) {
   StepProbe stepProbe(shell.Form().drawable);
   if (std::getenv("SHINESTROKE_STEP_PROBE") != nullptr) app.installEventFilter(&stepProbe);
   shell.Core().StartJournal(shinestroke::JournalFolder());
-  shell.Show();
-  if (!options.picture.isEmpty()) {
-    shinestroke::App& core = shell.Core();
-    core.Handle([&] { core.frames.OpenInputPicture(options.picture.toStdString()); });
-    shell.Sync();
-  }
+  // A picture named on the line opens at the first showing, after what a crash left unsaved was
+  // offered back, so that a restore is not cleared by loading it again.
+  shell.Show(options.picture.toStdString());
   return app.exec();
 }

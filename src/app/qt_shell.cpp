@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "app/recovery_dialog.h"
 #include "app/translations.h"
 
 namespace shinestroke {
@@ -134,6 +135,14 @@ bool QtDialogs::RunFileDialog(FileDialog& d) {
   return true;
 }
 
+RecoveryChoice QtDialogs::ChooseRecovery(const Message& question,
+                                         const std::vector<RecoveryItem>& items) {
+  RecoveryDialog dialog(DialogParent(*this), Translate(question), items);
+  dialog.setFont(ShinestrokeFont());
+  dialog.exec();
+  return dialog.Choice();
+}
+
 bool QtDialogs::RunUndoWindow() {
   if (undo == nullptr) return false;
   if (beforeUndoWindow) beforeUndoWindow();
@@ -171,11 +180,11 @@ void Shell::Handle(const std::function<void()>& handler) {
   });
 }
 
-void Shell::Show() {
+void Shell::Show(const std::string& picture) {
   form_->show();
   if (!shown_) {
     shown_ = true;
-    Handle([&] { app_->FormShow(); });
+    Handle([&] { app_->FormShow(picture); });
   }
 }
 

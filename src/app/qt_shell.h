@@ -51,6 +51,8 @@ class QtDialogs : public UserDialogs {
   std::optional<ColorValue> PickColor(ColorValue initial) override;
   bool RunFileDialog(FileDialog& dialog) override;
   bool RunUndoWindow() override;
+  RecoveryChoice ChooseRecovery(const Message& question,
+                                const std::vector<RecoveryItem>& items) override;
 };
 
 // "description|pattern|..." as Qt's "description (patterns)" filters, descriptions kept.
@@ -72,8 +74,9 @@ class Shell : public QObject {
   PenListToolWindow& PenList() { return *penList_; }
   QtScreen& Display() { return screen_; }
 
-  // Shows the main window; its first showing restores the last session's pictures.
-  void Show();
+  // Shows the main window; its first showing offers back what a crash left unsaved, then opens
+  // `picture` (named on the command line) or restores the last session's pictures.
+  void Show(const std::string& picture = {});
   // Redraws every widget from the core's state; runs inside Handle.
   void Sync();
 

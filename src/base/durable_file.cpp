@@ -165,7 +165,14 @@ void PendingFile::Commit() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
   committed_ = true;
   temp_.clear();
-  SyncFolder(RealFolderOf(target_), shown_);
+  try {
+    SyncFolder(RealFolderOf(target_), shown_);
+  } catch (const FileError& e) {
+    throw FolderNotSynced(
+        Message(QT_TRANSLATE_NOOP("Messages",
+                                  "\"%1\" は書き込みましたが、フォルダーを同期できません。\n%2"),
+                shown_, e.message()));
+  }
 }
 
 void ReplaceFileDurably(const std::string& path, std::string_view bytes) {

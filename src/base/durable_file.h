@@ -15,7 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_file.h"
+
 namespace shinestroke {
+
+// The file was replaced, but its folder could not be synced afterwards: the new file is in
+// place and complete, only a power cut could still bring back the old name's entry. A save that
+// gets this has happened; the caller says so rather than calling the save failed.
+class FolderNotSynced : public FileError {
+ public:
+  using FileError::FileError;
+};
 
 // Our temporary files: a name starting with this and ending in kTempSuffix.
 inline constexpr std::string_view kTempPrefix = ".shinestroke-";
@@ -40,7 +50,7 @@ class PendingFile {
   // Syncs and closes the temporary file; Commit does it when it has not been done.
   void Finish();
   // Renames the file over the target and syncs the folder. Throws FileError; after a failed
-  // rename the target is as it was.
+  // rename the target is as it was. Throws FolderNotSynced when only the folder's sync failed.
   void Commit();
 
   // The file the bytes will replace (a symbolic link's destination).

@@ -33,62 +33,13 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 }  // namespace
 
-// The next input, read on a second thread while this one writes the output: the save spends
-// most of its time waiting for the disk to sync, and the read then costs the step nothing. The
-// picture is used only when it was read whole and its file is still the one read (the save may
-// have replaced it, under this name or another); otherwise the input is loaded as usual, which
-// also reports any failure. The thread is joined on every way out.
-class FrameWorkflow::ReadAhead {
- public:
-  // Reads into `scratch`'s memory when the picture has its size.
-  ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch)
-      : pictures_(pictures),
-        name_(std::move(name)),
-        version_(pictures.FileVersion(name_)),
-        picture_(std::move(scratch)) {
-    if (version_ == 0) return;
-    try {
-      thread_ = std::thread([this] {
-        try {
-          pictures_.LoadReusing(name_, picture_);
-          read_ = true;
-        } catch (...) {
-          // Left to the load on the user interface's thread, which says what went wrong.
-        }
-      });
-    } catch (const std::system_error&) {
-      // No second thread: the input is loaded after the save, as without reading ahead.
-    }
-  }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  // The picture of `name`, when it was read ahead and its file has not changed since.
-  std::optional<Layer> Take(const std::string& name) {
-    if (thread_.joinable()) thread_.join();
-    if (!read_ || name != name_ || pictures_.FileVersion(name_) != version_) return std::nullopt;
-    read_ = false;
-    return std::move(picture_);
-  }
-
- private:
-  PictureStore& pictures_;
-  const std::string name_;
-  const std::uint64_t version_;
-  Layer picture_;
-  bool read_ = false;
-  std::thread thread_;
-};
-
 FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view,
                              PictureStore& pictures, UserDialogs& dialogs,
                              SettingsFile& settings)
     : inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
       uraOpen(PictureDialog(FileDialog::Kind::OpenPicture, false, false)),
       outputSave(PictureDialog(FileDialog::Kind::SavePicture, false, true)),
+      strokes(layers, history, pictures, dialogs),
       layers_(layers),
       history_(history),
       view_(view),
@@ -112,16 +63,18 @@ void FrameWorkflow::UpdateFrameButtons() {
 
 void FrameWorkflow::LoadSourceImage(const std::string& name) { LoadSource(name, nullptr, false); }
 
-void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack) {
+void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack,
+                               const AbandonedJournal* chosen) {
   if (!FileExists(name)) return;
+  const std::string from = strokes.PixelSource(name, outputFilen.text);
   std::optional<Layer> read;
-  if (ahead != nullptr) read = ahead->Take(name);
+  if (ahead != nullptr) read = ahead->Take(from);
   if (read) {
     // The picture replaced (the output just written) is the next read's scratch layer.
     spare_ = std::move(layers_.source);
     layers_.source = std::move(*read);
   } else {
-    pictures_.Load(name, layers_.source);
+    pictures_.Load(from, layers_.source);
   }
   const int w = layers_.source.Width();
   const int h = layers_.source.Height();
@@ -133,55 +86,7 @@ void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool e
   layers_.effect.Resize(w, h);
   if (!effectBlack) FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
-  loadedInput_ = name;
-  checksumValid_ = false;
-  RestoreStrokes();
-}
-
-std::uint64_t FrameWorkflow::SourceChecksum() {
-  if (!checksumValid_) {
-    sourceChecksum_ = PixelChecksum(layers_.source);
-    checksumValid_ = true;
-  }
-  return sourceChecksum_;
-}
-
-JournalFrame FrameWorkflow::CurrentFrame() {
-  return {layers_.source.Width(), layers_.source.Height(), SourceChecksum(), loadedInput_};
-}
-
-void FrameWorkflow::RestoreStrokes() {
-  if (outputFilen.text.empty()) return;
-  const std::string path = outputFilen.text + std::string(kStrokeFileSuffix);
-  StoredStrokes stored;
-  std::optional<std::string> text;
-  try {
-    text = pictures_.ReadBeside(path);
-    if (!text) return;
-    stored = ParseStrokeFile(*text);
-  } catch (const std::exception& e) {
-    // The frame opens without strokes and the file stays as it is, for a newer program or a
-    // closer look; saying so once for each content of the file is enough.
-    const std::string seen =
-        path + '\n' + std::to_string(std::hash<std::string>()(text.value_or("")));
-    if (reportedStrokeFiles_.insert(seen).second) {
-      dialogs_.ShowMessage(
-          Message(QT_TRANSLATE_NOOP(
-                      "Messages",
-                      "ストロークファイル \"%1\" を読み込めません。ストロークなしで開きます。\n%2"),
-                  path, MessageOf(e)));
-    }
-    return;
-  }
-  const Layer& source = layers_.source;
-  // Strokes belong to the pixels they were drawn on: an output saved over its own input
-  // already holds them, and an input changed since is another picture.
-  if (stored.info.width != source.Width() || stored.info.height != source.Height() ||
-      stored.info.inputChecksum != PixelChecksum(source)) {
-    return;
-  }
-  RestoreHistory(stored, history_.prims, history_.pens);
-  if (replayHistory) replayHistory();
+  strokes.FrameLoaded(name, from, outputFilen.text, chosen);
 }
 
 void FrameWorkflow::LoadRefImage(const std::string& name) {
@@ -222,20 +127,8 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
   }
 
-  std::optional<std::string> strokes;
-  if (!history_.prims.empty()) {
-    StoredStrokes stored;
-    stored.info = {source.Width(),    source.Height(), inputFilen.text,
-                   SourceChecksum(), smoothing,       saveOnlyEffects};
-    StoreHistory(history_.prims, stored);
-    strokes = FormatStrokeFile(stored);
-  }
-  const std::string strokesPath = name + std::string(kStrokeFileSuffix);
-  pictures_.SaveWith(name, *written, strokesPath, strokes);
-  if (!saveOnlyEffects) {
-    std::swap(layers_.source, output_);
-    checksumValid_ = false;
-  }
+  strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
+  if (!saveOnlyEffects) std::swap(layers_.source, output_);
   ResetEffectLayer();
 }
 
@@ -319,23 +212,29 @@ void FrameWorkflow::UraRefClick() {
   uraOpen.initialDir = FolderOf(chosen);
 }
 
-void FrameWorkflow::Step(bool forward, Names names) {
-  const bool inputOutput = names != Names::Reference;
-  const bool reference = names != Names::InputOutput;
+void FrameWorkflow::Step(bool forward, Which names) {
+  const bool inputOutput = names != Which::Reference;
+  const bool reference = names != Which::InputOutput;
   std::optional<ReadAhead> ahead;
   const bool save = inputOutput && saveAnd && !outputFilen.text.empty();
   if (save && pictures_.LoadsConcurrently()) {
-    // The name the input will step to; a name that cannot step is left to the renaming below.
-    std::optional<std::string> next;
-    try {
-      next = !HasFrameNumber(inputFilen.text) ? inputFilen.text
-             : forward                        ? NextFrameName(inputFilen.text)
-                                              : PrevFrameName(inputFilen.text);
-    } catch (const std::exception&) {
-    }
+    // The names the input and output will step to; a name that cannot step is left to the
+    // renaming below.
+    const auto stepped = [&](const std::string& name) -> std::optional<std::string> {
+      try {
+        return !HasFrameNumber(name) ? name : forward ? NextFrameName(name) : PrevFrameName(name);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    };
+    const std::optional<std::string> next = stepped(inputFilen.text);
+    const std::optional<std::string> nextOutput = stepped(outputFilen.text);
     // An input the save is about to replace is not worth reading now.
-    if (next && *next != outputFilen.text && FileExists(*next)) {
-      ahead.emplace(pictures_, *next, std::move(spare_));
+    if (next && nextOutput && *next != outputFilen.text && FileExists(*next)) {
+      // Where the next frame's pixels are (its kept original, for a frame lit in place): its
+      // stroke file is not the one the save writes, unless the names do not step.
+      const std::string from = strokes.PixelSource(*next, *nextOutput);
+      if (from != outputFilen.text) ahead.emplace(pictures_, from, std::move(spare_));
     }
   }
   if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
@@ -355,78 +254,14 @@ void FrameWorkflow::Step(bool forward, Names names) {
   view_.ComposeView();
 }
 
-std::optional<StoredStrokes> FrameWorkflow::ReadPreviousStrokes(const std::string& previous) {
-  const std::string name = previous + std::string(kStrokeFileSuffix);
-  const std::optional<std::string> text = pictures_.ReadBeside(name);
-  if (!text) return std::nullopt;
-  try {
-    return ParseStrokeFile(*text);
-  } catch (const StrokeFileError& e) {
-    throw StrokeFileError(e.Line(), Message("\"%1\": %2", name, e.message()));
-  }
-}
+void FrameWorkflow::PrevClick() { Step(false, Which::All); }
+void FrameWorkflow::NextClick() { Step(true, Which::All); }
+void FrameWorkflow::PrevIOClick() { Step(false, Which::InputOutput); }
+void FrameWorkflow::NextIOClick() { Step(true, Which::InputOutput); }
+void FrameWorkflow::PrevUClick() { Step(false, Which::Reference); }
+void FrameWorkflow::NextUClick() { Step(true, Which::Reference); }
 
-void FrameWorkflow::CarryClick() {
-  const std::string& out = outputFilen.text;
-  const std::string previous = HasFrameNumber(out) ? PrevFrameName(out) : out;
-  const std::optional<StoredStrokes> stored =
-      previous == out ? std::nullopt : ReadPreviousStrokes(previous);
-  if (!stored) {
-    dialogs_.Beep();
-    return;
-  }
-  // The strokes where that frame showed them: its moves applied, not carried.
-  PrimList carried;
-  PenStateList carriedPens;
-  RestoreHistory(*stored, carried, carriedPens);
-  for (const auto& e : ResolveMoves(carried)) {
-    if (!e || e->Kind == pkMove) continue;
-    history_.RecordEntry(*e, *e->Pen);
-  }
-  if (replayHistory) replayHistory();
-  view_.ComposeView();
-}
-
-void FrameWorkflow::DispOnionClick(bool checked) {
-  onionShown = checked;
-  onionStale_ = true;  // read again: the file may have changed
-  RefreshOnion();
-  view_.ComposeView();
-}
-
-void FrameWorkflow::RefreshOnion() {
-  const std::string& out = outputFilen.text;
-  std::string previous;
-  if (onionShown && HasFrameNumber(out) && PrevFrameName(out) != out) previous = PrevFrameName(out);
-  if (previous == onionName_ && !onionStale_) return;
-  onionName_ = previous;
-  onionStale_ = false;
-  std::vector<OnionShape> shapes;
-  if (!previous.empty()) {
-    std::optional<StoredStrokes> stored;
-    try {
-      stored = ReadPreviousStrokes(previous);
-    } catch (const StrokeFileError&) {
-      // An unreadable file shows no outlines; carrying it says why.
-    }
-    if (stored) {
-      PrimList prims;
-      PenStateList pens;
-      RestoreHistory(*stored, prims, pens);
-      shapes = OnionOutlines(prims);
-    }
-  }
-  view_.SetOnion(std::move(shapes));
-}
-
-void FrameWorkflow::PrevClick() { Step(false, Names::All); }
-void FrameWorkflow::NextClick() { Step(true, Names::All); }
-void FrameWorkflow::PrevIOClick() { Step(false, Names::InputOutput); }
-void FrameWorkflow::NextIOClick() { Step(true, Names::InputOutput); }
-void FrameWorkflow::PrevUClick() { Step(false, Names::Reference); }
-void FrameWorkflow::NextUClick() { Step(true, Names::Reference); }
-
-void FrameWorkflow::FormShow() {
+void FrameWorkflow::FormShow(const std::string& picture) {
   const std::string in = settings_.Read(kInputPictureKey);
   const std::string out = settings_.Read(kOutputPictureKey);
   const std::string ref = settings_.Read(kRefPictureKey);
@@ -436,15 +271,38 @@ void FrameWorkflow::FormShow() {
   inputOpen.initialDir = FolderOf(in);
   outputSave.initialDir = FolderOf(out);
   uraOpen.initialDir = FolderOf(ref);
-  // The output name first: it says where the input's strokes are kept.
-  SetText(outputFilen, out);
-  if (FileExists(in)) {
-    SetText(inputFilen, in);
-    LoadSourceImage(in);
+
+  // Strokes a program that is gone left unsaved come first: the frame restored opens as it was.
+  std::optional<AbandonedJournal> chosen = strokes.ChooseAtStartup();
+  if (chosen && !FileExists(chosen->contents.frame.inputName)) {
+    dialogs_.ShowMessage(Message(
+        QT_TRANSLATE_NOOP("Messages",
+                          "入力画像 \"%1\" がないため、描画を復元できません。記録は残してあります。"),
+        chosen->contents.frame.inputName));
+    chosen.reset();
   }
-  if (FileExists(ref)) {
-    SetText(uraFilen, ref);
-    LoadRefImage(ref);
+  if (chosen) {
+    const std::string& input = chosen->contents.frame.inputName;
+    const JournalNames names = chosen->contents.names.value_or(JournalNames{input, input});
+    SetText(inputFilen, input);
+    SetText(outputFilen, names.output);
+    SetText(uraFilen, names.reference);
+    LoadRefImage(names.reference);
+    LoadSource(input, nullptr, false, &*chosen);
+  } else if (!picture.empty()) {
+    OpenInputPicture(picture);
+    return;
+  } else {
+    // The output name first: it says where the input's strokes are kept.
+    SetText(outputFilen, out);
+    if (FileExists(in)) {
+      SetText(inputFilen, in);
+      LoadSourceImage(in);
+    }
+    if (FileExists(ref)) {
+      SetText(uraFilen, ref);
+      LoadRefImage(ref);
+    }
   }
   UpdateFrameButtons();
   view_.ComposeView();

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "canvas/view.h"
+#include "frames/frame_strokes.h"
 #include "frames/picture_store.h"
+#include "frames/read_ahead.h"
 #include "frames/settings_file.h"
 #include "history/history.h"
 #include "strokefile/journal.h"
@@ -66,38 +68,37 @@ class FrameWorkflow {
   FileDialog inputOpen;
   FileDialog uraOpen;
   FileDialog outputSave;
-  // Rebuilds the effect layer from the history and shows the last entry's pen in the controls,
-  // as an undo does; set by the layer that owns the pen. Used when a frame reopens with its
-  // strokes.
-  std::function<void()> replayHistory;
+  // Where the frame's strokes come from and go, and the journal.
+  FrameStrokes strokes;
 
   // Step buttons from the three names: any numbered name enables Prev and Next, a numbered input
   // or output PrevIO and NextIO, a numbered reference PrevU and NextU; a non-empty output name
   // enables NextIO in any case.
   void UpdateFrameButtons();
   // Loads the input frame when its file exists (else nothing): fits the window, sizes the other
-  // layers to it, clears the drawing and the history. When the output name in force has a
-  // stroke file drawn on exactly these pixels, its strokes come back as the history and are
-  // drawn. The caller composes.
+  // layers to it, clears the drawing and the history. Its pixels come from the original a save
+  // in place kept, when the output's stroke file names one. Its strokes come back as
+  // FrameStrokes::FrameLoaded decides (a journal, asked; the stroke file; nothing) and are drawn.
+  // The caller composes.
   void LoadSourceImage(const std::string& name);
   // Loads the reference picture when its file exists, at its own size.
   void LoadRefImage(const std::string& name);
   // Writes the output frame: the effects (smoothed when ticked) added onto the input, or the
-  // effects alone, and beside it the stroke file of the history (an empty history removes an
-  // old one); then the drawing and history are cleared and the input holds what was written.
-  // Nothing is written for an empty name. A failed write throws and changes nothing.
+  // effects alone, and beside it the stroke file of the history (FrameStrokes::Save: an empty
+  // history removes an old one of ours); then the drawing and history are cleared and the input
+  // holds what was written. Nothing is written for an empty name. A failed write throws and
+  // changes nothing.
   void SaveOutput(const std::string& name);
   // The effect layer black, the history cleared.
   void ResetEffectLayer();
 
   // The picture the drawing is made on: its size, the checksum of its pixels and the name it
-  // was loaded from (empty before any input).
-  JournalFrame CurrentFrame();
+  // was loaded as (empty before any input).
+  JournalFrame CurrentFrame() { return strokes.CurrentFrame(); }
+  // The three names as they stand.
+  FrameNames Names() const { return {inputFilen.text, outputFilen.text, uraFilen.text}; }
   // The input layer was replaced from outside the workflow (the main window's creation).
-  void SourceChanged() {
-    checksumValid_ = false;
-    loadedInput_.clear();
-  }
+  void SourceChanged() { strokes.SourceChanged(); }
 
   // Enter in a name edit updates the step buttons; other keys do nothing.
   void InputFilenKeyPress(char key);
@@ -140,25 +141,23 @@ class FrameWorkflow {
   void PrevUClick();
   void NextUClick();
 
-  // The main window's first showing, after the gesture anchor is cleared: the three names from
-  // the settings file, the pictures that exist loaded, the buttons updated, the view composed.
-  void FormShow();
+  // The main window's first showing, after the gesture anchor is cleared. First the frames whose
+  // strokes a program that is gone left unsaved are offered in the recovery window; a frame
+  // restored there opens with its three names and its strokes. Otherwise `picture` (named on
+  // the command line) opens as OpenInputPicture opens it, or, when there is none, the three
+  // names come from the settings file and the pictures that exist are loaded. Then the buttons
+  // are updated and the view composed.
+  void FormShow(const std::string& picture = {});
 
  private:
-  enum class Names { All, InputOutput, Reference };
-  void Step(bool forward, Names names);
-  class ReadAhead;
-  // LoadSourceImage, taking the picture from `ahead` when it read this file; `effectBlack`
-  // when the effect layer is known to be black already (just saved).
-  void LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack);
+  enum class Which { All, InputOutput, Reference };
+  void Step(bool forward, Which names);
+  // LoadSourceImage, taking the picture from `ahead` when it read the right file; `effectBlack`
+  // when the effect layer is known to be black already (just saved); `chosen`, the journal
+  // restored at start-up.
+  void LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack,
+                  const AbandonedJournal* chosen = nullptr);
   bool FileExists(const std::string& name) const;
-  // The history back from the output's stroke file, when it belongs to the input just loaded.
-  void RestoreStrokes();
-
-  std::string loadedInput_;
-  std::uint64_t sourceChecksum_ = 0;
-  bool checksumValid_ = false;
-  std::uint64_t SourceChecksum();
 
   // Scratch layers of the save, kept from one save to the next: the smoothed effects and the
   // output. Fresh 4K layers would cost their page faults at every step; after a save the
@@ -168,9 +167,6 @@ class FrameWorkflow {
   // The layer the next input is read ahead into; the input it replaced at the last step.
   Layer spare_;
 
-  // Stroke files already reported as unreadable (name and a hash of the text): each is
-  // reported once.
-  std::set<std::string> reportedStrokeFiles_;
   // The stroke file the outlines were read from; empty when none are shown.
   std::string onionName_;
   bool onionStale_ = false;

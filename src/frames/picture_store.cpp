@@ -1,6 +1,7 @@
 #include "frames/picture_store.h"
 
 #include "base/durable_file.h"
+#include "base/numbered_backup.h"
 #include "base/text_file.h"
 
 namespace shinestroke {
@@ -11,18 +12,24 @@ std::optional<std::string> PictureStore::ReadBeside(const std::string& path) {
 
 void PictureStore::SaveWith(const std::string& path, const Layer& layer,
                             const std::string& besidePath, const std::optional<std::string>& text) {
-  std::optional<PendingFile> beside;
+  // A folder that cannot be synced after a file is in place is said once both are written.
+  std::optional<FolderNotSynced> unsynced;
   if (text) {
-    beside.emplace(besidePath);
-    beside->Write(*text);
-    beside->Finish();
+    try {
+      ReplaceFileDurably(besidePath, *text);
+    } catch (const FolderNotSynced& e) {
+      unsynced = e;
+    }
   }
-  Save(path, layer);
-  if (beside) {
-    beside->Commit();
-  } else {
-    RemoveFileDurably(besidePath);
+  try {
+    Save(path, layer);
+  } catch (const FolderNotSynced& e) {
+    unsynced = e;
   }
+  if (!text) RemoveFileDurably(besidePath);
+  if (unsynced) throw *unsynced;
 }
+
+std::string PictureStore::KeepBackup(const std::string& path) { return KeepNumberedBackup(path); }
 
 }  // namespace shinestroke

@@ -49,12 +49,17 @@ class PictureStore {
   // The text file kept beside a picture (its stroke file); nullopt when there is none. Throws
   // when it exists but cannot be read.
   virtual std::optional<std::string> ReadBeside(const std::string& path);
-  // Save() together with the text file beside it, all or nothing: `text` replaces the file at
-  // `besidePath`, or, when nullopt, an old file there is removed. The text is written in full
-  // before the picture and takes its place after it, so a failure writing either leaves both
-  // as they were.
+  // Save() together with the text file beside it (its stroke file): `text` replaces the file at
+  // `besidePath` first, then the picture is saved, so that the picture can always be rebuilt
+  // from the text; when `text` is nullopt, an old file there is removed after the picture is
+  // saved. A failure writing the text leaves both as they were; a failure saving the picture
+  // leaves the picture as it was. Throws FolderNotSynced, after both are in place, when only a
+  // folder's sync failed.
   virtual void SaveWith(const std::string& path, const Layer& layer, const std::string& besidePath,
                         const std::optional<std::string>& text);
+  // Keeps the file at `path` as it is under its next free numbered backup name (`path.~N~`, see
+  // base/numbered_backup.h) and returns that name; the file stays at `path` too. Throws.
+  virtual std::string KeepBackup(const std::string& path);
 };
 
 }  // namespace shinestroke

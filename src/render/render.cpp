@@ -81,7 +81,9 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
     Fail(target.strokes, e.what());
   }
 
-  const std::string& input = stored.info.inputName;
+  // A frame lit in place is drawn onto the original its first save kept.
+  const std::string& input =
+      stored.info.inputOriginal.empty() ? stored.info.inputName : stored.info.inputOriginal;
   if (input.empty() || !pictures.Exists(input))
     Fail(target.output, "input \"" + input + "\" is missing");
   Layer source;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 #include "base/text_file.h"
@@ -36,21 +37,41 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-void WriteAll(int fd, const std::string& text, const std::string& path) {
+void WriteAll(JournalIo& io, int fd, const std::string& text, const std::string& path) {
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const long n = io.Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), errno);
     }
+    if (n == 0) Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), ENOSPC);
     p += n;
     left -= static_cast<std::size_t>(n);
   }
 }
 
+FileId IdOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+std::string FrameLine(const JournalFrame& frame) {
+  char checksum[24];
+  std::snprintf(checksum, sizeof checksum, "%016" PRIx64, frame.checksum);
+  return "frame " + std::to_string(frame.width) + " " + std::to_string(frame.height) + " " +
+         checksum + " " + EscapeName(frame.inputName) + "\n";
+}
+
+constexpr std::string_view kHeader = "shinestroke-journal 2\n";
+
 }  // namespace
+
+long JournalIo::Write(int fd, const void* data, unsigned long size) {
+  return static_cast<long>(::write(fd, data, size));
+}
+
+int JournalIo::Sync(int fd) { return ::fdatasync(fd); }
 
 std::string JournalFolder() {
   const char* state = std::getenv("XDG_STATE_HOME");
@@ -60,7 +81,7 @@ std::string JournalFolder() {
   return {};
 }
 
-Journal::Journal(const std::string& folder) {
+Journal::Journal(const std::string& folder, JournalIo* io) : io_(io != nullptr ? io : &defaultIo_) {
   MakeFolders(folder);
   std::random_device entropy;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -81,7 +102,13 @@ Journal::Journal(const std::string& folder) {
     ::unlink(path_.c_str());
     Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" をロックできません: %2"), error);
   }
-  WriteAll(fd_, "shinestroke-journal 1\n", path_);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) id_ = IdOf(st);
+  try {
+    WriteAll(*io_, fd_, std::string(kHeader), path_);
+  } catch (...) {
+    broken_ = true;  // the header comes with the whole file at the next Sync
+  }
 }
 
 Journal::~Journal() {
@@ -90,17 +117,32 @@ Journal::~Journal() {
   ::close(fd_);
 }
 
-void Journal::Sync(const JournalFrame& frame, const PrimList& prims) {
+void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names,
+                   bool saved) {
   std::string text;
+  if (broken_) {
+    // Start again from nothing: the file is cut to nothing and everything written anew.
+    frameWritten_ = false;
+    written_.clear();
+    penNumbers_.clear();
+    pens_ = 0;
+    text = kHeader;
+  }
   if (!frameWritten_ || !(frame == frame_)) {
-    char checksum[24];
-    std::snprintf(checksum, sizeof checksum, "%016" PRIx64, frame.checksum);
-    text += "frame " + std::to_string(frame.width) + " " + std::to_string(frame.height) + " " +
-            checksum + " " + EscapeName(frame.inputName) + "\n";
+    text += FrameLine(frame);
     frameWritten_ = true;
     frame_ = frame;
     written_.clear();
+    // Both names follow every frame line.
+    text += "output " + EscapeName(names.output) + "\n";
+    text += "reference " + EscapeName(names.reference) + "\n";
+    names_ = names;
   }
+  if (names.output != names_.output) text += "output " + EscapeName(names.output) + "\n";
+  if (names.reference != names_.reference) {
+    text += "reference " + EscapeName(names.reference) + "\n";
+  }
+  names_ = names;
   // The entries already written that the history still holds as they were.
   std::size_t same = 0;
   while (same < written_.size() && same < prims.size()) {
@@ -135,14 +177,26 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims) {
     written_.push_back(
         {p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0, p->Pressure1});
   }
+  if (saved) text += "saved\n";
   if (text.empty()) return;
-  WriteAll(fd_, text, path_);
-  if (::fdatasync(fd_) != 0)
+  Append(text);
+}
+
+void Journal::Append(const std::string& text) {
+  // Whatever fails below leaves the file in a state the next Sync does not trust.
+  const bool rewrite = broken_;
+  broken_ = true;
+  if (rewrite && ::ftruncate(fd_, 0) != 0)
+    Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), errno);
+  WriteAll(*io_, fd_, text, path_);
+  if (io_->Sync(fd_) != 0)
     Throw(path_, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を同期できません: %2"), errno);
+  broken_ = false;
 }
 
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
-                                                    std::vector<Message>& problems) {
+                                                    std::vector<Message>& problems, FileId own,
+                                                    const std::set<std::string>& skip) {
   std::vector<AbandonedJournal> found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;
@@ -156,16 +210,25 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
   ::closedir(dir);
   for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
+    if (skip.count(path) != 0) continue;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
+    const Fd closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // This program's own journal, whatever the locks say.
+    if (own.inode != 0 && IdOf(st) == own) continue;
     // A lock that cannot be had belongs to a program still running.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      continue;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
     try {
       const std::optional<std::string> text = ReadFileIfExists(path);
-      if (text) found.push_back({path, ParseJournal(*text)});
+      if (!text) continue;
+      JournalContents contents = ParseJournal(*text);
+      if (!contents.unsaved) {
+        ::unlink(path.c_str());  // nothing in it that a save does not hold
+        continue;
+      }
+      found.push_back({path, std::move(contents), static_cast<long long>(st.st_mtime)});
     } catch (const std::exception& e) {
       const std::string aside = path + ".unreadable";
       ::rename(path.c_str(), aside.c_str());
@@ -174,8 +237,10 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
                       "Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
                   path, aside, MessageOf(e)));
     }
-    ::close(fd);
   }
+  std::stable_sort(found.begin(), found.end(), [](const AbandonedJournal& a, const AbandonedJournal& b) {
+    return a.lastWritten > b.lastWritten;
+  });
   return found;
 }
 

@@ -4,23 +4,34 @@
 //
 // One journal per running program, in the state folder ($XDG_STATE_HOME/shinestroke/), named
 // journal-<pid>-<random>.log and locked (flock) while the program runs: a journal whose lock can
-// be taken was left by a program that is gone. The file is removed when the program ends.
+// be taken was left by a program that is gone. Where locks are emulated (NFS), a process's own
+// locks never conflict with each other, so the program also knows its own journal by its device
+// and inode. The file is removed when the program ends.
 //
 // Text lines in the stroke file's syntax (docs/stroke-file.md), appended only:
 //
-//   shinestroke-journal 1
+//   shinestroke-journal 2
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)
+//   output /frames/lit012.png                               (the output name in force)
+//   reference /frames/ref012.png                            (the reference name in force)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   line 1 100 200 104 203
 //   keep 0                                                   (the history cut to 0 entries)
+//   saved                                                    (the history is the stroke file's)
 //
 // Pens are numbered for the whole file and any defined pen may be used again. A last line
-// without its line end is a write the crash cut short, and is ignored.
+// without its line end is a write the crash cut short, and is ignored. Version 1 journals (no
+// output, reference or saved lines) are still read.
+//
+// A write that fails leaves the journal to be rewritten whole, from the start of the file, at
+// the next Sync: a crash before then loses what the failed write held, nothing more.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,21 +51,48 @@ struct JournalFrame {
   friend bool operator==(const JournalFrame&, const JournalFrame&) = default;
 };
 
+// The other two names of the frame being drawn, so that a restore opens it as it was.
+struct JournalNames {
+  std::string output;
+  std::string reference;
+  friend bool operator==(const JournalNames&, const JournalNames&) = default;
+};
+
+// Where the journal writes, so that tests can make writes fail as a full or failing disk does.
+struct JournalIo {
+  virtual ~JournalIo() = default;
+  virtual long Write(int fd, const void* data, unsigned long size);
+  virtual int Sync(int fd);
+};
+
+// A file's identity: its device and inode.
+struct FileId {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 class Journal {
  public:
-  // Starts this program's journal in `folder`, creating the folder. Throws FileError.
-  explicit Journal(const std::string& folder);
+  // Starts this program's journal in `folder`, creating the folder. Throws FileError. `io`, when
+  // given, must outlive the journal.
+  explicit Journal(const std::string& folder, JournalIo* io = nullptr);
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
   // A clean end: the journal is removed.
   ~Journal();
 
   // Brings the journal level with the history drawn on `frame`: a frame line when the frame
-  // changed, a keep line when entries were taken back or changed, then the new entries with any
-  // new pens; synced once when anything was written. Throws FileError.
-  void Sync(const JournalFrame& frame, const PrimList& prims);
+  // changed, the names when they changed, a keep line when entries were taken back or changed,
+  // then the new entries with any new pens, and a saved line when `saved` says the history is
+  // the one its stroke file holds; synced once when anything was written. Throws FileError; the
+  // next call then writes the whole journal afresh.
+  void Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names = {},
+            bool saved = false);
 
   const std::string& Path() const { return path_; }
+  // This journal's file.
+  FileId Id() const { return id_; }
 
  private:
   struct Written {
@@ -65,10 +103,19 @@ class Journal {
     std::uint16_t pressure0 = 65535;
     std::uint16_t pressure1 = 65535;
   };
+  // Appends and syncs; a failure leaves the journal broken until a Sync writes it whole.
+  void Append(const std::string& text);
+
+  JournalIo defaultIo_;
+  JournalIo* io_;
   std::string path_;
   int fd_ = -1;
+  FileId id_;
+  // A write failed: the next Sync starts the file again.
+  bool broken_ = false;
   bool frameWritten_ = false;
   JournalFrame frame_;
+  JournalNames names_;
   std::vector<Written> written_;
   // Journal pen numbers of the history's pen copies, by address and value (a freed copy's
   // address may come back for another pen).
@@ -79,22 +126,34 @@ class Journal {
 // A journal's last history, as its text says.
 struct JournalContents {
   JournalFrame frame;
+  // The output and reference names in force at the end; absent from version 1 journals.
+  std::optional<JournalNames> names;
   StoredStrokes strokes;  // one pen copy for each run of entries with one pen; info left empty
+  // The history holds strokes that were not saved: drawn, taken back or changed since the frame
+  // was loaded or its strokes were last saved.
+  bool unsaved = false;
 };
 
 // Reads a journal's text. Throws StrokeFileError for text that is not a journal.
 JournalContents ParseJournal(std::string_view text);
 
-// A journal left by a program that is no longer running.
+// A journal left by a program that is no longer running, with unsaved strokes.
 struct AbandonedJournal {
   std::string path;
   JournalContents contents;
+  // When it was last written: the last time its frame was drawn on (seconds since the epoch).
+  long long lastWritten = 0;
 };
 
-// The abandoned journals in `folder`. One that cannot be read is renamed aside (".unreadable"
+// The abandoned journals in `folder` that hold unsaved strokes, newest first; `own` (this
+// program's journal) is never among them. One that holds none (empty, header only, or all
+// saved) is removed without a word. One that cannot be read is renamed aside (".unreadable"
 // added), never deleted; `problems` gets a message naming it.
+// Journals named in `skip` (full paths) are passed over.
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
-                                                    std::vector<Message>& problems);
+                                                    std::vector<Message>& problems,
+                                                    FileId own = {},
+                                                    const std::set<std::string>& skip = {});
 
 // The state folder: $XDG_STATE_HOME/shinestroke, or ~/.local/state/shinestroke; empty when
 // neither variable is set.

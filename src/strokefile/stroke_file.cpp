@@ -125,7 +125,7 @@ class Words {
 };
 
 // The header line: the magic word and the version.
-void ReadMagic(Lines& lines) {
+int ReadMagic(Lines& lines) {
   const auto line = lines.Next();
   if (!line) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
   Words words(*line, lines.Number());
@@ -139,6 +139,7 @@ void ReadMagic(Lines& lines) {
         Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のストロークファイルです"), version),
         true);
   }
+  return static_cast<int>(version);
 }
 
 // A header line of the given keyword; `read` takes its values.
@@ -152,6 +153,17 @@ void ReadKeyLine(Lines& lines, std::string_view keyword, Read read) {
   words.Expect(keyword);
   read(words);
   words.End();
+}
+
+// The same for a header line that a file may leave out: read when the next line starts with
+// the keyword, else left for the line after it. True when it was there.
+template <typename Read>
+bool ReadOptionalKeyLine(Lines& lines, std::string_view keyword, Read read) {
+  Lines ahead = lines;
+  const auto line = ahead.Next();
+  if (!line || !line->starts_with(std::string(keyword) + ' ')) return false;
+  ReadKeyLine(lines, keyword, read);
+  return true;
 }
 
 const char* KindName(std::uint8_t kind) {
@@ -327,9 +339,12 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   std::snprintf(checksum, sizeof checksum, "%016" PRIx64, info.inputChecksum);
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
-  out += std::string(kMagic) + " " + (version2 ? "2" : "1") + "\n";
+  // The lowest version that holds the content, so that earlier programs read what they can.
+  const char* version = !info.inputOriginal.empty() ? "3" : version2 ? "2" : "1";
+  out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
+  if (!info.inputOriginal.empty()) out += "input-original " + EscapeName(info.inputOriginal) + "\n";
   out += std::string("input-checksum ") + checksum + "\n";
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
@@ -354,7 +369,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
 StoredStrokes ParseStrokeFile(std::string_view text) {
   StoredStrokes s;
   Lines lines(text);
-  ReadMagic(lines);
+  const int version = ReadMagic(lines);
   ReadKeyLine(lines, "size", [&](Words& w) {
     s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
     s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
@@ -365,6 +380,13 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
     if (!UnescapeName(w.Rest(), s.info.inputName))
       w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
   });
+  if (version >= 3) {
+    ReadOptionalKeyLine(lines, "input-original", [&](Words& w) {
+      if (!UnescapeName(w.Rest(), s.info.inputOriginal))
+        w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+      if (s.info.inputOriginal.empty()) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
+    });
+  }
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
@@ -439,7 +461,7 @@ JournalContents ParseJournal(std::string_view text) {
       words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
     const std::int64_t version = words.Integer(1, INT32_MAX);
     words.End();
-    if (version > 1) {
+    if (version > 2) {
       throw StrokeFileError(
           1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version),
           true);
@@ -448,10 +470,22 @@ JournalContents ParseJournal(std::string_view text) {
   JournalContents contents;
   std::vector<PenState> pens;        // by journal number - 1
   std::vector<StoredEntry> entries;  // pen: journal number - 1
+  // Version 1 journals say nothing of saves: their strokes count as unsaved.
+  bool unsaved = false;
+  const auto name = [&](Words& words, std::string& into) {
+    if (!UnescapeName(words.Rest(), into))
+      words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+  };
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
-    if (keyword == "frame") {
+    if (keyword == "output" || keyword == "reference") {
+      if (!contents.names) contents.names.emplace();
+      name(words, keyword == "output" ? contents.names->output : contents.names->reference);
+    } else if (keyword == "saved") {
+      words.End();
+      unsaved = false;
+    } else if (keyword == "frame") {
       JournalFrame& f = contents.frame;
       f.width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
       f.height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
@@ -459,6 +493,8 @@ JournalContents ParseJournal(std::string_view text) {
       if (!UnescapeName(words.Rest(), f.inputName))
         words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
       entries.clear();
+      contents.names.reset();
+      unsaved = false;
     } else if (keyword == "pen") {
       const std::int64_t id = words.Integer(1, INT64_MAX);
       if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
@@ -470,11 +506,13 @@ JournalContents ParseJournal(std::string_view text) {
       const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(entries.size()));
       words.End();
       entries.resize(static_cast<std::size_t>(n));
+      unsaved = true;
     } else if (keyword == "empty") {
       words.End();
       StoredEntry e;
       e.kind = StoredEntry::kEmpty;
       entries.push_back(e);
+      unsaved = true;
     } else if (const auto kind = KindOf(keyword)) {
       StoredEntry e;
       e.kind = *kind;
@@ -485,6 +523,7 @@ JournalContents ParseJournal(std::string_view text) {
       ReadCoordinates(words, e);
       words.End();
       entries.push_back(e);
+      unsaved = true;
     } else {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
@@ -500,6 +539,7 @@ JournalContents ParseJournal(std::string_view text) {
     }
     e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
   }
+  contents.unsaved = unsaved && !entries.empty();
   contents.strokes.entries = std::move(entries);
   return contents;
 }

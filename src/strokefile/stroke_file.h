@@ -6,6 +6,7 @@
 //   shinestroke-strokes 1
 //   size 1920 1080
 //   input-name /frames/shot012.png
+//   input-original /frames/shot012.png.~1~      (version 3, a frame lit in place)
 //   input-checksum 3f2a9c0d1e4b5a67
 //   smoothing 1
 //   effects-only 0
@@ -30,9 +31,10 @@
 
 namespace shinestroke {
 
-// The version a file is written in: 1 while no entry needs more (so that earlier programs read
-// it), 2 for a file with moves or stylus pressures. Readers take both.
-inline constexpr int kStrokeFileVersion = 2;
+// The latest version: a file is written in the lowest version that holds it, 1 while no entry
+// needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
+// for a frame lit in place (where the original's pixels are kept). Readers take all three.
+inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
 
@@ -64,6 +66,9 @@ struct StrokeFileInfo {
   std::uint64_t inputChecksum = 0;
   bool smoothing = false;
   bool effectsOnly = false;
+  // Where the input's pixels are when it was saved over (lit in place): the numbered backup the
+  // first save kept (`shot001.bmp.~1~`). Empty when the input itself holds them.
+  std::string inputOriginal;
   friend bool operator==(const StrokeFileInfo&, const StrokeFileInfo&) = default;
 };
 

@@ -2,6 +2,7 @@
 // tests fake them. Everything here is plain data: the core never sees a widget.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +151,23 @@ class Screen {
 // Buttons of a confirmation box.
 enum class ConfirmButtons { YesNo, OkCancel };
 
+// A frame whose strokes were drawn and not saved by a program that is gone, as the recovery
+// window lists it.
+struct RecoveryItem {
+  std::string frame;      // the input picture's name
+  int strokes = 0;        // how many strokes the journal holds
+  std::string lastDrawn;  // when it was last drawn on, local time "YYYY-MM-DD HH:MM"
+  friend bool operator==(const RecoveryItem&, const RecoveryItem&) = default;
+};
+
+// The recovery window's three buttons: "復元(&R)" (the default), "後で(&L)", "破棄(&D)". Closing
+// the window is Later.
+enum class RecoveryAction { Restore, Later, Discard };
+struct RecoveryChoice {
+  RecoveryAction action = RecoveryAction::Later;
+  std::size_t item = 0;  // the frame selected, for Restore and Discard
+};
+
 // Questions, messages and dialogs; each returns when the user has answered. Texts are shown
 // in the interface's language (base/message.h).
 class UserDialogs {
@@ -169,6 +187,10 @@ class UserDialogs {
   virtual bool RunFileDialog(FileDialog& dialog) = 0;
   // Shows the undo window modally (its slider reports to UndoWindow meanwhile); true for OK.
   virtual bool RunUndoWindow() = 0;
+  // The recovery window, modal: `question` above the frames listed in the order given, the first
+  // selected, with the three buttons.
+  virtual RecoveryChoice ChooseRecovery(const Message& question,
+                                        const std::vector<RecoveryItem>& items) = 0;
 };
 
 }  // namespace shinestroke

@@ -146,6 +146,20 @@ class FakeDialogs : public UserDialogs {
     return true;
   }
   bool RunUndoWindow() override { return undoWindow ? undoWindow() : false; }
+  // Answers to the recovery window, in order; unscripted, it is closed (Later). The windows as
+  // shown: their frames.
+  std::deque<RecoveryChoice> recoveryAnswers;
+  std::vector<std::vector<RecoveryItem>> recoveries;
+  RecoveryChoice ChooseRecovery(const Message& question,
+                                const std::vector<RecoveryItem>& items) override {
+    questions.push_back(question.Text());
+    recoveries.push_back(items);
+    told.push_back("recovery");
+    if (recoveryAnswers.empty()) return {};
+    const RecoveryChoice answer = recoveryAnswers.front();
+    recoveryAnswers.pop_front();
+    return answer;
+  }
 };
 
 // Pictures held in memory by path; saves to a path listed in `failing` fail.

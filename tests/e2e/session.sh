@@ -32,9 +32,10 @@ start_display "${screen:-1280x1024x24}"
 ax=100
 ay=116
 
-# Starts the program (its output appended to program.log); its process id in `pid`.
+# Starts the program with the given arguments (its output appended to program.log); its process
+# id in `pid`.
 start_program() {
-  "$work/shinestroke" >>"$work/program.log" 2>&1 &
+  "$work/shinestroke" "$@" >>"$work/program.log" 2>&1 &
   pid=$!
   pids+=($pid)
 }

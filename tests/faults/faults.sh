@@ -124,5 +124,22 @@ order=$(awk '/^[0-9]+ +fsync\(.*\.shinestroke-/ { print "file" }
 if [ "$order" = "file rename folder " ]; then passed=$((passed + 1))
 else fail "call order: $order"; cat "$work/trace"; fi
 
+# A folder that cannot be synced after the rename: the new file is in place, and the save says
+# it was written rather than that it failed.
+for kind in picture strokes; do
+  dir="$work/folder" && rm -rf "$dir" && mkdir -p "$dir" && echo old > "$dir/$kind"
+  strace -f -qq -y -o "$work/trace" -e trace=fsync "$probe" "$kind" "$dir/$kind" >/dev/null 2>&1
+  index=$(awk '/fsync\(/ { n++; if ($0 ~ /fsync\([0-9]+<[^>]*\/folder>\)/) last = n } END { print last }' \
+    "$work/trace")
+  [ -n "$index" ] || { fail "$kind: no fsync of its folder"; continue; }
+  rm -rf "$dir" && mkdir -p "$dir" && echo old > "$dir/$kind"
+  strace -f -qq -o /dev/null -e trace=fsync -e inject="fsync:error=EIO:when=$index" \
+    "$probe" "$kind" "$dir/$kind" >"$work/out" 2>&1
+  status=$?
+  if [ "$status" -ne 3 ]; then fail "$kind, folder sync EIO: status $status: $(cat "$work/out")"
+  elif ! cmp -s "$dir/$kind" "$work/new/$kind"; then fail "$kind, folder sync EIO: not the new file"
+  else passed=$((passed + 1)); fi
+done
+
 echo "faults: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

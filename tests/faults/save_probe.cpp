@@ -1,5 +1,6 @@
 // One save of one kind of file, as the program makes it, for the fault-injection script: it
-// writes a fixed content to the target and exits 0, or prints the error and exits 1.
+// writes a fixed content to the target and exits 0, or prints the error and exits 1 (3 when the
+// file was written and only its folder's sync failed).
 // Usage: save_probe picture|strokes|settings|penlist TARGET
 #include <cstdio>
 #include <exception>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     } else {
       return 2;
     }
+  } catch (const FolderNotSynced& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 3;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

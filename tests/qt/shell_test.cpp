@@ -49,6 +49,9 @@ class FakeDialogs : public UserDialogs {
     ++undoWindows;
     return undoAnswer;
   }
+  RecoveryChoice ChooseRecovery(const Message&, const std::vector<RecoveryItem>&) override {
+    return {};
+  }
 };
 
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,

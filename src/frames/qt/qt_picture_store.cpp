@@ -339,6 +339,8 @@ void QtPictureStore::Save(const std::string& path, const Layer& layer) {
         break;
     }
     if (failure.Empty()) file.Commit();
+  } catch (const FolderNotSynced&) {
+    throw;  // saved; only its folder's sync failed, which the caller reports as such
   } catch (const FileError& e) {
     throw PictureError(e.message());
   } catch (const std::bad_alloc&) {

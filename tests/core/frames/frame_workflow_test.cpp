@@ -238,18 +238,24 @@ TEST_F(FrameFiles, AMissingNextFrameKeepsThePictureAndMovesTheNames) {
   EXPECT_EQ(app.history.prims.size(), 1u);
 }
 
+// Saved over its own input, the frame reloads onto the original the save kept beside it, with
+// its strokes: lit in place, it stays editable.
 TEST_F(FrameFiles, Frame999StaysAndStillSavesAndReloads) {
   const std::string in = Picture("x999.bmp", 10);
+  const Layer original = Read(in);
   Names(in, in, in);
   Draw();
   const Layer saved = Expected(true, false);
+  const Layer effect = app.layers.effect;
   app.frames.NextClick();
   EXPECT_EQ(app.frames.inputFilen.text, in);
   EXPECT_EQ(app.frames.uraFilen.text, in);
   EXPECT_TRUE(LayersEqual(saved, Read(in)));
-  EXPECT_TRUE(LayersEqual(saved, app.layers.source));
+  EXPECT_TRUE(LayersEqual(original, Read(in + ".~1~")));
+  EXPECT_TRUE(LayersEqual(original, app.layers.source));
+  EXPECT_TRUE(LayersEqual(effect, app.layers.effect));
   EXPECT_TRUE(LayersEqual(saved, app.layers.ref));
-  EXPECT_TRUE(app.history.prims.empty());
+  EXPECT_EQ(app.history.prims.size(), 1u);
 }
 
 TEST_F(FrameFiles, OnlyTheReferenceNumbered) {
@@ -288,7 +294,9 @@ TEST_F(FrameFiles, ReadingAheadChangesNothingButWhen) {
     const char* name;
     const char* in;
     const char* out;  // relative, or the input itself when null
-    const char* expectInput;  // the input afterwards: "next", "saved" (the output just written)
+    // The input afterwards: "next", "saved" (the output just written), "original" (the output
+    // was the input: its original, kept beside it, with its strokes).
+    const char* expectInput;
     int loadsElsewhere;       // pictures read on the second thread
   };
   const Case cases[] = {
@@ -296,7 +304,7 @@ TEST_F(FrameFiles, ReadingAheadChangesNothingButWhen) {
       {"the output is the next input", "b/f012.bmp", "b/f013.bmp", "saved", 0},
       // Spelt otherwise, it is read ahead, and then left for the file the save wrote.
       {"the output is the next input by another name", "e/f012.bmp", "e/./f013.bmp", "saved", 1},
-      {"the last frame stays, saved over", "c/x999.bmp", nullptr, "saved", 0},
+      {"the last frame stays, saved over", "c/x999.bmp", nullptr, "original", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,14 +318,20 @@ TEST_F(FrameFiles, ReadingAheadChangesNothingButWhen) {
     Names(in, out, "");
     Draw();
     const Layer saved = Expected(true, false);
+    const Layer effect = app.layers.effect;
     const int before = pictures.loadsElsewhere;
     app.Handle([&] { app.frames.NextIOClick(); });
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(LayersEqual(saved, Read(out)));
-    const std::string shown = std::string(c.expectInput) == "next" ? next : out;
+    const std::string expect = c.expectInput;
+    const std::string shown = expect == "next" ? next : expect == "original" ? out + ".~1~" : out;
     EXPECT_TRUE(LayersEqual(Read(shown), app.layers.source));
-    EXPECT_TRUE(LayersEqual(Read(shown), app.layers.view));
-    EXPECT_EQ(LitPixels(app.layers.effect), 0);
+    if (expect == "original") {
+      EXPECT_TRUE(LayersEqual(effect, app.layers.effect));
+    } else {
+      EXPECT_TRUE(LayersEqual(Read(shown), app.layers.view));
+      EXPECT_EQ(LitPixels(app.layers.effect), 0);
+    }
     EXPECT_EQ(pictures.loadsElsewhere - before, c.loadsElsewhere);
   }
   // A save that fails leaves everything as it was, the read ahead of no use.

@@ -6,6 +6,7 @@
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
+#include "base/durable_file.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {
@@ -115,7 +116,8 @@ TEST_F(StrokeFiles, OnlyOntoThePixelsTheyWereDrawnOn) {
     bool restored;
   } cases[] = {
       {"output beside the input", false, false, true},
-      {"the output overwrote its input", true, false, false},
+      // Drawn onto the original the save kept beside it.
+      {"the output overwrote its input", true, false, true},
       {"the input changed since", false, true, false},
   };
   for (const auto& c : cases) {
@@ -131,6 +133,7 @@ TEST_F(StrokeFiles, OnlyOntoThePixelsTheyWereDrawnOn) {
     EXPECT_EQ(LitPixels(app.layers.effect) > 0, c.restored);
     app.frames.ResetEffectLayer();
     std::filesystem::remove(out + ".strokes");
+    std::filesystem::remove(in + ".~1~");
   }
 }
 
@@ -189,91 +192,6 @@ TEST_F(StrokeFiles, AStrokeFileThatCannotBeWrittenFailsTheSave) {
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(ReadBytes(out), "old picture");
   EXPECT_FALSE(app.history.prims.empty());
-}
-
-// A program killed while drawing: the next start offers its strokes back for the same input.
-class JournalRestore : public ::testing::Test {
- protected:
-  JournalRestore() {
-    Layer picture = Solid(64, 48, {90, 45, 40});
-    picture.SetPixel(3, 4, {200, 100, 50});
-    testing::BmpFiles().Save(in, picture);
-    WriteBytes(dir.File("shinestroke.INI"), "[Shinestroke]\r\nInputPictureName=" + in +
-                                                "\r\nOutputPictureName=" + dir.File("out.bmp") +
-                                                "\r\n");
-  }
-  struct Program {
-    testing::FakeScreen screen;
-    testing::FakeDialogs dialogs;
-    testing::BmpFiles pictures;
-    App app;
-    Program(const std::string& exe, const std::string& state, std::deque<bool> answers)
-        : app(Services{screen, dialogs, pictures}, exe) {
-      dialogs.confirmAnswers = std::move(answers);
-      app.StartJournal(state);
-      app.CreateWindows();
-      app.Handle([&] { app.FormShow(); });
-    }
-    void Drag(MouseButton button, Modifiers mods, std::initializer_list<Point> points) {
-      testing::Drag(app, button, mods, points, true);
-    }
-  };
-  // Draws with a program and leaves its journal as a killed program would: a copy nobody locks.
-  void DrawAndCrash() {
-    Program first(dir.File("shinestroke"), state, {});
-    first.Drag(MouseButton::Left, {}, {{5, 5}, {15, 8}, {25, 20}});
-    first.Drag(MouseButton::Right, {}, {{30, 30}, {36, 33}});
-    first.Drag(MouseButton::Left, {.alt = true}, {{8, 30}, {20, 28}, {22, 44}, {6, 42}});
-    effects = first.app.layers.effect;
-    entries = Entries(first.app.history);
-    std::filesystem::copy_file(OnlyJournal(), state + "/journal-1-0000dead.log");
-  }
-  std::string OnlyJournal() const {
-    for (const auto& e : std::filesystem::directory_iterator(state)) return e.path().string();
-    return {};
-  }
-  int Journals() const {
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(state), {}));
-  }
-
-  testing::TempDir dir;
-  const std::string in = dir.File("in.bmp");
-  const std::string state = dir.File("state");
-  Layer effects;
-  std::vector<testing::Entry> entries;
-};
-
-TEST_F(JournalRestore, YesBringsTheStrokesBack) {
-  DrawAndCrash();
-  ASSERT_GE(entries.size(), 6u);
-  Program next(dir.File("shinestroke"), state, {true});
-  ASSERT_EQ(next.dialogs.questions.size(), 1u);
-  EXPECT_EQ(next.dialogs.questions[0], App::kJournalQuestion);
-  EXPECT_EQ(next.dialogs.questionButtons[0], ConfirmButtons::YesNo);
-  EXPECT_EQ(Entries(next.app.history), entries);
-  EXPECT_TRUE(LayersEqual(effects, next.app.layers.effect));
-  EXPECT_EQ(Journals(), 1);  // its own; the old one is gone
-  // What it saves now is what the first program would have saved.
-  next.app.Handle([&] { next.app.frames.SaveOutput(dir.File("out.bmp")); });
-  EXPECT_TRUE(next.dialogs.errors.empty());
-}
-
-TEST_F(JournalRestore, NoDiscardsThem) {
-  DrawAndCrash();
-  Program next(dir.File("shinestroke"), state, {false});
-  EXPECT_EQ(next.dialogs.questions.size(), 1u);
-  EXPECT_TRUE(next.app.history.prims.empty());
-  EXPECT_EQ(Journals(), 1);
-}
-
-TEST_F(JournalRestore, AnotherInputsJournalIsKeptUnasked) {
-  DrawAndCrash();
-  Layer other = Solid(64, 48, {1, 2, 3});
-  testing::BmpFiles().Save(in, other);  // the input is another picture now
-  Program next(dir.File("shinestroke"), state, {true});
-  EXPECT_TRUE(next.dialogs.questions.empty());
-  EXPECT_TRUE(next.app.history.prims.empty());
-  EXPECT_EQ(Journals(), 2);
 }
 
 // Carrying the last frame forward: its strokes become ordinary entries of this frame.
@@ -377,6 +295,186 @@ TEST_F(StrokeFiles, CarryBeepsWithNothingToCarry) {
     EXPECT_TRUE(app.history.prims.empty());
     EXPECT_TRUE(dialogs.errors.empty());
   }
+}
+
+// A stroke file that could not be used is never lost: the next save keeps it under its next
+// numbered backup name, byte for byte, and says where; the frame's own stroke file then takes
+// its place (or, with nothing drawn, the old one is only moved aside).
+TEST_F(StrokeFiles, AStrokeFileThatCouldNotBeUsedIsKeptAtTheNextSave) {
+  const std::string in = Picture("in.bmp", 90), other = Picture("other.bmp", 30);
+  const struct {
+    const char* what;
+    bool draw;
+  } saves[] = {{"with strokes", true}, {"with nothing drawn", false}};
+  for (const auto& save : saves) {
+    const std::string drawnElsewhere = [&] {
+      // A stroke file that is fine, but drawn on another picture.
+      const std::string out = Path("elsewhere.bmp");
+      Open(other, out);
+      DrawEverything();
+      app.frames.SaveOutput(out);
+      const std::string text = ReadBytes(out + ".strokes");
+      std::filesystem::remove(out + ".strokes");
+      return text;
+    }();
+    const struct {
+      const char* what;
+      std::string text;
+    } files[] = {
+        {"a newer version", "shinestroke-strokes 9\nsize 64 48\nsomething new\n"},
+        {"a broken line", "shinestroke-strokes 1\nsize 64 48\ninput-name x\nbroken\n"},
+        {"drawn on another picture", drawnElsewhere},
+    };
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(save.what) + ", " + f.what);
+      const std::string out = Path("out.bmp"), strokes = out + ".strokes";
+      WriteBytes(strokes, f.text);
+      WriteBytes(strokes + ".~1~", "an older backup");
+      WriteBytes(strokes + ".~3~", "another older backup");
+      Open(in, out);
+      EXPECT_TRUE(app.history.prims.empty());
+      dialogs.messages.clear();
+      if (save.draw) DrawEverything();
+      app.Handle([&] { app.frames.NextIOClick(); });  // save and reload
+      EXPECT_TRUE(dialogs.errors.empty());
+      EXPECT_EQ(ReadBytes(strokes + ".~4~"), f.text);
+      EXPECT_EQ(ReadBytes(strokes + ".~1~"), "an older backup");
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_NE(dialogs.messages[0].find(strokes + ".~4~"), std::string::npos);
+      EXPECT_EQ(std::filesystem::exists(strokes), save.draw);
+      if (save.draw) EXPECT_EQ(ParseStrokeFile(ReadBytes(strokes)).info.inputName, in);
+      // Its own stroke file now: the next save replaces it without a word.
+      dialogs.messages.clear();
+      DrawEverything();
+      app.Handle([&] { app.frames.NextIOClick(); });
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_FALSE(std::filesystem::exists(strokes + ".~5~"));
+      for (const char* n : {".strokes", ".strokes.~1~", ".strokes.~3~", ".strokes.~4~"}) {
+        std::filesystem::remove(out + n);
+      }
+      app.frames.ResetEffectLayer();
+    }
+  }
+}
+
+// A frame lit in place (the output is its own input) stays editable: the first save keeps the
+// original beside it, the stroke file records where, and the frame reopens unlit with its
+// strokes by every route: the reload after a save, a step back, a typed name, a read ahead.
+TEST_F(StrokeFiles, AFrameLitInPlaceReopensOntoItsOriginal) {
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "no read ahead");
+    pictures.readAhead = readAhead;
+    const std::string f1 = Picture("lit001.bmp", 90), f2 = Picture("lit002.bmp", 30);
+    Picture("lit003.bmp", 60);
+    const std::string original = ReadBytes(f1);
+    const Layer originalPixels = [&] {
+      Layer l;
+      pictures.Load(f1, l);
+      return l;
+    }();
+    app.Handle([&] { app.frames.OpenInputPicture(f1); });
+    DrawEverything();
+    const Layer effects = app.layers.effect;
+    const auto entries = Entries(app.history);
+
+    app.Handle([&] { app.frames.NextIOClick(); });  // saves lit001 in place, steps to lit002
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+    EXPECT_EQ(app.frames.inputFilen.text, f2);
+    EXPECT_EQ(ReadBytes(f1 + ".~1~"), original);
+    EXPECT_NE(ReadBytes(f1), original);  // the glow is in the picture
+    const StoredStrokes stored = ParseStrokeFile(ReadBytes(f1 + ".strokes"));
+    EXPECT_EQ(stored.info.inputName, f1);
+    EXPECT_EQ(stored.info.inputOriginal, f1 + ".~1~");
+    EXPECT_EQ(ReadBytes(f1 + ".strokes").substr(0, 22), "shinestroke-strokes 3\n");
+
+    const auto expectFirstFrame = [&](const char* route) {
+      SCOPED_TRACE(route);
+      EXPECT_EQ(app.frames.inputFilen.text, f1);
+      EXPECT_TRUE(LayersEqual(originalPixels, app.layers.source));
+      EXPECT_EQ(Entries(app.history), entries);
+      EXPECT_TRUE(LayersEqual(effects, app.layers.effect));
+    };
+    app.Handle([&] { app.frames.PrevIOClick(); });  // saves lit002 (nothing drawn), steps back
+    expectFirstFrame("a step back");
+    EXPECT_FALSE(std::filesystem::exists(f2 + ".~1~"));  // nothing drawn: nothing to keep
+
+    // Another save: the original is kept once, and the strokes come back again.
+    app.Handle([&] { app.frames.NextIOClick(); });
+    app.Handle([&] { app.frames.PrevIOClick(); });
+    expectFirstFrame("a second save");
+    EXPECT_FALSE(std::filesystem::exists(f1 + ".~2~"));
+    EXPECT_EQ(ReadBytes(f1 + ".~1~"), original);
+
+    app.frames.InputFilenChange(f1);
+    app.Handle([&] { app.frames.InputFilenExit(); });
+    expectFirstFrame("a typed name");
+
+    for (const char* n : {"lit001.bmp", "lit002.bmp", "lit003.bmp"}) {
+      for (const char* suffix : {"", ".strokes", ".~1~", ".strokes.~1~"}) {
+        std::filesystem::remove(Path(std::string(n) + suffix));
+      }
+    }
+    app.frames.ResetEffectLayer();
+  }
+}
+
+// The stroke file names the picture that was loaded, not a name typed since.
+TEST_F(StrokeFiles, TheStrokeFileNamesThePictureLoaded) {
+  const std::string in = Picture("in.bmp", 90), out = Path("out.bmp");
+  Open(in, out);
+  DrawEverything();
+  app.frames.InputFilenChange(Path("typed but not loaded.bmp"));
+  app.frames.SaveOutput(out);
+  EXPECT_EQ(ParseStrokeFile(ReadBytes(out + ".strokes")).info.inputName, in);
+}
+
+// Outlines of a previous frame whose stroke file can no longer be read at all go away.
+TEST_F(StrokeFiles, OnionSkinClearsWhenThePreviousFileCannotBeRead) {
+  ASSERT_NO_FATAL_FAILURE(DrawFirstOfThreeFrames());
+  app.Handle([&] { app.frames.DispOnionClick(true); });
+  ASSERT_FALSE(screen.onion.empty());
+  const std::string previous = Path("o/f001.bmp.strokes");
+  std::filesystem::remove(previous);
+  std::filesystem::create_directory(previous);  // reading it fails with a file error
+  app.Handle([&] { app.frames.DispOnionClick(true); });
+  EXPECT_TRUE(screen.onion.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+}  // namespace
+}  // namespace shinestroke
+
+namespace shinestroke {
+namespace {
+
+// Pictures whose folder can never be synced after they are written.
+class UnsyncedFolder : public testing::BmpFiles {
+ public:
+  void Save(const std::string& path, const Layer& layer) override {
+    BmpFiles::Save(path, layer);
+    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"));
+  }
+};
+
+class FolderSync : public testing::AppTest<UnsyncedFolder> {};
+
+// A save whose only fault is a folder that could not be synced afterwards has happened: the
+// frame steps on as after any save, and the message says what was not done.
+TEST_F(FolderSync, AFolderThatCannotBeSyncedIsSaidNotCalledAFailedSave) {
+  Start();
+  const std::string in = dir.File("in.bmp"), out = dir.File("out.bmp");
+  testing::BmpFiles().Save(in, testing::Solid(32, 24, {9, 8, 7}));
+  app.frames.OutputFilenChange(out);
+  app.frames.InputFilenChange(in);
+  app.frames.InputFilenExit();
+  testing::Drag(app, MouseButton::Left, {.shift = true}, {{3, 3}, {20, 15}}, true);
+  const auto entries = testing::Entries(app.history);
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find("folder not synced"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out + ".strokes"));
+  EXPECT_EQ(testing::Entries(app.history), entries);  // reloaded with its strokes
 }
 
 }  // namespace

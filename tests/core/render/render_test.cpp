@@ -95,6 +95,19 @@ TEST_F(Render, RebuildsWhatTheWindowSaved) {
 
 // With a pen, every stroke keeps its geometry and thickness and takes the pen's colours, curves
 // and core size: the same as drawing the same strokes with that pen. The stroke file follows.
+// A frame lit in place is rebuilt onto the original its first save kept, byte for byte.
+TEST_F(Render, AFrameLitInPlaceIsDrawnOntoItsOriginal) {
+  const std::string in = Picture("lit001.bmp", 90);
+  app.frames.OpenInputPicture(in);
+  DrawFrame(0);
+  app.frames.SaveOutput(in);
+  ASSERT_TRUE(std::filesystem::exists(in + ".~1~"));
+  const std::string saved = ReadBytes(in);
+  WriteBytes(in, "damaged");
+  EXPECT_EQ(Run({in}), 0) << lastErrors;
+  EXPECT_EQ(ReadBytes(in), saved);
+}
+
 TEST_F(Render, RecoloursWithAPenFromAList) {
   const std::string out = PaintFrame(1);
   const std::string list = Path("pens.spn");

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 
+#include "base/text_file.h"
 #include "core/support/temp_dir.h"
 
 namespace shinestroke {
@@ -127,26 +133,155 @@ TEST(Journal, ACutLastLineIsIgnored) {
   }
 }
 
-// Journals of programs still running are not touched; those of programs gone are found, and one
-// that cannot be read is set aside, never deleted.
-TEST(Journal, FindsOnlyAbandonedJournals) {
+// Journals of programs still running are not touched; those of programs gone are found when
+// they hold unsaved strokes, newest first, and removed without a word when they hold none. One
+// that cannot be read is set aside, never deleted. The program's own journal is known by its
+// device and inode even where its lock would not tell (locks emulated over NFS).
+TEST(Journal, FindsOnlyAbandonedJournalsWithUnsavedStrokes) {
   TempDir dir;
   const std::string folder = dir.File("state");
   Journal running(folder);
   running.Sync({4, 3, 1, "in.png"}, {});
-  WriteBytes(folder + "/journal-1-00000001.log",
-             "shinestroke-journal 1\nframe 4 3 0000000000000002 gone.png\n");
+  const std::string stroke =
+      "pen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\nline 1 0 0 1 1\n";
+  const std::string older = folder + "/journal-1-00000001.log",
+                    newer = folder + "/journal-5-00000005.log",
+                    empty = folder + "/journal-3-00000003.log",
+                    saved = folder + "/journal-4-00000004.log",
+                    own = folder + "/journal-6-00000006.log";
+  WriteBytes(older, "shinestroke-journal 1\nframe 4 3 0000000000000002 gone.png\n" + stroke);
+  WriteBytes(newer, "shinestroke-journal 2\nframe 4 3 0000000000000003 new.png\noutput o.png\n"
+                    "reference \n" + stroke);
+  WriteBytes(empty, "shinestroke-journal 2\n");
+  WriteBytes(saved, "shinestroke-journal 2\nframe 4 3 0000000000000004 s.png\n" + stroke +
+                        "saved\n");
+  WriteBytes(own, "shinestroke-journal 2\nframe 4 3 0000000000000005 mine.png\n" + stroke);
   WriteBytes(folder + "/journal-2-00000002.log", "garbage\n");
   WriteBytes(folder + "/notes.txt", "not ours");
+  const auto setAge = [](const std::string& path, int secondsAgo) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+  };
+  setAge(older, 3600);
+  setAge(newer, 60);
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  const FileId ownId{static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino)};
+
   std::vector<Message> problems;
-  const auto found = FindAbandonedJournals(folder, problems);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].contents.frame.inputName, "gone.png");
+  const auto found = FindAbandonedJournals(folder, problems, ownId);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].contents.frame.inputName, "new.png");
+  ASSERT_TRUE(found[0].contents.names.has_value());
+  EXPECT_EQ(found[0].contents.names->output, "o.png");
+  EXPECT_EQ(found[1].contents.frame.inputName, "gone.png");
+  EXPECT_FALSE(found[1].contents.names.has_value());  // version 1
+  EXPECT_GT(found[0].lastWritten, found[1].lastWritten);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].Text().find("journal-2-00000002.log"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder + "/journal-2-00000002.log.unreadable"));
+  EXPECT_FALSE(std::filesystem::exists(empty));
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_TRUE(std::filesystem::exists(own));
   EXPECT_TRUE(std::filesystem::exists(running.Path()));
   EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt"));
+  EXPECT_TRUE(FindAbandonedJournals(folder, problems, ownId, {older, newer}).empty());
+}
+
+// What counts as unsaved: strokes drawn since the frame was loaded or last saved; a journal that
+// only holds what its stroke file holds, or whose strokes were all taken back, has none.
+TEST(Journal, KnowsWhatIsUnsaved) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  const JournalFrame frame{64, 48, 0x1234, "in.png"};
+  const auto unsaved = [&] { return ParseJournal(ReadBytes(journal.Path())).unsaved; };
+  FakeHistory h;
+  journal.Sync(frame, h.prims);
+  EXPECT_FALSE(unsaved());
+  h.Add(pkLine, 10, 5);
+  journal.Sync(frame, h.prims, {}, true);  // restored from its stroke file
+  EXPECT_FALSE(unsaved());
+  h.Add(pkLine, 20, 5);
+  journal.Sync(frame, h.prims);
+  EXPECT_TRUE(unsaved());
+  h.prims.resize(1);
+  journal.Sync(frame, h.prims);
+  EXPECT_TRUE(unsaved());  // a stroke of the file's was taken back
+  h.prims.clear();
+  journal.Sync(frame, h.prims);
+  EXPECT_FALSE(unsaved());  // nothing left to bring back
+}
+
+// The names follow the frame line and every change of them.
+TEST(Journal, RecordsTheOutputAndReferenceNames) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  FakeHistory h;
+  h.Add(pkLine, 10, 5);
+  journal.Sync({64, 48, 1, "in 1.png"}, h.prims, {"out 1.png", "ref%1.png"});
+  JournalContents read = ParseJournal(ReadBytes(journal.Path()));
+  ASSERT_TRUE(read.names.has_value());
+  EXPECT_EQ(*read.names, (JournalNames{"out 1.png", "ref%1.png"}));
+  journal.Sync({64, 48, 1, "in 1.png"}, h.prims, {"other.png", "ref%1.png"});
+  read = ParseJournal(ReadBytes(journal.Path()));
+  EXPECT_EQ(read.names->output, "other.png");
+  EXPECT_EQ(read.strokes.entries.size(), 1u);
+}
+
+// Writes that fail as a full or failing disk makes them fail: each Sync throws while they do,
+// and the first that works again writes the whole journal afresh, which then reads as the
+// history stands.
+TEST(Journal, RewritesItselfWholeOnceWritingWorksAgain) {
+  struct FailingIo : JournalIo {
+    int error = 0;
+    bool failSync = false;
+    long Write(int fd, const void* data, unsigned long size) override {
+      if (error != 0 && !failSync) {
+        errno = error;
+        return -1;
+      }
+      return JournalIo::Write(fd, data, size);
+    }
+    int Sync(int fd) override {
+      if (error != 0 && failSync) {
+        errno = error;
+        return -1;
+      }
+      return JournalIo::Sync(fd);
+    }
+  };
+  for (const auto& [error, failSync] : {std::pair{ENOSPC, false}, std::pair{EIO, false},
+                                        std::pair{EIO, true}}) {
+    SCOPED_TRACE(std::string(std::strerror(error)) + (failSync ? " at sync" : " at write"));
+    TempDir dir;
+    FailingIo io;
+    Journal journal(dir.File("state"), &io);
+    const JournalFrame frame{64, 48, 0x1234, "in.png"};
+    FakeHistory h;
+    h.Add(pkLine, 10, 5);
+    journal.Sync(frame, h.prims);
+    io.error = error;
+    io.failSync = failSync;
+    h.Add(pkCircle, 20, 6);
+    try {
+      journal.Sync(frame, h.prims);
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::strerror(error)), std::string::npos) << e.what();
+    }
+    h.Add(pkLine, 30, 6);
+    EXPECT_THROW(journal.Sync(frame, h.prims), FileError);
+    io.error = 0;
+    h.Add(pkLine, 40, 7);
+    journal.Sync(frame, h.prims);
+    const JournalContents read = ParseJournal(ReadBytes(journal.Path()));
+    using T = std::vector<std::tuple<int, int, int>>;
+    EXPECT_EQ(Summary(read.strokes),
+              (T{{pkLine, 10, 5}, {pkCircle, 20, 6}, {pkLine, 30, 6}, {pkLine, 40, 7}}));
+    EXPECT_EQ(read.frame, frame);
+    EXPECT_TRUE(read.unsaved);
+  }
 }
 
 TEST(Journal, RemovedAtACleanEnd) {

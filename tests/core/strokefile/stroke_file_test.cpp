@@ -192,7 +192,7 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
 
 TEST(StrokeFile, NewerVersionIsToldApart) {
   try {
-    ParseStrokeFile("shinestroke-strokes 3\nsize 4 3\nanything new\n");
+    ParseStrokeFile("shinestroke-strokes 4\nsize 4 3\nanything new\n");
     ADD_FAILURE() << "read";
   } catch (const StrokeFileError& e) {
     EXPECT_TRUE(e.NewerVersion());

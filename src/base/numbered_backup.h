@@ -1,0 +1,20 @@
+// Numbered backups, as `cp --backup=numbered` names them: `NAME.~1~`, `NAME.~2~`, ... The
+// program keeps a file this way when a save would otherwise replace something it cannot make
+// again: a stroke file it could not use, or the original of a frame lit in place.
+#pragma once
+
+#include <string>
+
+namespace shinestroke {
+
+// The next free numbered backup name of `path`: one more than the highest number in use in its
+// folder, 1 when there is none.
+std::string NextBackupName(const std::string& path);
+
+// Keeps the file at `path` as it is under the next free numbered backup name, and returns that
+// name. The file stays where it is too (a second name for it, or a durable copy where the file
+// system has no hard links), so whatever replaces it afterwards, its bytes are never missing
+// from both names. The folder is synced. Throws FileError naming the file.
+std::string KeepNumberedBackup(const std::string& path);
+
+}  // namespace shinestroke

@@ -1,0 +1,150 @@
+// Where the strokes of the frame being drawn come from and where they go: the one owner of a
+// frame's strokes. Every load of a frame, whatever route it takes (the start-up restore, the
+// command line, the file dialogs, a typed name, the step buttons, the read-ahead), ends here to
+// decide between an abandoned journal (asked), the frame's stroke file (when it was drawn on
+// exactly these pixels) and nothing; every save writes the strokes through here; and the stroke
+// journal that guards against a crash belongs here too.
+//
+// Nothing the program cannot make again is lost on the way:
+// - A stroke file that could not be used (unreadable, of a newer version, drawn on another
+//   picture) is kept under its next numbered backup name (`lit001.bmp.strokes.~1~`) before a save
+//   replaces or removes it, and the user is told where. One this program restored or wrote is
+//   replaced as it stands.
+// - The first save over the very picture the strokes were drawn on (a frame lit in place) keeps
+//   the original as `shot001.bmp.~1~`, and the stroke file records it: reopening the frame reads
+//   its pixels from there, so it opens unlit with its strokes, ready to edit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "canvas/view.h"
+#include "frames/picture_store.h"
+#include "history/history.h"
+#include "strokefile/journal.h"
+#include "strokefile/stroke_file.h"
+#include "ui/ui.h"
+
+namespace shinestroke {
+
+// The three names of a frame: input, output, reference.
+struct FrameNames {
+  std::string input;
+  std::string output;
+  std::string reference;
+};
+
+class FrameStrokes {
+ public:
+  static constexpr std::string_view kJournalQuestion = QT_TRANSLATE_NOOP(
+      "Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
+
+  FrameStrokes(PictureLayers& layers, History& history, PictureStore& pictures,
+               UserDialogs& dialogs);
+  FrameStrokes(const FrameStrokes&) = delete;
+  FrameStrokes& operator=(const FrameStrokes&) = delete;
+
+  // Rebuilds the effect layer from the history and shows the last entry's pen in the controls;
+  // set by the layer that owns the pen.
+  std::function<void()> replayHistory;
+
+  // --- The journal.
+  // Keeps a journal in `folder` from now on, written through `io` when given (tests). A journal
+  // that cannot be started is said once, and tried again at the next sync.
+  void StartJournal(const std::string& folder, JournalIo* io = nullptr);
+  // Brings the journal level with the history and the names. A write that fails is said once,
+  // naming the reason; drawing goes on, and the journal is written whole again at the next sync
+  // that works. Never throws.
+  void SyncJournal(const FrameNames& names) noexcept;
+  // This program's journal file; empty when there is none.
+  std::string JournalPath() const { return journal_ ? journal_->Path() : std::string(); }
+
+  // --- Start-up.
+  // The abandoned journals holding unsaved strokes, listed in the recovery window, newest first.
+  // "破棄(&D)" removes the one selected and lists the rest again; "後で(&L)" keeps them all; the
+  // frame chosen with "復元(&R)" is returned, for the caller to open with its names. Every frame
+  // listed is not asked about again when it loads.
+  std::optional<AbandonedJournal> ChooseAtStartup();
+
+  // --- Loading.
+  // The file the pixels of input `input` are read from while `output` is the output name: the
+  // original kept by the first save in place, when the output's stroke file records one for
+  // this input and it exists; otherwise `input` itself.
+  std::string PixelSource(const std::string& input, const std::string& output);
+  // The input `input` was just loaded from `pixelsFrom` into the source layer, the history is
+  // empty and the effect layer black. Its strokes come back: from `chosen` (the frame restored
+  // at start-up), else from an abandoned journal of these pixels (asked), else from the stroke
+  // file beside `output` when it was drawn on these pixels. The caller composes.
+  void FrameLoaded(const std::string& input, const std::string& pixelsFrom,
+                   const std::string& output, const AbandonedJournal* chosen = nullptr);
+  // The source layer was replaced from outside a load (the main window's creation).
+  void SourceChanged();
+
+  // --- Saving.
+  // Writes `picture` to `output` and the history beside it as its stroke file, keeping first
+  // the original of a frame lit in place and any stroke file there that could not be used.
+  // With `bakedIn`, the source layer now holds what was written (the caller swaps it in). A
+  // failure throws and leaves the history and the files the program cannot make again as they
+  // were; a save whose only fault is a folder that could not be synced is done, and said.
+  void Save(const std::string& output, const Layer& picture, bool smoothing, bool effectsOnly,
+            bool bakedIn);
+
+  // The picture the drawing is made on: its size, the checksum of its pixels and the input name
+  // it was loaded as (empty before any input).
+  JournalFrame CurrentFrame();
+  // The file the source layer's pixels were read from (the input, or its kept original).
+  const std::string& PixelsFrom() const { return pixelsFrom_; }
+
+ private:
+  std::uint64_t SourceChecksum();
+  // The history back from the stroke file beside `output`, when it belongs to these pixels.
+  void RestoreFromStrokeFile(const std::string& output);
+  // Asks about abandoned journals of the frame just loaded; true when one was restored.
+  bool AskAboutJournals();
+  // The history replaced by a journal's strokes, drawn; the journal goes once ours holds them.
+  void TakeJournal(const AbandonedJournal& journal);
+  // The abandoned journals: those found before, and any left since by a program that has ended
+  // meanwhile.
+  std::vector<AbandonedJournal>& Abandoned();
+  RecoveryItem ItemOf(const AbandonedJournal& journal) const;
+  void RemoveJournalFile(const std::string& path);
+  // The stroke file text is one this program restored or wrote (or kept a backup of).
+  bool Known(const std::string& path, const std::string& text) const;
+
+  PictureLayers& layers_;
+  History& history_;
+  PictureStore& pictures_;
+  UserDialogs& dialogs_;
+
+  std::string loadedInput_;
+  std::string pixelsFrom_;
+  std::uint64_t sourceChecksum_ = 0;
+  bool checksumValid_ = false;
+
+  // Stroke files by path: a hash of the text this program restored, wrote or kept a backup of.
+  std::map<std::string, std::size_t> known_;
+  // Stroke files already reported as unreadable (name and a hash of the text): each once.
+  std::set<std::string> reportedStrokeFiles_;
+
+  std::string journalFolder_;
+  JournalIo* journalIo_ = nullptr;
+  std::unique_ptr<Journal> journal_;
+  bool journalFailing_ = false;
+  // The history as it now stands is its stroke file's: the journal notes it at its next sync.
+  bool savedPending_ = false;
+  // Journals whose strokes are in ours now: removed once ours has been synced with them.
+  std::vector<std::string> removeAfterSync_;
+  std::vector<AbandonedJournal> abandoned_;
+  // Journal files already looked at (listed, removed or set aside), not read again.
+  std::set<std::string> seen_;
+  // Paths of abandoned journals already offered (listed at start-up or asked about).
+  std::set<std::string> offered_;
+};
+
+}  // namespace shinestroke
