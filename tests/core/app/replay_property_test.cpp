@@ -33,7 +33,7 @@ namespace shinestroke {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint64_t kDefaultSequences = 300;
+constexpr std::uint64_t kDefaultSequences = 800;
 #else
 constexpr std::uint64_t kDefaultSequences = 2000;
 #endif
@@ -505,7 +505,10 @@ Layer ReplayedFromNothing(const StoredStrokes& stored) {
 ::testing::AssertionResult ReplaysAsDrawn(const Session& s) {
   const Layer& drawn = s.app().layers.effect;
   StoredStrokes stored;
-  stored.info = StrokeFileInfo{kWidth, kHeight, kInput, 0x0123456789abcdefull, true, false};
+  stored.info.width = kWidth;
+  stored.info.height = kHeight;
+  stored.info.inputName = kInput;
+  stored.info.inputChecksum = 0x0123456789abcdefull;
   StoreHistory(s.app().history.prims, stored);
   const StoredStrokes fromFile = ParseStrokeFile(FormatStrokeFile(stored));
   if (auto r = testing::LayersEqual(drawn, ReplayedFromNothing(fromFile)); !r) {
