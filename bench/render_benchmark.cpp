@@ -1,10 +1,17 @@
-// `shinestroke render` over a shot: 24 frames of 1920 x 1080 with 200 entries each, rendered
-// from their stroke files exactly as the command does it, on one job and on two.
+// `shinestroke render` over a shot, rendered from its stroke files exactly as the command does
+// it: 24 frames of 1920 x 1080 with 200 entries each on one job and on two, in memory; and 24
+// frames of 3840 x 2160 on two jobs on a real disk, against the floor under it, reading, writing
+// and syncing the same frames' bytes (FileRoundTripShot4K).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "bench_util.h"
+#include "disk_folder.h"
 #include "frames/qt/qt_picture_store.h"
 #include "render/render.h"
 #include "strokefile/pixel_checksum.h"
@@ -16,9 +23,41 @@ namespace {
 
 constexpr int kFrames = 24;
 
-// The shot in a temporary folder: each frame's input and its stroke file, removed at exit. The
-// folder is in memory (/dev/shm) where there is one: what two jobs gain is the rendering, and
-// a disk's flushes (every output is fsynced) would measure the disk instead.
+// Each frame's input (`prefix`100.bmp, ...) and its stroke file, and its output as the window
+// saved it: a blade sweeping a little further each frame, with a spark at its tip. The outputs'
+// names.
+std::vector<std::string> MakeShot(const std::string& prefix, int width, int height) {
+  std::vector<std::string> outputs;
+  QtPictureStore store;
+  const double scale = width / 1920.0;
+  for (int f = 0; f < kFrames; ++f) {
+    const std::string name = prefix + std::to_string(100 + f);
+    const Layer input = RandomLayer(width, height, static_cast<unsigned>(f));
+    store.Save(name + ".bmp", input);
+    StoredStrokes s;
+    s.info = {width, height, name + ".bmp", PixelChecksum(input), true, false, {}};
+    PenState pen;
+    pen.thickness = static_cast<std::int32_t>(24 * scale);
+    pen.outer = {255, 60, 0};
+    s.pens.push_back(pen);
+    for (int i = 0; i < 200; ++i) {
+      const int x = static_cast<int>((300 + i * 6 + f * 5) * scale);
+      const int y = static_cast<int>((800 - 500 * std::sin(i * 0.01)) * scale);
+      s.entries.push_back({StoredEntry::kLine, x, y, x + static_cast<int>(6 * scale),
+                           y - static_cast<int>(3 * scale), 0});
+    }
+    s.entries.back() = {StoredEntry::kCircle, static_cast<int>((1500 + f * 5) * scale),
+                        static_cast<int>(300 * scale), static_cast<int>(30 * scale),
+                        static_cast<int>(30 * scale), 0};
+    store.SaveWith(name + ".out.bmp", input, name + ".out.bmp.strokes", FormatStrokeFile(s));
+    outputs.push_back(name + ".out.bmp");
+  }
+  return outputs;
+}
+
+// The 1080p shot in a temporary folder, removed at exit. The folder is in memory (/dev/shm)
+// where there is one: what two jobs gain is the rendering, and a disk's flushes (every output is
+// fsynced) would measure the disk instead.
 class Shot {
  public:
   Shot() {
@@ -28,27 +67,7 @@ class Shot {
     std::string pattern = (base / "shinestroke-shot-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     folder_ = pattern;
-    QtPictureStore store;
-    for (int f = 0; f < kFrames; ++f) {
-      const std::string name = folder_ + "/shot" + std::to_string(100 + f);
-      const Layer input = RandomLayer(1920, 1080, static_cast<unsigned>(f));
-      store.Save(name + ".bmp", input);
-      StoredStrokes s;
-      s.info = {1920, 1080, name + ".bmp", PixelChecksum(input), true, false};
-      PenState pen;
-      pen.thickness = 24;
-      pen.outer = {255, 60, 0};
-      s.pens.push_back(pen);
-      // A blade sweeping a little further each frame, with a spark at its tip.
-      for (int i = 0; i < 200; ++i) {
-        const int x = 300 + i * 6 + f * 5, y = 800 - static_cast<int>(500 * std::sin(i * 0.01));
-        s.entries.push_back({StoredEntry::kLine, x, y, x + 6, y - 3, 0});
-      }
-      s.entries.back() = {StoredEntry::kCircle, 1500 + f * 5, 300, 30, 30, 0};
-      const std::string text = FormatStrokeFile(s);
-      store.SaveWith(name + ".out.bmp", input, name + ".out.bmp.strokes", text);
-      outputs_.push_back(name + ".out.bmp");
-    }
+    outputs_ = MakeShot(folder_ + "/shot", 1920, 1080);
   }
   Shot(const Shot&) = delete;
   Shot& operator=(const Shot&) = delete;
@@ -63,11 +82,23 @@ class Shot {
   std::vector<std::string> outputs_;
 };
 
-void RenderShot(benchmark::State& state, const char* jobs) {
-  const Shot shot;
+// The 4K shot on disk, made once for both of its cases (600 MB of inputs) and removed at exit.
+struct Shot4K {
+  DiskFolder folder;
+  std::vector<std::string> outputs;
+  Shot4K() {
+    if (folder.Ok()) outputs = MakeShot(folder.File("shot"), 3840, 2160);
+  }
+};
+const Shot4K& TheShot4K() {
+  static const Shot4K shot;
+  return shot;
+}
+
+void Render(benchmark::State& state, const std::vector<std::string>& outputs, const char* jobs) {
   QtPictureStore store;
   std::vector<std::string> args = {"--jobs", jobs};
-  args.insert(args.end(), shot.outputs().begin(), shot.outputs().end());
+  args.insert(args.end(), outputs.begin(), outputs.end());
   for (auto _ : state) {
     std::ostringstream out, err;
     if (RunRender(args, store, out, err, false) != 0) {
@@ -78,11 +109,70 @@ void RenderShot(benchmark::State& state, const char* jobs) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+void RenderShot(benchmark::State& state, const char* jobs) {
+  const Shot shot;
+  Render(state, shot.outputs(), jobs);
+}
+
+void RenderShot4K(benchmark::State& state) {
+  const Shot4K& shot = TheShot4K();
+  if (shot.outputs.size() != kFrames) {
+    state.SkipWithError("cannot make the shot on disk");
+    return;
+  }
+  Render(state, shot.outputs, "2");
+  if (shot.folder.InMemory()) state.SetLabel("folder in memory: not a disk");
+}
+
+// The floor under rendering the 4K shot: for every frame, its input read and an output of the
+// same size written and synced, as the durable save does, one frame after the other.
+void FileRoundTripShot4K(benchmark::State& state) {
+  const Shot4K& shot = TheShot4K();
+  if (shot.outputs.size() != kFrames) {
+    state.SkipWithError("cannot make the shot on disk");
+    return;
+  }
+  const std::size_t size = 54 + Layer::StrideFor(3840) * 2160;
+  std::unique_ptr<char[]> buffer(new char[size]);
+  std::memset(buffer.get(), 0x5A, size);
+  for (auto _ : state) {
+    for (const std::string& output : shot.outputs) {
+      const std::string input = output.substr(0, output.size() - 8) + ".bmp";  // less ".out.bmp"
+      const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+      std::size_t got = 0;
+      while (in >= 0 && got < size) {
+        const ssize_t n = ::read(in, buffer.get() + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      if (in >= 0) ::close(in);
+      const std::string copy = output + ".floor";
+      ::unlink(copy.c_str());
+      const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      std::size_t done = 0;
+      while (out >= 0 && done < size) {
+        const ssize_t n = ::write(out, buffer.get() + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      if (got != size || out < 0 || done != size || ::fsync(out) != 0 || ::close(out) != 0) {
+        state.SkipWithError("cannot read or write the frames");
+        return;
+      }
+    }
+  }
+  if (shot.folder.InMemory()) state.SetLabel("folder in memory: not a disk");
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
 }  // namespace
 
 void RegisterRenderBenchmarks() {
   Register("RenderShot", "1job", [](benchmark::State& state) { RenderShot(state, "1"); });
   Register("RenderShot", "2jobs", [](benchmark::State& state) { RenderShot(state, "2"); });
+  benchmark::RegisterBenchmark("FileRoundTripShot4K", FileRoundTripShot4K)
+      ->Unit(benchmark::kMillisecond);
+  Register("RenderShot4K", "2jobs", RenderShot4K);
 }
 
 }  // namespace shinestroke::bench

@@ -1,5 +1,6 @@
 // Saving a 4K frame in each picture format through the picture store (temporary file, rename),
-// against Qt's own PNG writer with its default settings on the same frame. The frame is the
+// against Qt's own PNG writer with its default settings on the same frame; writing its glow pass
+// as an EXR and as a 16-bit PNG. The frame is the
 // samples' night scene drawn at 4K with a glowing blade added onto it, the kind of picture the
 // program saves: smooth gradients, flat shapes and a soft glow, neither noise nor flat.
 #include <QImage>
@@ -9,7 +10,9 @@
 #include <filesystem>
 
 #include "bench_util.h"
+#include "formats/glow_pass.h"
 #include "formats/png_writer.h"
+#include "raster/glow_layer.h"
 #include "frames/qt/qt_picture_store.h"
 
 namespace shinestroke::bench {
@@ -153,6 +156,46 @@ void EncodePng(benchmark::State& state, PngOptions options) {
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
+// The glow pass of the frame above: the blade's light alone, on black, unclamped (twice full
+// intensity at its core).
+GlowLayer Glow4K() {
+  const int w = 3840, h = 2160;
+  const double s = w / 320.0;
+  GlowLayer glow(w, h);
+  const double angle = (35 + 24) * 3.14159265358979 / 180;
+  const double hx = 132 * s + 10 * s + 34 * s * std::cos(angle), hy = 120 * s - 34 * s * std::sin(angle);
+  const double ex = hx + 110 * s * std::cos(angle), ey = hy - 110 * s * std::sin(angle);
+  const double core = 1.5 * s, spread = 6.0 * s;
+  const double dx = ex - hx, dy = ey - hy, len2 = dx * dx + dy * dy;
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = glow.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const double t = std::clamp(((x - hx) * dx + (y - hy) * dy) / len2, 0.0, 1.0);
+      const double d = std::hypot(x - hx - t * dx, y - hy - t * dy);
+      if (d > 12 * spread) continue;
+      const double c = std::exp(-(d / core) * (d / core)), o = std::exp(-d / spread);
+      const double add[3] = {255 * c + 255 * o, 255 * c + 160 * o, 255 * c + 70 * o};  // b, g, r
+      for (int k = 0; k < 3; ++k) row[3 * x + k] = static_cast<std::uint32_t>(std::lround(add[k]));
+    }
+  }
+  return glow;
+}
+
+// The glow pass writers, each into a file as the pass is written.
+void WriteGlow(benchmark::State& state, bool exr) {
+  static const GlowLayer glow = Glow4K();
+  const Folder folder;
+  const std::string path = folder.path() + (exr ? "/frame0001.glow.exr" : "/frame0001.glow.png");
+  for (auto _ : state) {
+    if (exr) {
+      WriteGlowExr(path, glow);
+    } else {
+      WriteGlowPng16(path, glow);
+    }
+  }
+  ReportFile(state, path);
+}
+
 }  // namespace
 
 void RegisterSavePictureBenchmarks() {
@@ -164,6 +207,8 @@ void RegisterSavePictureBenchmarks() {
   Register("EncodePng", "4K", [](benchmark::State& s) { EncodePng(s, DefaultPngOptions()); });
   Register("EncodePng", "4K/paeth", [](benchmark::State& s) { EncodePng(s, {PngRowFilter::Paeth}); });
   Register("EncodePng", "4K/adaptive", [](benchmark::State& s) { EncodePng(s, {PngRowFilter::Adaptive}); });
+  Register("WriteGlow", "4K/exr", [](benchmark::State& s) { WriteGlow(s, true); });
+  Register("WriteGlow", "4K/png16", [](benchmark::State& s) { WriteGlow(s, false); });
 }
 
 }  // namespace shinestroke::bench

@@ -4,16 +4,14 @@
 // file of that size. Both work in one folder on a real disk: SHINESTROKE_BENCH_DIR, else
 // /var/tmp; the label says when that folder is in memory, which makes the floor meaningless.
 #include <fcntl.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <linux/magic.h>
 #include <memory>
 
 #include "app/app.h"
 #include "bench_util.h"
+#include "disk_folder.h"
 #include "null_ui.h"
 #include "frames/qt/qt_picture_store.h"
 #include "strokefile/stroke_file.h"
@@ -24,33 +22,6 @@ namespace {
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
-
-// A folder on disk for one case, removed with everything in it at the end.
-class DiskFolder {
- public:
-  DiskFolder() {
-    const char* chosen = std::getenv("SHINESTROKE_BENCH_DIR");
-    std::string pattern = std::string(chosen != nullptr ? chosen : "/var/tmp") +
-                          "/shinestroke-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  DiskFolder(const DiskFolder&) = delete;
-  DiskFolder& operator=(const DiskFolder&) = delete;
-  ~DiskFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  bool Ok() const { return !path_.empty(); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  bool InMemory() const {
-    struct statfs fs {};
-    return ::statfs(path_.c_str(), &fs) == 0 &&
-           (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
-  }
-
- private:
-  std::string path_;
-};
 
 std::size_t BmpBytes() { return 54 + Layer::StrideFor(kWidth) * kHeight; }
 

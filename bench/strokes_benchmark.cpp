@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "bench_util.h"
+#include "history/history.h"
 #include "strokes/shapes.h"
 #include "strokes/stroke.h"
 
@@ -20,9 +23,63 @@ std::vector<std::pair<int, int>> FreehandPath(int count) {
   return path;
 }
 
+// 1,000 lines with 32-bit end points, each crossing a 1080p frame: through a random point of
+// the frame in a random direction, two thousand million pixels either way. `clipped` gives the
+// same lines cut at the frame's edges, as a user drawing on the frame would have made them.
+PrimList CrossingLines(bool clipped, const PenState* pen) {
+  constexpr double kW = 1920, kH = 1080, kReach = 2e9;
+  std::mt19937 rng(1000);
+  std::uniform_real_distribution<double> x(0, kW - 1), y(0, kH - 1), turn(0, 6.283185307179586);
+  PrimList lines;
+  for (int i = 0; i < 1000; ++i) {
+    const double px = std::round(x(rng)), py = std::round(y(rng)), a = turn(rng);
+    const double dx = kReach * std::cos(a), dy = kReach * std::sin(a);
+    double x0 = px - dx, y0 = py - dy, x1 = px + dx, y1 = py + dy;
+    if (clipped) {
+      // The part of the line within the frame: the parameters where it enters and leaves.
+      double enter = 0, leave = 1;
+      const auto cut = [&](double p, double q) {  // keep where p * t <= q
+        if (p == 0) return;
+        const double t = q / p;
+        if (p < 0) enter = std::max(enter, t); else leave = std::min(leave, t);
+      };
+      cut(-(x1 - x0), x0);
+      cut(x1 - x0, kW - 1 - x0);
+      cut(-(y1 - y0), y0);
+      cut(y1 - y0, kH - 1 - y0);
+      const double sx = x0, sy = y0, ex = x1 - x0, ey = y1 - y0;
+      x0 = sx + enter * ex;
+      y0 = sy + enter * ey;
+      x1 = sx + leave * ex;
+      y1 = sy + leave * ey;
+    }
+    lines.emplace_back(MakePrim(pkLine, static_cast<std::int32_t>(std::lround(x0)),
+                                static_cast<std::int32_t>(std::lround(y0)),
+                                static_cast<std::int32_t>(std::lround(x1)),
+                                static_cast<std::int32_t>(std::lround(y1)), pen));
+  }
+  return lines;
+}
+
+void ReplayLines(benchmark::State& state, bool clipped) {
+  const PenState defaultPen;
+  const PrimList lines = CrossingLines(clipped, &defaultPen);
+  Pen pen;
+  DrawContext ctx(pen);
+  Layer effect(1920, 1080);
+  for (auto _ : state) {
+    ReplayHistory(lines, effect, ctx);
+    benchmark::DoNotOptimize(effect.Row(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 }  // namespace
 
 void RegisterStrokeBenchmarks() {
+  Register("ReplayFarLines", "1000", [](benchmark::State& state) { ReplayLines(state, false); });
+  Register("ReplayClippedLines", "1000",
+           [](benchmark::State& state) { ReplayLines(state, true); });
   for (int side : {30, 200}) {
     for (bool ref : {false, true}) {
       Register(ref ? "StampAtReference" : "StampAt", std::to_string(side),

@@ -13,13 +13,16 @@ deb=${1:-$(ls -t dist/shinestroke_*_amd64.deb 2>/dev/null | head -1)}
 [ -f "$deb" ] || { echo "no package: run bash scripts/package.sh first" >&2; exit 2; }
 bash scripts/setup.sh package
 
-# The mirror apt already uses for bookworm, so the test needs no other address.
-mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-         grep -v security | head -1 || true)
-if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
-  mirror=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list)
+# The mirror apt already uses for bookworm, as apt itself reads its sources (sources.list, the
+# one-line .list files and the deb822 .sources files under sources.list.d), so the test needs no
+# other address. Without one it cannot go on.
+mirror=$(apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' |
+         awk '$1 == "deb" && $2 == "bookworm" { print $3; exit }' || true)
+if [ -z "$mirror" ]; then
+  echo "apt is configured with no Debian bookworm mirror (deb ... bookworm main) to debootstrap" \
+       "from: add one to /etc/apt/sources.list or /etc/apt/sources.list.d/" >&2
+  exit 2
 fi
-mirror=${mirror:-http://deb.debian.org/debian}
 
 root=$(mktemp -d /var/tmp/shinestroke-root.XXXXXX)
 chmod 755 "$root"  # apt downloads as the unprivileged _apt user

@@ -38,12 +38,12 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(pen_list settings frame_names stroke_file picture)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(pen_list settings frame_names stroke_file journal picture)
 if [ -n "$log" ]; then log=$(realpath -m "$log"); fi
 
 # Executions per harness in a fixed run: about 20 s each on a two-core machine.
 declare -A fixed_runs=([pen_list]=25000 [settings]=100000 [frame_names]=600000 [stroke_file]=400000
-                        [picture]=50000)
+                        [journal]=300000 [picture]=50000)
 # The longest input each harness is given. Pictures: every format's header, a palette and a few
 # rows fit in 8 KiB; longer inputs only decode more of the same rows, at a tenth of the speed.
 # Pen lists: 4 KiB holds some thirty pens or one line of any length a field takes; a longer input
@@ -51,7 +51,7 @@ declare -A fixed_runs=([pen_list]=25000 [settings]=100000 [frame_names]=600000 [
 # back, so 64 KiB ran at a third of the speed. Settings: a value is cut at 1,023 characters, and
 # 8 KiB holds several lines past that.
 declare -A max_len=([pen_list]=4096 [settings]=8192 [frame_names]=4096 [stroke_file]=65536
-                    [picture]=8192)
+                    [journal]=65536 [picture]=8192)
 
 if [ ! -f build-fuzz/build.ninja ]; then
   CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

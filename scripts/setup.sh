@@ -6,12 +6,13 @@ set -euo pipefail
 purpose=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins libgl-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-          fonts-ipafont-gothic zlib1g-dev
+          fonts-ipafont-gothic zlib1g-dev libopenexr-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;
   test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
-                   libpng-dev desktop-file-utils appstream) ;;
+                   libpng-dev openimageio-tools desktop-file-utils appstream
+                   slurm-wlm munge) ;;  # a one-node Slurm cluster for the render farm's test
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;
   # The Debian package, its checks and its install test in a debootstrapped root; the icon PNGs.
   package) packages+=(dpkg-dev file lintian desktop-file-utils appstream debootstrap

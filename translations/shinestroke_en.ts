@@ -624,6 +624,42 @@
         <translation>Unknown error</translation>
     </message>
     <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>芯リスト &quot;%1&quot; がありません</source>
+        <translation>no pen list &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>芯リスト &quot;%1&quot; に &quot;%2&quot; という名前の芯がありません</source>
+        <translation>pen list &quot;%1&quot; has no pen named &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>ストロークファイルがありません</source>
+        <translation>no stroke file</translation>
+    </message>
+    <message>
+        <source>新しいプログラムで作られたファイルです: %1</source>
+        <translation>made by a newer program: %1</translation>
+    </message>
+    <message>
+        <source>読めません: %1</source>
+        <translation>unreadable: %1</translation>
+    </message>
+    <message>
+        <source>入力画像 &quot;%1&quot; がありません</source>
+        <translation>input &quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>入力画像 &quot;%1&quot; は、ストロークを描いたときの画像ではなくなっています</source>
+        <translation>input &quot;%1&quot; is no longer the picture the strokes were drawn on</translation>
+    </message>
+    <message>
+        <source>ストロークを描けません: %1</source>
+        <translation>cannot draw the strokes: %1</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; は書き込みましたが、フォルダーを同期できません。
 %2</source>
         <translation>&quot;%1&quot; was written, but its folder could not be synced.
@@ -644,6 +680,18 @@
     <message>
         <source>名前がありません</source>
         <translation>The name is missing</translation>
+    </message>
+    <message>
+        <source>円の半径 %1 と %2 が違います</source>
+        <translation>The circle&apos;s radii %1 and %2 differ</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます (%1 バイト、最大 %2)</source>
+        <translation>The name is too long (%1 bytes, at most %2)</translation>
+    </message>
+    <message>
+        <source>項目が多すぎます (最大 %1)</source>
+        <translation>Too many entries (at most %1)</translation>
     </message>
 </context>
 <context>

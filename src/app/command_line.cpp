@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <string_view>
 
 namespace shinestroke {
 namespace {
@@ -26,8 +25,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       "Paints glowing light strokes onto the frames of an animation.\n"
       "\n"
       "Commands:\n"
-      "  render FILE...  Re-renders frames from their stroke files, without a window\n"
-      "                  (\"shinestroke render\" alone lists its options)."));
+      "  render FILE...  Re-renders frames from their stroke files, without a window:\n"
+      "                  a list of frames or a range of one numbered sequence\n"
+      "                  (\"shinestroke render --help\" lists its options)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption lang(QStringLiteral("lang"),
@@ -74,20 +74,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     result.picture = file.absoluteFilePath();
   }
   return result;
-}
-
-Language ChooseLanguage(std::optional<Language> option,
-                        const std::function<const char*(const char*)>& environment) {
-  if (option) return *option;
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = environment(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view first =
-        std::string_view(value).substr(0, std::string_view(value).find(':'));
-    if (first.empty()) continue;
-    return first.starts_with("en") ? Language::English : Language::Japanese;
-  }
-  return Language::Japanese;
 }
 
 }  // namespace shinestroke

@@ -8,12 +8,11 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
-namespace shinestroke {
+#include "base/language.h"
 
-enum class Language { Japanese, English };
+namespace shinestroke {
 
 struct CommandLine {
   // Leave at once with exitCode after printing `out` (standard output) and `err` (standard
@@ -32,12 +31,5 @@ struct CommandLine {
 // unknown option, a bad --lang value, more than one picture or a picture that isn't an existing
 // file print the problem and the usage text to standard error and exit 2.
 CommandLine ParseCommandLine(const QStringList& arguments);
-
-// The interface language: `option` when --lang gave one; else English when the user's interface
-// language starts with "en", Japanese otherwise (the C locale included). That language is the
-// first non-empty of LANGUAGE (a colon list: its first entry), LC_ALL, LC_MESSAGES and LANG, each
-// read through `environment` (nullptr when unset).
-Language ChooseLanguage(std::optional<Language> option,
-                        const std::function<const char*(const char*)>& environment);
 
 }  // namespace shinestroke

@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/qt_shell.h"
-#include "app/translations.h"
+#include "base/qt/translations.h"
 #include "frames/settings_path.h"
 #include "render/launch_renderer.h"
 #include "strokefile/journal.h"

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "app/recovery_dialog.h"
-#include "app/translations.h"
+#include "base/qt/translations.h"
 
 namespace shinestroke {
 

@@ -39,6 +39,22 @@ void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& laye
   pen.CapturePenState();
 }
 
+namespace {
+
+// The gesture ends with its release, whichever way the release goes.
+class EndGesture {
+ public:
+  explicit EndGesture(History& history) : history_(history) {}
+  EndGesture(const EndGesture&) = delete;
+  EndGesture& operator=(const EndGesture&) = delete;
+  ~EndGesture() { history_.EndGesture(); }
+
+ private:
+  History& history_;
+};
+
+}  // namespace
+
 Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view,
                    PenControls& controls, Screen& screen)
     : effect_(effect),
@@ -59,6 +75,7 @@ void Gestures::CloseCurve(Point from, Point to) {
 }
 
 void Gestures::Reset() {
+  history_.EndGesture();
   gestureMode = kIdle;
   anchorPoint.reset();
   rubberPoint.reset();
@@ -131,6 +148,8 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
     return;
   }
   altAtPress = mods.AltHeld();
+  // What this press and its drag record is one gesture, and one step for the undo keys.
+  if (gestureMode == kIdle) history_.BeginGesture();
   if (button == MouseButton::Left && mods.AltHeld() && mods.shift && a) {
     // Alt + Shift: the next polyline segment, from the point the last release kept.
     StrokeLine(ctx_, effect_, a->x, a->y, p.x, p.y);
@@ -189,6 +208,7 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
 
 void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y) {
   const Point p = view_.ToImage(x, y);
+  EndGesture ending(history_);
   if (moveFrom_) {
     if (button == MouseButton::Left) EndMove(p);
     return;

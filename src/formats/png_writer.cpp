@@ -153,6 +153,116 @@ void FilterRow(const BgrRows& rows, int y, PngRowFilter filter, const std::uint8
   }
 }
 
+// Rows of 16-bit samples, made by the caller a row at a time and turned into PNG's big-endian
+// bytes here, then filtered against the same byte of the pixel to the left (six bytes back) and
+// of the row above. Each band keeps the row above its current one, made again at the band's
+// start. Not the hot path of the 8-bit rows: a pass written once a frame.
+class Rgb16RowFilter {
+ public:
+  Rgb16RowFilter(const Rgb16Rows& rows, PngRowFilter filter, int firstRow)
+      : rows_(rows),
+        filter_(filter),
+        bytes_(6 * static_cast<std::size_t>(rows.width)),
+        samples_(3 * static_cast<std::size_t>(rows.width)),
+        up_(bytes_, 0),
+        cur_(bytes_),
+        scratch_(filter == PngRowFilter::Adaptive ? bytes_ : 0) {
+    if (firstRow > 0) Make(firstRow - 1, up_);
+  }
+
+  // Writes row y (the one after the last filtered, or the band's first), type byte first, into
+  // `out` (1 + 6 * width bytes).
+  void Filter(int y, std::uint8_t* out) {
+    Make(y, cur_);
+    if (filter_ != PngRowFilter::Adaptive) {
+      out[0] = Apply(filter_, out + 1);
+    } else {
+      std::uint32_t bestSum = 0;
+      const PngRowFilter kinds[] = {PngRowFilter::Up, PngRowFilter::Sub, PngRowFilter::Paeth};
+      for (int i = 0; i < 3; ++i) {
+        std::uint8_t* target = i == 0 ? out + 1 : scratch_.data();
+        const std::uint8_t type = Apply(kinds[i], target);
+        const std::uint32_t sum = Magnitude(target, bytes_);
+        if (i == 0 || sum < bestSum) {
+          bestSum = sum;
+          out[0] = type;
+          if (target != out + 1) std::memcpy(out + 1, target, bytes_);
+        }
+      }
+    }
+    std::swap(up_, cur_);
+  }
+
+ private:
+  static constexpr std::size_t kPixel = 6;
+
+  void Make(int y, std::vector<std::uint8_t>& bytes) {
+    rows_.row(y, samples_.data());
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+      bytes[2 * i] = static_cast<std::uint8_t>(samples_[i] >> 8);
+      bytes[2 * i + 1] = static_cast<std::uint8_t>(samples_[i]);
+    }
+  }
+
+  // Filters cur_ against up_ into `out`; returns the filter's type byte.
+  std::uint8_t Apply(PngRowFilter filter, std::uint8_t* out) const {
+    const std::uint8_t* cur = cur_.data();
+    const std::uint8_t* up = up_.data();
+    const std::size_t n = bytes_;
+    // The first pixel has nothing to its left: Sub keeps it, Paeth predicts it from above.
+    switch (filter) {
+      case PngRowFilter::None:
+        std::memcpy(out, cur, n);
+        return kNone;
+      case PngRowFilter::Sub:
+        std::memcpy(out, cur, kPixel);
+        for (std::size_t i = kPixel; i < n; ++i) {
+          out[i] = static_cast<std::uint8_t>(cur[i] - cur[i - kPixel]);
+        }
+        return kSub;
+      case PngRowFilter::Up:
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+        return kUp;
+      case PngRowFilter::Paeth:
+      case PngRowFilter::Adaptive:
+        break;
+    }
+    for (std::size_t i = 0; i < kPixel; ++i) out[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+    for (std::size_t i = kPixel; i < n; ++i) {
+      out[i] = static_cast<std::uint8_t>(cur[i] - Paeth(cur[i - kPixel], up[i], up[i - kPixel]));
+    }
+    return kPaeth;
+  }
+
+  const Rgb16Rows& rows_;
+  PngRowFilter filter_;
+  std::size_t bytes_;
+  std::vector<std::uint16_t> samples_;
+  std::vector<std::uint8_t> up_;
+  std::vector<std::uint8_t> cur_;
+  std::vector<std::uint8_t> scratch_;
+};
+
+// The 8-bit rows, filtered in place by FilterRow.
+class BgrRowFilter {
+ public:
+  BgrRowFilter(const BgrRows& rows, PngRowFilter filter, int firstRow)
+      : rows_(rows),
+        filter_(filter),
+        scratch_(filter == PngRowFilter::Adaptive ? 3 * static_cast<std::size_t>(rows.width) : 0),
+        zeroRow_(firstRow == 0 ? 3 * static_cast<std::size_t>(rows.width) : 0) {}
+
+  void Filter(int y, std::uint8_t* out) {
+    FilterRow(rows_, y, filter_, zeroRow_.data(), out, scratch_.data());
+  }
+
+ private:
+  const BgrRows& rows_;
+  PngRowFilter filter_;
+  std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint8_t> zeroRow_;
+};
+
 // One band's deflated rows, ready to become an IDAT chunk.
 struct Band {
   int firstRow = 0;
@@ -163,12 +273,11 @@ struct Band {
   uLong crc = 0;     // of "IDAT" and `data`
 };
 
-void DeflateBand(const BgrRows& rows, const PngOptions& options, bool first, bool last,
-                 Band& band) {
-  const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(rows.width);
+// `rowFilter` is a BgrRowFilter or an Rgb16RowFilter for this band; rows are `rowBytes` long,
+// type byte included.
+template <class RowFilter>
+void DeflateBand(RowFilter& rowFilter, std::size_t rowBytes, bool first, bool last, Band& band) {
   std::vector<std::uint8_t> batch(rowBytes * kRowsPerBatch);
-  std::vector<std::uint8_t> scratch(options.filter == PngRowFilter::Adaptive ? rowBytes : 0);
-  std::vector<std::uint8_t> zeroRow(first ? rowBytes : 0);
   const std::size_t bandRows = static_cast<std::size_t>(band.endRow - band.firstRow);
   // Filtered pictures deflate to a small part of their size; the buffer grows when they don't.
   band.data.Reserve(rowBytes * bandRows / 8 + 4096);
@@ -184,10 +293,7 @@ void DeflateBand(const BgrRows& rows, const PngOptions& options, bool first, boo
   RowDeflater deflater(band.data);
   for (int y = band.firstRow; y < band.endRow; y += kRowsPerBatch) {
     const int count = std::min(kRowsPerBatch, band.endRow - y);
-    for (int i = 0; i < count; ++i) {
-      FilterRow(rows, y + i, options.filter, zeroRow.data(), batch.data() + i * rowBytes,
-                scratch.data());
-    }
+    for (int i = 0; i < count; ++i) rowFilter.Filter(y + i, batch.data() + i * rowBytes);
     const std::size_t n = rowBytes * static_cast<std::size_t>(count);
     band.adler = adler32(band.adler, batch.data(), static_cast<uInt>(n));
     band.rawBytes += n;
@@ -223,26 +329,26 @@ Split SplitFor(const PngOptions& options, int height) {
   return split;
 }
 
-}  // namespace
-
-PngOptions DefaultPngOptions() { return PngOptions{}; }
-
-void WritePng(const BgrRows& rows, ByteSink& sink, const PngOptions& options) {
-  if (rows.width <= 0 || rows.height <= 0) throw std::invalid_argument("a PNG has at least one pixel");
-
-  const Split split = SplitFor(options, rows.height);
+// Writes a PNG of `width` x `height` RGB pixels of `bitDepth` bits a channel, its rows filtered
+// by a `MakeFilter(firstRow)` made for each band.
+template <class MakeFilter>
+void WriteRgbPng(int width, int height, int bitDepth, const PngOptions& options, ByteSink& sink,
+                 MakeFilter makeFilter) {
+  const Split split = SplitFor(options, height);
   const int count = split.bands;
   std::vector<Band> bands(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    bands[i].firstRow = static_cast<int>(static_cast<std::int64_t>(rows.height) * i / count);
-    bands[i].endRow = static_cast<int>(static_cast<std::int64_t>(rows.height) * (i + 1) / count);
+    bands[i].firstRow = static_cast<int>(static_cast<std::int64_t>(height) * i / count);
+    bands[i].endRow = static_cast<int>(static_cast<std::int64_t>(height) * (i + 1) / count);
   }
+  const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(bitDepth / 8) * width;
   std::vector<std::exception_ptr> errors(bands.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < bands.size(); i = next++) {
       try {
-        DeflateBand(rows, options, i == 0, i + 1 == bands.size(), bands[i]);
+        auto rowFilter = makeFilter(bands[i].firstRow);
+        DeflateBand(rowFilter, rowBytes, i == 0, i + 1 == bands.size(), bands[i]);
       } catch (...) {
         errors[i] = std::current_exception();
       }
@@ -263,16 +369,15 @@ void WritePng(const BgrRows& rows, ByteSink& sink, const PngOptions& options) {
   std::uint8_t* ihdr = header + 8;
   PutBigEndian(ihdr, 13);
   std::memcpy(ihdr + 4, "IHDR", 4);
-  PutBigEndian(ihdr + 8, static_cast<std::uint32_t>(rows.width));
-  PutBigEndian(ihdr + 12, static_cast<std::uint32_t>(rows.height));
-  ihdr[16] = 8;  // bits per channel
+  PutBigEndian(ihdr + 8, static_cast<std::uint32_t>(width));
+  PutBigEndian(ihdr + 12, static_cast<std::uint32_t>(height));
+  ihdr[16] = static_cast<std::uint8_t>(bitDepth);  // bits per channel
   ihdr[17] = 2;  // truecolour
   ihdr[18] = 0;  // deflate
   ihdr[19] = 0;  // adaptive filtering, one type byte a row
   ihdr[20] = 0;  // no interlace
   PutBigEndian(ihdr + 21, static_cast<std::uint32_t>(crc32(0, ihdr + 4, 17)));
   sink.Write(header);
-
   uLong adler = bands[0].adler;
   for (std::size_t i = 1; i < bands.size(); ++i) {
     adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].rawBytes));
@@ -297,6 +402,23 @@ void WritePng(const BgrRows& rows, ByteSink& sink, const PngOptions& options) {
     sink.Write(tail);
   }
   WriteChunk(sink, "IEND", {});
+}
+
+
+}  // namespace
+
+PngOptions DefaultPngOptions() { return PngOptions{}; }
+
+void WritePng(const BgrRows& rows, ByteSink& sink, const PngOptions& options) {
+  if (rows.width <= 0 || rows.height <= 0) throw std::invalid_argument("a PNG has at least one pixel");
+  WriteRgbPng(rows.width, rows.height, 8, options, sink,
+              [&](int firstRow) { return BgrRowFilter(rows, options.filter, firstRow); });
+}
+
+void WritePng16(const Rgb16Rows& rows, ByteSink& sink, const PngOptions& options) {
+  if (rows.width <= 0 || rows.height <= 0) throw std::invalid_argument("a PNG has at least one pixel");
+  WriteRgbPng(rows.width, rows.height, 16, options, sink,
+              [&](int firstRow) { return Rgb16RowFilter(rows, options.filter, firstRow); });
 }
 
 }  // namespace shinestroke

@@ -140,4 +140,28 @@ std::string PrevFrameName(std::string_view name) {
   return SteppedName(name, std::int64_t{FrameNumberOf(name)} - 1, false);
 }
 
+std::int64_t SequenceFrameNumber(std::string_view name) {
+  if (!HasFrameNumber(name)) return -1;
+  const std::string t = StripFrameExtension(name);
+  const std::size_t run = TrailingDigits(t);
+  const std::size_t width = run >= kWideDigits ? std::min(run, kMostDigits) : 3;
+  std::int64_t number = 0;
+  for (std::size_t i = t.size() - width; i < t.size(); ++i) number = number * 10 + (t[i] - '0');
+  return number;
+}
+
+std::int64_t LargestFrameNumber(std::string_view name) {
+  if (!HasFrameNumber(name)) return -1;
+  const std::size_t run = TrailingDigits(StripFrameExtension(name));
+  std::int64_t largest = 1;
+  for (std::size_t i = 0; i < (run >= kWideDigits ? std::min(run, kMostDigits) : 3); ++i) {
+    largest *= 10;
+  }
+  return largest - 1;
+}
+
+std::string FrameNameAt(std::string_view name, std::int64_t number) {
+  return SteppedName(name, number, true);
+}
+
 }  // namespace shinestroke

@@ -60,4 +60,18 @@ std::string NextFrameName(std::string_view name);
 // grows past its width).
 std::string PrevFrameName(std::string_view name);
 
+// A frame of a numbered sequence named directly, for rendering a range of frames: the number
+// is always the run of digits before the extension (three, or the last nine of a longer run),
+// whatever a "[" elsewhere in the name says, and the name of frame n is the step buttons' name
+// for it, so stepping from frame n with NextFrameName gives frame n + 1.
+//
+// The number of a name for which HasFrameNumber is true, from its digits; -1 for any other.
+std::int64_t SequenceFrameNumber(std::string_view name);
+// The largest number the name's digits can hold: 999 for three, 9999 for four, ... 999999999
+// for nine or more; -1 when HasFrameNumber is false.
+std::int64_t LargestFrameNumber(std::string_view name);
+// The numbered name with its number replaced by `number`, which must lie between 0 and
+// LargestFrameNumber(name).
+std::string FrameNameAt(std::string_view name, std::int64_t number);
+
 }  // namespace shinestroke

@@ -84,7 +84,7 @@ std::vector<AbandonedJournal>& FrameStrokes::Abandoned() {
   if (journalFolder_.empty()) return abandoned_;
   std::vector<Message> problems;
   std::vector<AbandonedJournal> found = FindAbandonedJournals(
-      journalFolder_, problems, journal_ ? journal_->Id() : FileId{}, seen_);
+      journalFolder_, problems, journal_ ? journal_->Id() : FileId{}, seen_, &seen_);
   for (const Message& problem : problems) dialogs_.ShowMessage(problem);
   if (found.empty()) return abandoned_;
   for (AbandonedJournal& j : found) {

@@ -8,15 +8,10 @@
 #include <string>
 
 #include "base/message.h"
+#include "formats/picture_error.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
-
-// A picture that could not be read or written. The message names the file.
-class PictureError : public MessageError {
- public:
-  using MessageError::MessageError;
-};
 
 class PictureStore {
  public:

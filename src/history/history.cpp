@@ -12,16 +12,39 @@ namespace shinestroke {
 
 bool SamePenState(const PenState& a, const PenState& b) { return a == b; }
 
+void History::BeginGesture(bool newStep) {
+  inGesture_ = true;
+  gestureFirst_ = true;
+  firstFlags_ = PrimData::kGestureStart | (newStep ? PrimData::kStepStart : 0);
+}
+
+void History::EndGesture() {
+  inGesture_ = false;
+  gestureFirst_ = false;
+}
+
+std::uint8_t History::NextFlags() {
+  if (!inGesture_) return PrimData::kGestureStart | PrimData::kStepStart;
+  if (!gestureFirst_) return 0;
+  gestureFirst_ = false;
+  // A step that would begin with nothing before it begins anyway.
+  return prims.empty() ? PrimData::kGestureStart | PrimData::kStepStart : firstFlags_;
+}
+
 void History::RecordPrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                          std::int32_t y1, const PenState& current) {
   // A new entry ends what could be brought back.
   takenBack_.clear();
-  Append(MakePrim(kind, x0, y0, x1, y1), current);
+  PrimData entry = MakePrim(kind, x0, y0, x1, y1);
+  entry.Flags = NextFlags();
+  Append(entry, current);
 }
 
 void History::RecordEntry(const PrimData& entry, const PenState& pen) {
   takenBack_.clear();
-  Append(entry, pen);
+  PrimData copy = entry;
+  copy.Flags = NextFlags();
+  Append(copy, pen);
 }
 
 void History::RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t x1,
@@ -31,6 +54,7 @@ void History::RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t 
   PrimData entry = MakePrim(pkLine, x0, y0, x1, y1);
   entry.Pressure0 = start;
   entry.Pressure1 = end;
+  entry.Flags = NextFlags();
   Append(entry, current);
 }
 
@@ -38,7 +62,9 @@ bool History::RecordMove(std::int32_t dx, std::int32_t dy, const PenState& curre
   if (prims.empty()) return false;
   takenBack_.clear();
   const auto& newest = prims.back();
-  Append(MakePrim(pkMove, dx, dy, 0, 0), newest ? *newest->Pen : current);
+  PrimData entry = MakePrim(pkMove, dx, dy, 0, 0);
+  entry.Flags = NextFlags();
+  Append(entry, newest ? *newest->Pen : current);
   return true;
 }
 
@@ -135,24 +161,40 @@ void History::TruncateHistory(std::int32_t n) {
   Cut(n < 0 ? 0 : static_cast<std::size_t>(n));
 }
 
+std::size_t History::LastStepStart() const {
+  for (std::size_t i = prims.size(); i-- > 0;) {
+    if (prims[i] && prims[i]->StartsStep()) return i;
+  }
+  // Entries that say nothing of steps (none recorded here do): the newest alone.
+  return prims.empty() ? 0 : prims.size() - 1;
+}
+
 bool History::TakeBackLast() {
   if (prims.empty()) return false;
-  TakenBack kept;
-  kept.entry = prims.back();
-  if (kept.entry) kept.pen = *kept.entry->Pen;
-  takenBack_.push_back(std::move(kept));
-  Cut(prims.size() - 1);
+  const std::size_t first = LastStepStart();
+  std::vector<TakenBack> step;
+  step.reserve(prims.size() - first);
+  for (std::size_t i = first; i < prims.size(); ++i) {
+    TakenBack kept;
+    kept.entry = prims[i];
+    if (kept.entry) kept.pen = *kept.entry->Pen;
+    step.push_back(std::move(kept));
+  }
+  takenBack_.push_back(std::move(step));
+  Cut(first);
   return true;
 }
 
 bool History::BringBack() {
   if (takenBack_.empty()) return false;
-  const TakenBack kept = takenBack_.back();
+  const std::vector<TakenBack> step = std::move(takenBack_.back());
   takenBack_.pop_back();
-  if (kept.entry) {
-    Append(*kept.entry, kept.pen);
-  } else {
-    prims.emplace_back(std::nullopt);
+  for (const TakenBack& kept : step) {
+    if (kept.entry) {
+      Append(*kept.entry, kept.pen);  // with the flags it had
+    } else {
+      prims.emplace_back(std::nullopt);
+    }
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pens/pen_state.h"
+#include "strokes/grouping.h"
 #include "strokes/prim.h"
 #include "raster/layer.h"
 
@@ -28,6 +29,13 @@ class History {
   // list itself (a restore) may leave equal copies; the next append or cut merges them.
   PenStateList pens;
 
+  // Entries appended from here to EndGesture() are one gesture; its first entry begins a new
+  // undo step, or, with `newStep` false, joins the step of the gesture before it (a carry or an
+  // in-between appends many gestures as one step). An entry appended outside a gesture is a
+  // gesture and a step of its own.
+  void BeginGesture(bool newStep = true);
+  void EndGesture();
+
   // Appends an entry drawn with `current`, pointing at the copy of `current`; a pen first seen
   // is copied. If the entry cannot be built, an empty entry takes its position; nothing is
   // reported.
@@ -47,13 +55,16 @@ class History {
   // back (the undo window's cut).
   void TruncateHistory(std::int32_t n);
 
-  // One step back: the newest entry leaves the history and is kept, with its pen, so that
-  // BringBack can return it until a new entry is recorded. False when the history is empty.
+  // One step back: the newest undo step's entries (a whole gesture, or all those one carry or
+  // in-between appended) leave the history and are kept, with their pens, so that BringBack can
+  // return them until a new entry is recorded. False when the history is empty.
   bool TakeBackLast();
-  // The entry taken back last returns to the end of the history. False when there is none.
+  // The step taken back last returns to the end of the history. False when there is none.
   bool BringBack();
-  // How many entries BringBack can return.
+  // How many steps BringBack can return.
   std::size_t TakenBackCount() const { return takenBack_.size(); }
+  // Where the newest undo step begins (the history's size when it is empty).
+  std::size_t LastStepStart() const;
   // Releases every pen copy; only after the history has been cleared, at close.
   void FreePenStates();
   // Position of the newest entry, -1 when empty.
@@ -64,6 +75,8 @@ class History {
     std::optional<PrimData> entry;  // its pen pointer is not used: `pen` holds the pen
     PenState pen;
   };
+  // The flags the next appended entry takes.
+  std::uint8_t NextFlags();
   // Where a copy in `pens` is and the first entry that uses it.
   struct PenCopy {
     const PenState* pen = nullptr;
@@ -77,8 +90,12 @@ class History {
   // Builds `copies_` afresh from the entries: one copy per distinct pen, in order of first use,
   // entries pointing at it; copies no entry uses are freed. Changes nothing if it throws.
   void Reindex();
-  // Newest last.
-  std::vector<TakenBack> takenBack_;
+  // Steps taken back, newest last, each its entries in order.
+  std::vector<std::vector<TakenBack>> takenBack_;
+  // Inside a gesture; its first entry not yet appended, with the flags it is to take.
+  bool inGesture_ = false;
+  bool gestureFirst_ = false;
+  std::uint8_t firstFlags_ = 0;
   // Every copy in `pens` by its settings.
   std::unordered_map<PenState, PenCopy, PenStateHash> copies_;
 };

@@ -214,6 +214,25 @@ void SmoothLayerReference(Layer& layer) {
   }
 }
 
+void SmoothGlow(GlowLayer& glow) {
+  const int w = glow.Width();
+  const int h = glow.Height();
+  if (w - 2 < 1 || h - 2 < 1) return;
+  for (int y = 1; y <= h - 2; ++y) {
+    const std::uint32_t* above = glow.Row(y - 1);
+    std::uint32_t* row = glow.Row(y);
+    const std::uint32_t* below = glow.Row(y + 1);
+    for (int i = 3; i < 3 * (w - 1); ++i) {
+      // 64-bit sums: a pass holds sums past what 32 bits take eight times over.
+      const std::uint64_t e = std::uint64_t{above[i]} + row[i - 3] + row[i + 3] + below[i];
+      const std::uint64_t corners =
+          std::uint64_t{above[i - 3]} + above[i + 3] + below[i - 3] + below[i + 3];
+      const std::uint64_t v = (e + corners / 2 + 2 * std::uint64_t{row[i]}) / 8;
+      row[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(v, UINT32_MAX));
+    }
+  }
+}
+
 void CopyShifted(const Layer& source, Layer& target, int dx, int dy) {
   const long long w = target.Width();
   const int h = target.Height();

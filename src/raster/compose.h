@@ -1,6 +1,7 @@
 // Compositing and smoothing over whole layers.
 #pragma once
 
+#include "raster/glow_layer.h"
 #include "raster/layer.h"
 #include "raster/row_ops.h"
 
@@ -23,6 +24,9 @@ void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, RowPath pat
 // 3 x 3 smoothing in place, row-major: each pixel sees the already-smoothed row above and left
 // neighbour. Weights: centre 2, edges 1, corners 1/2 (halved sum), total 8. Borders untouched.
 void SmoothLayer(Layer& layer);
+// The same smoothing, in the same order and with the same whole-number divisions, on a glow pass:
+// wherever no sum went past 255, it gives what SmoothLayer gives the effect layer.
+void SmoothGlow(GlowLayer& glow);
 
 // The slow, obvious versions: one pixel and one channel at a time through the pixel accessors.
 // Kept to check the fast ones pixel for pixel and to measure them against.

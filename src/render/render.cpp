@@ -1,5 +1,7 @@
 #include "render/render.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -10,10 +12,12 @@
 #include <thread>
 
 #include "base/text_file.h"
+#include "frames/frame_names.h"
 #include "history/history.h"
 #include "pens/pen.h"
 #include "pens/pen_list.h"
 #include "raster/compose.h"
+#include "render/frame_report.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
 #include "strokefile/stroke_file.h"
@@ -22,22 +26,22 @@
 namespace shinestroke {
 namespace {
 
-[[noreturn]] void Fail(const std::string& file, const std::string& reason) {
-  throw RenderError(file + ": " + reason);
+[[noreturn]] void Fail(const std::string& file, Message reason) {
+  throw RenderError(Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"), file, std::move(reason)));
 }
 
 // The pen list's first pen of the name.
 std::optional<PenState> FindPen(const std::string& list, const std::string& name,
-                                std::string& problem) {
+                                Message& problem) {
   std::optional<std::string> text;
   try {
     text = ReadFileIfExists(list);
   } catch (const FileError& e) {
-    problem = e.what();
+    problem = e.message();
     return std::nullopt;
   }
   if (!text) {
-    problem = list + ": no such pen list";
+    problem = Message(QT_TRANSLATE_NOOP("Messages", "芯リスト \"%1\" がありません"), list);
     return std::nullopt;
   }
   PenEntries entries;
@@ -45,8 +49,38 @@ std::optional<PenState> FindPen(const std::string& list, const std::string& name
   for (const PLPenData& entry : entries) {
     if (entry.name == name || entry.name == PenListName(name)) return entry.pen;
   }
-  problem = list + ": no pen named \"" + name + "\"";
+  problem = Message(QT_TRANSLATE_NOOP("Messages", "芯リスト \"%1\" に \"%2\" という名前の芯がありません"),
+                    list, name);
   return std::nullopt;
+}
+
+// What a stroke file records of a pen a render re-coloured with: all but the thickness, which
+// every stroke keeps its own of.
+PenState PenLook(PenState pen) {
+  pen.thickness = 0;
+  return pen;
+}
+
+// The file's modification time, or nothing when it cannot be read.
+std::optional<timespec> ModifiedTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st.st_mtim;
+}
+
+bool NotOlder(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+// Whether the output exists and is not older than the stroke file and the input.
+bool OutputUpToDate(const RenderTarget& target, const std::string& input) {
+  const auto output = ModifiedTime(target.output);
+  if (!output) return false;
+  for (const std::string* source : {&target.strokes, &input}) {
+    const auto time = ModifiedTime(*source);
+    if (!time || !NotOlder(*output, *time)) return false;
+  }
+  return true;
 }
 
 std::string Duration(double seconds) {
@@ -54,6 +88,17 @@ std::string Duration(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
   return text;
+}
+
+// A whole decimal number of at most 18 digits, no sign.
+std::optional<std::int64_t> Number(std::string_view text) {
+  if (text.empty() || text.size() > 18 || text.front() < '0' || text.front() > '9') {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -66,38 +111,50 @@ RenderTarget RenderTargetFor(const std::string& file) {
   return {file, file + suffix};
 }
 
-void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                 PictureStore& pictures, Layer& effects) {
+FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers) {
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
     text = pictures.ReadBeside(target.strokes);
-    if (!text) Fail(target.strokes, "no stroke file");
+    if (!text) Fail(target.strokes, QT_TRANSLATE_NOOP("Messages", "ストロークファイルがありません"));
     stored = ParseStrokeFile(*text);
   } catch (const StrokeFileError& e) {
-    Fail(target.strokes, e.NewerVersion() ? std::string("made by a newer program: ") + e.what()
-                                          : std::string("unreadable: ") + e.what());
+    Fail(target.strokes,
+         e.NewerVersion()
+             ? Message(QT_TRANSLATE_NOOP("Messages", "新しいプログラムで作られたファイルです: %1"),
+                       e.message())
+             : Message(QT_TRANSLATE_NOOP("Messages", "読めません: %1"), e.message()));
   } catch (const FileError& e) {
-    Fail(target.strokes, e.what());
+    Fail(target.strokes, e.message());
   }
 
+  const std::optional<PenState> look = pen ? std::optional(PenLook(*pen)) : std::nullopt;
   // A frame lit in place is drawn onto the original its first save kept.
   const std::string& input =
       stored.info.inputOriginal.empty() ? stored.info.inputName : stored.info.inputOriginal;
+  if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input)) {
+    return FrameStatus::kSkipped;
+  }
   if (input.empty() || !pictures.Exists(input))
-    Fail(target.output, "input \"" + input + "\" is missing");
-  Layer source;
+    Fail(target.output, Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), input));
+  Layer& source = layers.source;
   try {
-    pictures.Load(input, source);
+    pictures.LoadReusing(input, source);
   } catch (const std::exception& e) {
-    Fail(target.output, e.what());
+    Fail(target.output, MessageOf(e));
   }
   if (source.Width() != stored.info.width || source.Height() != stored.info.height ||
       PixelChecksum(source) != stored.info.inputChecksum) {
     Fail(target.output,
-         "input \"" + input + "\" is no longer the picture the strokes were drawn on");
+         Message(QT_TRANSLATE_NOOP("Messages",
+                                   "入力画像 \"%1\" は、ストロークを描いたときの画像ではなくなっています"),
+                 input));
   }
 
+  // The stroke file is rewritten when the pens change, and when it records another pen than
+  // this run's, so that it always says what its output was last rendered with.
+  const bool rewrite = pen || stored.renderedWith != look;
   if (pen) {
     for (PenState& p : stored.pens) {
       const std::int32_t thickness = p.thickness;
@@ -105,11 +162,11 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
       p.thickness = thickness;
     }
   }
+  stored.renderedWith = look;
   PrimList prims;
   PenStateList pens;
   RestoreHistory(stored, prims, pens);
-  // A job keeps its effect layer from frame to frame: fresh picture-sized memory for every
-  // frame costs page faults, and two jobs faulting in one process wait on each other.
+  Layer& effects = layers.effects;
   if (effects.Width() != source.Width() || effects.Height() != source.Height()) {
     effects.Resize(source.Width(), source.Height());
   }
@@ -118,125 +175,255 @@ void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
   try {
     ReplayHistory(prims, effects, ctx);
   } catch (const std::exception& e) {
-    Fail(target.output, std::string("cannot draw the strokes: ") + e.what());
+    Fail(target.output,
+         Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
   }
-  if (stored.info.smoothing) SmoothLayer(effects);
 
   try {
+    // As the window saves it: smoothed and added row by row, the rows that stay black left
+    // unfiltered, which on a frame of a few strokes is most of them.
     const Layer* output = &effects;
-    if (!stored.info.effectsOnly) {
+    if (stored.info.smoothing) {
+      AddSmoothed(layers.output, stored.info.effectsOnly ? nullptr : &source, effects);
+      output = &layers.output;
+    } else if (!stored.info.effectsOnly) {
       AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
       output = &source;
     }
-    if (pen) {
+    if (rewrite) {
       pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
     } else {
       pictures.Save(target.output, *output);
     }
   } catch (const std::exception& e) {
-    throw RenderError(e.what());
+    throw RenderError(MessageOf(e));
   }
+  return FrameStatus::kWritten;
 }
 
-std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args) {
+std::optional<FrameRange> ParseFrameRange(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::size_t colon = text.find(':', dash);
+  const auto first = Number(text.substr(0, dash));
+  const auto last = Number(text.substr(dash + 1, colon == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : colon - dash - 1));
+  const auto step =
+      colon == std::string_view::npos ? std::optional<std::int64_t>(1) : Number(text.substr(colon + 1));
+  if (!first || !last || !step || *first > *last || *step < 1) return std::nullopt;
+  return FrameRange{*first, *last, *step};
+}
+
+std::optional<FrameSequence> FrameSequence::Of(const std::string& file, const FrameRange& range,
+                                               std::string& problem) {
+  const RenderTarget target = RenderTargetFor(file);
+  const std::int64_t largest = LargestFrameNumber(target.output);
+  if (largest < 0) {
+    problem = target.output + " has no frame number (three or more digits before its extension)";
+    return std::nullopt;
+  }
+  if (range.last > largest) {
+    problem = "frames " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+              " leave the sequence of " + target.output + ", numbered 0 to " +
+              std::to_string(largest);
+    return std::nullopt;
+  }
+  return FrameSequence(target.output, file != target.output, range);
+}
+
+std::string FrameSequence::File(std::int64_t index) const {
+  std::string name = FrameNameAt(output_, Number(index));
+  if (strokes_) name += kStrokeFileSuffix;
+  return name;
+}
+
+std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args,
+                                                std::string* problem) {
+  std::string ignored;
+  std::string& why = problem != nullptr ? *problem : ignored;
+  why.clear();
   RenderCommand command;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
+    // The value of an option given as "--name VALUE" or "--name=VALUE".
+    const auto value = [&](std::string_view name, std::string& into) {
+      if (a.size() > name.size() && a[name.size()] == '=') {
+        into = a.substr(name.size() + 1);
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        why = std::string(name) + " needs a value";
+        return false;
+      }
       into = args[++i];
       return true;
     };
-    if (options && a == "--") {
+    const auto is = [&](std::string_view name) {
+      return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
+    };
+    if (!options || a == "-" || !a.starts_with("-")) {
+      command.files.push_back(a);
+    } else if (a == "--") {
       options = false;
-    } else if (options && (a == "--jobs" || a.starts_with("--jobs="))) {
-      std::string n = a.size() > 6 ? a.substr(7) : std::string();
-      if (a == "--jobs" && !value(n)) return std::nullopt;
-      const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), command.jobs);
-      if (error != std::errc() || end != n.data() + n.size() || command.jobs < 1 ||
-          command.jobs > 1024) {
+    } else if (is("--jobs")) {
+      std::string n;
+      if (!value("--jobs", n)) return std::nullopt;
+      const auto jobs = Number(n);
+      if (!jobs || *jobs < 1 || *jobs > 1024) {
+        why = "--jobs takes a number from 1 to 1024, not \"" + n + "\"";
         return std::nullopt;
       }
-    } else if (options && a == "--pen") {
-      if (!value(command.penList)) return std::nullopt;
-    } else if (options && a == "--pen-name") {
-      if (!value(command.penName)) return std::nullopt;
-    } else if (options && a.starts_with("-") && a != "-") {
-      return std::nullopt;
+      command.jobs = static_cast<int>(*jobs);
+    } else if (is("--frames")) {
+      std::string range;
+      if (!value("--frames", range)) return std::nullopt;
+      command.frames = ParseFrameRange(range);
+      if (!command.frames) {
+        why = "--frames takes FIRST-LAST or FIRST-LAST:STEP (whole numbers, FIRST not above LAST, "
+              "STEP at least 1), not \"" + range + "\"";
+        return std::nullopt;
+      }
+    } else if (is("--pen")) {
+      if (!value("--pen", command.penList)) return std::nullopt;
+    } else if (is("--pen-name")) {
+      if (!value("--pen-name", command.penName)) return std::nullopt;
+    } else if (a == "--skip-existing") {
+      command.skipExisting = true;
+    } else if (a == "--json") {
+      command.json = true;
+    } else if (a == "--help" || a == "-h") {
+      command.help = true;
+      return command;
     } else {
-      command.files.push_back(a);
+      why = "unknown option " + a;
+      return std::nullopt;
     }
   }
-  if (command.files.empty()) return std::nullopt;
-  if (command.penList.empty() != command.penName.empty()) return std::nullopt;
+  if (command.files.empty()) {
+    why = "no FILE given";
+    return std::nullopt;
+  }
+  if (command.frames && command.files.size() != 1) {
+    why = "--frames takes exactly one FILE, the sequence's";
+    return std::nullopt;
+  }
+  if (command.penList.empty() != command.penName.empty()) {
+    why = "--pen and --pen-name go together";
+    return std::nullopt;
+  }
   return command;
 }
 
 int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std::ostream& out,
-              std::ostream& err, bool terminal) {
-  const std::optional<RenderCommand> command = ParseRenderCommand(args);
+              std::ostream& err, bool terminal, const RenderTexts& texts) {
+  std::string problem;
+  const std::optional<RenderCommand> command = ParseRenderCommand(args, &problem);
   if (!command) {
+    if (!problem.empty() && !args.empty()) err << "shinestroke render: " << problem << "\n";
     err << kRenderUsage;
     return 2;
   }
+  if (command->help) {
+    out << kRenderUsage;
+    return 0;
+  }
+  std::optional<FrameSequence> sequence;
+  if (command->frames) {
+    sequence = FrameSequence::Of(command->files.front(), *command->frames, problem);
+    if (!sequence) {
+      err << "shinestroke render: " << problem << "\n";
+      return 2;
+    }
+  }
   std::optional<PenState> pen;
   if (!command->penList.empty()) {
-    std::string problem;
-    pen = FindPen(command->penList, command->penName, problem);
+    Message missing;
+    pen = FindPen(command->penList, command->penName, missing);
     if (!pen) {
-      err << problem << "\n";
+      err << "shinestroke render: " << texts.human(missing) << "\n";
       return 2;
     }
   }
 
-  const std::vector<std::string>& files = command->files;
+  const std::int64_t count =
+      sequence ? sequence->Count() : static_cast<std::int64_t>(command->files.size());
+  const auto fileAt = [&](std::int64_t i) {
+    return sequence ? sequence->File(i) : command->files[static_cast<std::size_t>(i)];
+  };
+  const auto numberAt = [&](std::int64_t i, const RenderTarget& target) -> std::optional<std::int64_t> {
+    if (sequence) return sequence->Number(i);
+    const std::int64_t n = SequenceFrameNumber(target.output);
+    return n >= 0 ? std::optional(n) : std::nullopt;
+  };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs = std::min<std::size_t>(
-      files.size(), command->jobs > 0 ? static_cast<std::size_t>(command->jobs) : cores);
-  std::atomic<std::size_t> next{0};
-  std::size_t done = 0, failed = 0;
+  const std::int64_t jobs = std::min<std::int64_t>(
+      count, command->jobs > 0 ? command->jobs : static_cast<std::int64_t>(cores));
+  std::ostream& summary = command->json ? err : out;
+  std::atomic<std::int64_t> next{0};
+  std::int64_t written = 0, skipped = 0, failed = 0;
   std::mutex report;
   const auto start = std::chrono::steady_clock::now();
 
   const auto showProgress = [&] {
     if (!terminal) return;
     constexpr int kWidth = 30;
-    const std::size_t finished = done + failed;
-    const int filled = static_cast<int>(kWidth * finished / files.size());
+    const std::int64_t finished = written + skipped + failed;
+    const int filled = static_cast<int>(kWidth * finished / count);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double left = finished == 0 ? 0 : elapsed / finished * (files.size() - finished);
+    const double left =
+        finished == 0 ? 0 : elapsed / static_cast<double>(finished) * static_cast<double>(count - finished);
     err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-        << finished << "/" << files.size() << "  " << Duration(left) << " left" << std::flush;
+        << finished << "/" << count << "  " << Duration(left) << " left" << std::flush;
   };
 
   const auto work = [&] {
-    Layer effects;
-    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
-      std::string problem;
+    RenderLayers layers;
+    for (std::int64_t i; (i = next.fetch_add(1)) < count;) {
+      const RenderTarget target = RenderTargetFor(fileAt(i));
+      const auto began = std::chrono::steady_clock::now();
+      std::optional<Message> failure;
+      FrameStatus status = FrameStatus::kWritten;
       try {
-        RenderFrame(RenderTargetFor(files[i]), pen, pictures, effects);
+        status = RenderFrame(target, pen, command->skipExisting, pictures, layers);
       } catch (const std::exception& e) {
-        problem = e.what();
+        failure = MessageOf(e);
       }
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
       const std::lock_guard lock(report);
-      if (problem.empty()) {
-        ++done;
-      } else {
+      if (failure) {
         ++failed;
         if (terminal) err << "\r\033[K";
-        err << "failed: " << problem << "\n";
+        err << "failed: " << texts.human(*failure) << "\n";
+      } else if (status == FrameStatus::kSkipped) {
+        ++skipped;
+      } else {
+        ++written;
+      }
+      if (command->json) {
+        const std::string reason = failure ? texts.fixed(*failure) : std::string();
+        out << FrameReportLine({numberAt(i, target), target.output,
+                                failure                               ? "failed"
+                                : status == FrameStatus::kSkipped ? "skipped"
+                                                                  : "written",
+                                static_cast<std::int64_t>(ms), reason})
+            << std::flush;
       }
       showProgress();
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t t = 1; t < jobs; ++t) threads.emplace_back(work);
+  for (std::int64_t t = 1; t < jobs; ++t) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
   if (terminal) err << "\n";
-  out << done << " rendered, " << failed << " failed" << std::endl;
+  summary << written << " rendered, ";
+  if (command->skipExisting) summary << skipped << " skipped, ";
+  summary << failed << " failed" << std::endl;
   return failed == 0 ? 0 : 1;
 }
 

@@ -1,26 +1,31 @@
 // Re-rendering frames from their stroke files, without a display: `shinestroke render`.
 //
 // Each frame is rebuilt from the input its stroke file names, with the options recorded there,
-// and its output replaced all or nothing. With a pen given, every stroke keeps its geometry and
-// thickness but takes that pen's colours, curves and core size, and the stroke file is rewritten
-// to match: that is how a whole shot is re-coloured.
+// and its output replaced all or nothing, durably, on its own: a run killed part way loses only
+// the frame being written. With a pen given, every stroke keeps its geometry and thickness but
+// takes that pen's colours, curves and core size, and the stroke file is rewritten to match and
+// to record the pen: that is how a whole shot is re-coloured, and how a run with
+// --skip-existing tells the frames it already did.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/message.h"
 #include "frames/picture_store.h"
 #include "pens/pen_state.h"
 
 namespace shinestroke {
 
 // A frame that could not be rendered; the message names the file and the reason.
-class RenderError : public std::runtime_error {
+class RenderError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // Where a FILE argument's frame lives: the output picture and its stroke file. FILE is either.
@@ -30,35 +35,108 @@ struct RenderTarget {
 };
 RenderTarget RenderTargetFor(const std::string& file);
 
-// Renders one frame, drawing into `effects`, which is resized only when the frame's size
-// differs: a job rendering many frames passes the same layer each time. Throws RenderError
-// (nothing written) when its stroke file or input is missing or unreadable, the input's pixels
-// are not those the strokes were drawn on, or the output cannot be written.
-void RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
-                 PictureStore& pictures, Layer& effects);
+// What became of a frame that did not fail.
+enum class FrameStatus { kWritten, kSkipped };
+
+// The picture-sized layers a job renders its frames in, kept from frame to frame and resized
+// only when a frame's size differs: fresh picture-sized memory for every frame costs page
+// faults, and two jobs faulting in one process wait on each other.
+struct RenderLayers {
+  Layer source;   // the input, read straight into place
+  Layer effects;  // the strokes drawn
+  Layer output;   // the input with the smoothed effects added
+};
+
+// Renders one frame in a job's `layers`. With `skipExisting`, a frame is left alone (kSkipped)
+// when its output exists, is not older than its stroke file and its input (equal times count as
+// not older, for file systems with coarse times), and its stroke file records the same pen as
+// `pen` (a file recording none matches no pen). Throws
+// RenderError (nothing written) when its stroke file or input is missing or unreadable, the
+// input's pixels are not those the strokes were drawn on, or the output cannot be written.
+FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
+                        bool skipExisting, PictureStore& pictures, RenderLayers& layers);
+
+// A range of frame numbers: FIRST-LAST[:STEP].
+struct FrameRange {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  std::int64_t step = 1;
+  // How many frames the range holds.
+  std::int64_t Count() const { return (last - first) / step + 1; }
+  std::int64_t At(std::int64_t index) const { return first + index * step; }
+};
+
+// Reads FIRST-LAST[:STEP]: decimal numbers without signs, FIRST not above LAST, STEP at least 1.
+// Nothing for anything else.
+std::optional<FrameRange> ParseFrameRange(std::string_view text);
+
+// The frames of a range, named from one file of the sequence as the frame step buttons name
+// them (FrameNameAt). `file` may be the output picture or its stroke file.
+class FrameSequence {
+ public:
+  // Empty, with `problem` set, when the output's name has no frame number or the range leaves
+  // the numbers its digits hold (0 to 999 for three digits, 0 to 9999 for four, ...).
+  static std::optional<FrameSequence> Of(const std::string& file, const FrameRange& range,
+                                         std::string& problem);
+  std::int64_t Count() const { return range_.Count(); }
+  std::int64_t Number(std::int64_t index) const { return range_.At(index); }
+  // The FILE argument of the frame at `index`, in the form `file` was given in.
+  std::string File(std::int64_t index) const;
+
+ private:
+  FrameSequence(std::string output, bool strokes, FrameRange range)
+      : output_(std::move(output)), strokes_(strokes), range_(range) {}
+  std::string output_;
+  bool strokes_;
+  FrameRange range_;
+};
 
 // What a render run was asked to do.
 struct RenderCommand {
   int jobs = 0;  // 0: one per core
   std::string penList;
   std::string penName;
+  std::optional<FrameRange> frames;  // then `files` holds the one file naming the sequence
+  bool skipExisting = false;
+  bool json = false;
+  bool help = false;  // --help: the usage on standard output, nothing else done
   std::vector<std::string> files;
 };
 
 inline constexpr const char* kRenderUsage =
-    "Usage: shinestroke render [--jobs N] [--pen LIST.spn --pen-name NAME] FILE...\n"
+    "Usage: shinestroke render [OPTION]... FILE...\n"
+    "       shinestroke render [OPTION]... --frames FIRST-LAST[:STEP] FILE\n"
     "Re-renders each FILE (an output picture or its .strokes file) from its stroke file.\n"
+    "  --frames FIRST-LAST[:STEP]  the frames FIRST to LAST (every STEP-th) of the numbered\n"
+    "                   sequence FILE belongs to, named as the frame step buttons name them\n"
+    "  --skip-existing  leave a frame whose output is not older than its stroke file and its\n"
+    "                   input and was last rendered with the same --pen (or none)\n"
+    "  --json           report each finished frame on standard output as one JSON line\n"
+    "                   (frame, file, status, ms, reason); the summary goes to standard error\n"
     "  --jobs N         frames rendered at once (default: one per core)\n"
     "  --pen LIST.spn   re-colour every stroke with a pen from this pen list...\n"
-    "  --pen-name NAME  ...the first pen of this name\n";
+    "  --pen-name NAME  ...the first pen of this name\n"
+    "  --help           print this and exit\n"
+    "Exit status: 0 when every frame was written or skipped, 1 when any failed, 2 for bad usage.\n";
 
-// Reads the arguments after "render"; nullopt for bad usage.
-std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args);
+// Reads the arguments after "render"; nullopt for bad usage, with what is wrong in `problem`.
+std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args,
+                                                std::string* problem = nullptr);
+
+// How a run shows the messages of failed frames: `human` for the failure lines on standard
+// error (the interface's language), `fixed` for the JSON lines, which scripts read (English).
+// Both give the program's own texts unless a shell that has the translations sets them.
+struct RenderTexts {
+  std::function<std::string(const Message&)> human = [](const Message& m) { return m.Text(); };
+  std::function<std::string(const Message&)> fixed = [](const Message& m) { return m.Text(); };
+};
 
 // Runs the command: every frame rendered on `jobs` threads, failures reported on `err` one line
-// each, a progress bar on `err` when it is a terminal, and "N rendered, M failed" on `out`.
-// Returns the exit status: 0 when every frame was rendered, 1 otherwise, 2 for bad usage.
+// each, a progress bar on `err` when it is a terminal, and "N rendered, M failed" (", S skipped"
+// before the failures with --skip-existing) on `out`, or with --json one line per finished frame
+// on `out` and the summary on `err`. Returns the exit status: 0 when every frame was written or
+// skipped, 1 otherwise, 2 for bad usage (a range leaving the sequence, a missing pen list).
 int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std::ostream& out,
-              std::ostream& err, bool terminal);
+              std::ostream& err, bool terminal, const RenderTexts& texts = {});
 
 }  // namespace shinestroke

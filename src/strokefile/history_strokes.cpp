@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "strokes/grouping.h"
+
 namespace shinestroke {
 
 void StoreHistory(const PrimList& prims, StoredStrokes& out) {
@@ -30,7 +32,15 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
     e.pressure0 = prim->Pressure0;
     e.pressure1 = prim->Pressure1;
     e.pen = static_cast<std::uint32_t>(out.pens.size() - 1);
+    e.flags = prim->Flags;
     out.entries.push_back(e);
+  }
+  // The gestures are written only where readers could not tell them from the entries.
+  PrimList inferred = prims;
+  InferGestures(inferred);
+  out.grouped = false;
+  for (std::size_t i = 0; i < prims.size() && !out.grouped; ++i) {
+    out.grouped = prims[i] && prims[i]->Flags != inferred[i]->Flags;
   }
 }
 
@@ -49,6 +59,7 @@ void RestoreHistory(const StoredStrokes& stored, PrimList& prims, PenStateList& 
     copies.push_back(copy->second);
   }
   prims.reserve(prims.size() + stored.entries.size());
+  const std::size_t first = prims.size();
   for (const StoredEntry& e : stored.entries) {
     if (e.kind == StoredEntry::kEmpty) {
       prims.emplace_back(std::nullopt);
@@ -56,9 +67,12 @@ void RestoreHistory(const StoredStrokes& stored, PrimList& prims, PenStateList& 
       PrimData p = MakePrim(e.kind, e.x0, e.y0, e.x1, e.y1, copies.at(e.pen));
       p.Pressure0 = e.pressure0;
       p.Pressure1 = e.pressure1;
+      p.Flags = e.flags;
       prims.emplace_back(p);
     }
   }
+  // Entries stored without their gestures are grouped as the program draws them.
+  if (!stored.grouped) InferGestures(prims, first);
 }
 
 }  // namespace shinestroke

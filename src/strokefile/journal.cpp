@@ -150,6 +150,7 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     const auto& p = prims[same];
     const bool equal =
         p ? (w.pen == p->Pen && p->Pen != nullptr && w.penValue == *p->Pen && w.kind == p->Kind &&
+             w.flags == p->Flags &&
              w.x0 == p->X0 && w.y0 == p->Y0 && w.x1 == p->X1 && w.y1 == p->Y1 &&
              w.pressure0 == p->Pressure0 && w.pressure1 == p->Pressure1)
           : w.pen == nullptr;
@@ -172,10 +173,12 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
       it = penNumbers_.insert_or_assign(p->Pen, std::pair(++pens_, *p->Pen)).first;
       text += PenLine(pens_, *p->Pen);
     }
-    text += EntryLine({p->Kind, p->X0, p->Y0, p->X1, p->Y1, 0, p->Pressure0, p->Pressure1},
-                      it->second.first);
-    written_.push_back(
-        {p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0, p->Pressure1});
+    const StoredEntry stored{p->Kind, p->X0,        p->Y0,        p->X1,   p->Y1,
+                             0,       p->Pressure0, p->Pressure1, p->Flags};
+    text += GroupingLine(stored);
+    text += EntryLine(stored, it->second.first);
+    written_.push_back({p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0,
+                        p->Pressure1, p->Flags});
   }
   if (saved) text += "saved\n";
   if (text.empty()) return;
@@ -196,7 +199,8 @@ void Journal::Append(const std::string& text) {
 
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
                                                     std::vector<Message>& problems, FileId own,
-                                                    const std::set<std::string>& skip) {
+                                                    const std::set<std::string>& skip,
+                                                    std::set<std::string>* unread) {
   std::vector<AbandonedJournal> found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;
@@ -229,13 +233,20 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
         continue;
       }
       found.push_back({path, std::move(contents), static_cast<long long>(st.st_mtime)});
+    } catch (const StrokeFileError& e) {
+      // Left as it is: a later program may read it (a newer version is its own to offer), and
+      // what a crash left is not this program's to change. One this program should have read
+      // is said, by name.
+      if (unread != nullptr) unread->insert(path);
+      if (e.NewerVersion()) continue;
+      problems.push_back(Message(
+          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+          path, MessageOf(e)));
     } catch (const std::exception& e) {
-      const std::string aside = path + ".unreadable";
-      ::rename(path.c_str(), aside.c_str());
-      problems.push_back(
-          Message(QT_TRANSLATE_NOOP(
-                      "Messages", "ジャーナル \"%1\" を読めません。\"%2\" として残しました。\n%3"),
-                  path, aside, MessageOf(e)));
+      if (unread != nullptr) unread->insert(path);
+      problems.push_back(Message(
+          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+          path, MessageOf(e)));
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const AbandonedJournal& a, const AbandonedJournal& b) {

@@ -8,13 +8,15 @@
 // locks never conflict with each other, so the program also knows its own journal by its device
 // and inode. The file is removed when the program ends.
 //
-// Text lines in the stroke file's syntax (docs/stroke-file.md), appended only:
+// Text lines in the stroke file's syntax, read by the same reader with the same limits
+// (docs/stroke-file.md, which also describes the journal), appended only:
 //
 //   shinestroke-journal 2
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)
 //   output /frames/lit012.png                               (the output name in force)
 //   reference /frames/ref012.png                            (the reference name in force)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
+//   step                                                     (a new undo step and gesture)
 //   line 1 100 200 104 203
 //   keep 0                                                   (the history cut to 0 entries)
 //   saved                                                    (the history is the stroke file's)
@@ -102,6 +104,7 @@ class Journal {
     PenState penValue;
     std::uint16_t pressure0 = 65535;
     std::uint16_t pressure1 = 65535;
+    std::uint8_t flags = 0;
   };
   // Appends and syncs; a failure leaves the journal broken until a Sync writes it whole.
   void Append(const std::string& text);
@@ -147,13 +150,14 @@ struct AbandonedJournal {
 
 // The abandoned journals in `folder` that hold unsaved strokes, newest first; `own` (this
 // program's journal) is never among them. One that holds none (empty, header only, or all
-// saved) is removed without a word. One that cannot be read is renamed aside (".unreadable"
-// added), never deleted; `problems` gets a message naming it.
-// Journals named in `skip` (full paths) are passed over.
+// saved) is removed without a word. One that cannot be read is left as it is: `problems` gets a
+// message naming it, unless it is of a newer version (a newer program offers it). Journals named
+// in `skip` (full paths) are passed over; those left unread are added to `unread` when given.
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
                                                     std::vector<Message>& problems,
                                                     FileId own = {},
-                                                    const std::set<std::string>& skip = {});
+                                                    const std::set<std::string>& skip = {},
+                                                    std::set<std::string>* unread = nullptr);
 
 // The state folder: $XDG_STATE_HOME/shinestroke, or ~/.local/state/shinestroke; empty when
 // neither variable is set.

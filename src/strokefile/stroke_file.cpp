@@ -9,6 +9,7 @@
 
 #include "raster/layer.h"
 #include "strokefile/journal.h"
+#include "strokes/prim.h"
 
 namespace shinestroke {
 namespace {
@@ -41,17 +42,17 @@ class Lines {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
-  int Number() const { return number_; }
+  std::int64_t Number() const { return number_; }
 
  private:
   std::string_view rest_;
-  int number_ = 0;
+  std::int64_t number_ = 0;
 };
 
 // The words of one line, separated by single spaces.
 class Words {
  public:
-  Words(std::string_view line, int number) : rest_(line), number_(number) {}
+  Words(std::string_view line, std::int64_t number) : rest_(line), number_(number) {}
 
   std::string_view Word() {
     if (rest_.empty()) Fail(QT_TRANSLATE_NOOP("Messages", "行が途中で終わっています"));
@@ -121,7 +122,7 @@ class Words {
 
  private:
   std::string_view rest_;
-  int number_;
+  std::int64_t number_;
 };
 
 // The header line: the magic word and the version.
@@ -231,11 +232,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The fields of a pen line after its number.
-PenState ReadPenFields(Words& words) {
-  PenState p;
-  words.Expect("thickness");
-  p.thickness = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+// A pen's colours, curves and core size, ending the line: the fields of a pen line after its
+// thickness, and of a `rendered-with` line.
+void ReadPenLook(Words& words, PenState& p) {
   words.Expect("core");
   p.core = words.Colour();
   words.Expect("outer");
@@ -247,7 +246,22 @@ PenState ReadPenFields(Words& words) {
   words.Expect("core-size");
   p.coreSize = static_cast<std::int32_t>(words.Integer(0, kMaxCoreSize));
   words.End();
+}
+
+// The fields of a pen line after its number.
+PenState ReadPenFields(Words& words) {
+  PenState p;
+  words.Expect("thickness");
+  p.thickness = static_cast<std::int32_t>(words.Integer(0, kMaxStoredThickness));
+  ReadPenLook(words, p);
   return p;
+}
+
+// "core RRGGBB outer RRGGBB slopes R G B core-size C", as ReadPenLook reads it.
+std::string PenLookText(const PenState& p) {
+  return Join({"core ", Hex6(p.core), " outer ", Hex6(p.outer), " slopes ",
+               std::to_string(p.slopeRed), " ", std::to_string(p.slopeGreen), " ",
+               std::to_string(p.slopeBlue), " core-size ", std::to_string(p.coreSize)});
 }
 
 // The words of an entry after its pen: a move's offset, or the four coordinates and, for a line
@@ -256,6 +270,14 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
   e.x0 = words.Coordinate();
   e.y0 = words.Coordinate();
   if (e.kind == StoredEntry::kMove) return;
+  if (e.kind == StoredEntry::kCircle) {
+    // The radius, twice: a circle is drawn with a stamp four times as wide.
+    e.x1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
+    e.y1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
+    if (e.y1 != e.x1)
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
+    return;
+  }
   e.x1 = words.Coordinate();
   e.y1 = words.Coordinate();
   if (e.kind == StoredEntry::kLine && words.More()) {
@@ -265,9 +287,106 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
   }
 }
 
+// A name that ends the line: unescaped, and no longer than the input field holds.
+void ReadName(Words& words, std::string& name) {
+  const std::string_view text = words.Rest();
+  if (!UnescapeName(text, name))
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+  if (name.size() > kMaxStoredNameBytes) {
+    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "名前が長すぎます (%1 バイト、最大 %2)"),
+                       name.size(), kMaxStoredNameBytes));
+  }
+}
+
+// A picture size: each side within the largest layer, and the two together too.
+void ReadSize(Words& words, std::int32_t& width, std::int32_t& height) {
+  width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+  if (!Layer::SizeAllowed(width, height))
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
+}
+
+// The lines a stroke file and a journal share, pens and entries, read into `pens` and `entries`;
+// each file's own lines (end; frame, keep) are left to its parser.
+class EntryReader {
+ public:
+  // Which pen an entry may name: in a stroke file the pen defined last, in a journal any pen
+  // defined so far.
+  enum class PenRule { kLastDefined, kAnyDefined };
+  explicit EntryReader(PenRule rule) : rule_(rule) {}
+
+  // Reads the rest of a pen or entry line whose keyword has been read. False, reading nothing,
+  // for any other keyword.
+  bool Read(Words& words, std::string_view keyword) {
+    if (grouping_ && (keyword == "step" || keyword == "stroke")) {
+      words.End();
+      grouped = true;
+      pending_ = keyword == "step" ? kStep : kStroke;
+      return true;
+    }
+    if (keyword == "pen") {
+      const std::int64_t id = words.Integer(1, kMaxStoredPenNumber);
+      if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
+      }
+      pens.push_back(ReadPenFields(words));
+      return true;
+    }
+    StoredEntry e;
+    if (keyword == "empty") {
+      e.kind = StoredEntry::kEmpty;
+    } else if (const auto kind = KindOf(keyword)) {
+      e.kind = *kind;
+    } else {
+      return false;
+    }
+    if (static_cast<std::int64_t>(entries.size()) >= kMaxStoredEntries) {
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"),
+                         kMaxStoredEntries));
+    }
+    if (e.kind != StoredEntry::kEmpty) {
+      if (pens.empty())
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+      const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(pens.size()));
+      // A stroke file lists a pen again where a run of entries drawn with it starts, so that each
+      // run reads on its own.
+      if (rule_ == PenRule::kLastDefined && static_cast<std::size_t>(pen) != pens.size()) {
+        words.Fail(
+            Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
+      }
+      e.pen = static_cast<std::uint32_t>(pen - 1);
+      ReadCoordinates(words, e);
+      e.flags = pending_;
+      pending_ = 0;
+      if (grouped && entries.empty() && (e.flags & PrimData::kStepStart) == 0) {
+        words.Fail(QT_TRANSLATE_NOOP("Messages", "最初の描画の行の前に step がありません"));
+      }
+    }
+    words.End();
+    entries.push_back(e);
+    return true;
+  }
+
+  // Gesture and step lines are read from here on (stroke files of version 3, journals of 2).
+  void ReadGrouping() { grouping_ = true; }
+
+  std::vector<PenState> pens;
+  std::vector<StoredEntry> entries;  // pen: index into `pens`
+  // A gesture or step line was read: the entries' flags say where gestures begin.
+  bool grouped = false;
+
+ private:
+  static constexpr std::uint8_t kStroke = PrimData::kGestureStart;
+  static constexpr std::uint8_t kStep = PrimData::kGestureStart | PrimData::kStepStart;
+  PenRule rule_;
+  bool grouping_ = false;
+  std::uint8_t pending_ = 0;
+};
+
 }  // namespace
 
-StrokeFileError::StrokeFileError(int line, Message reason, bool newerVersion)
+StrokeFileError::StrokeFileError(std::int64_t line, Message reason, bool newerVersion)
     : MessageError(Message(QT_TRANSLATE_NOOP("Messages", "%1 行目: %2"), line, std::move(reason))),
       line_(line),
       newerVersion_(newerVersion) {}
@@ -309,10 +428,15 @@ bool UnescapeName(std::string_view text, std::string& name) {
 }
 
 std::string PenLine(std::uint32_t number, const PenState& p) {
-  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " core ",
-               Hex6(p.core), " outer ", Hex6(p.outer), " slopes ", std::to_string(p.slopeRed), " ",
-               std::to_string(p.slopeGreen), " ", std::to_string(p.slopeBlue), " core-size ",
-               std::to_string(p.coreSize), "\n"});
+  return Join({"pen ", std::to_string(number), " thickness ", std::to_string(p.thickness), " ",
+               PenLookText(p), "\n"});
+}
+
+std::string GroupingLine(const StoredEntry& e) {
+  if (e.kind == StoredEntry::kEmpty) return {};
+  if ((e.flags & PrimData::kStepStart) != 0) return "step\n";
+  if ((e.flags & PrimData::kGestureStart) != 0) return "stroke\n";
+  return {};
 }
 
 std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
@@ -340,7 +464,9 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
   // The lowest version that holds the content, so that earlier programs read what they can.
-  const char* version = !info.inputOriginal.empty() ? "3" : version2 ? "2" : "1";
+  const char* version = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ? "3"
+                        : version2                                                             ? "2"
+                                                                                               : "1";
   out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
@@ -348,11 +474,13 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out += std::string("input-checksum ") + checksum + "\n";
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
+  if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
 
   // File pen numbers, given in the order pens are first used.
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
   std::uint32_t written = 0;
   for (const StoredEntry& e : strokes.entries) {
+    if (strokes.grouped) out += GroupingLine(e);
     if (KindName(e.kind) != nullptr) {
       if (e.pen >= strokes.pens.size()) throw std::out_of_range("stroke entry names no pen");
       if (number[e.pen] == 0) {
@@ -370,78 +498,50 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
   StoredStrokes s;
   Lines lines(text);
   const int version = ReadMagic(lines);
-  ReadKeyLine(lines, "size", [&](Words& w) {
-    s.info.width = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    s.info.height = static_cast<std::int32_t>(w.Integer(0, Layer::kMaxSide));
-    if (!Layer::SizeAllowed(s.info.width, s.info.height))
-      w.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
-  });
-  ReadKeyLine(lines, "input-name", [&](Words& w) {
-    if (!UnescapeName(w.Rest(), s.info.inputName))
-      w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-  });
+  ReadKeyLine(lines, "size", [&](Words& w) { ReadSize(w, s.info.width, s.info.height); });
+  ReadKeyLine(lines, "input-name", [&](Words& w) { ReadName(w, s.info.inputName); });
   if (version >= 3) {
     ReadOptionalKeyLine(lines, "input-original", [&](Words& w) {
-      if (!UnescapeName(w.Rest(), s.info.inputOriginal))
-        w.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
+      ReadName(w, s.info.inputOriginal);
       if (s.info.inputOriginal.empty()) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
     });
   }
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
+  if (version >= 3) {
+    ReadOptionalKeyLine(lines, "rendered-with", [&](Words& w) {
+      PenState pen;
+      pen.thickness = 0;
+      ReadPenLook(w, pen);
+      s.renderedWith = pen;
+    });
+  }
 
+  EntryReader reader(EntryReader::PenRule::kLastDefined);
+  if (version >= 3) reader.ReadGrouping();
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
     if (keyword == "end") {
-      const std::int64_t count = words.Integer(0, INT64_MAX);
+      const std::int64_t count = words.Integer(0, kMaxStoredEntries);
       words.End();
-      if (static_cast<std::uint64_t>(count) != s.entries.size()) {
+      if (static_cast<std::uint64_t>(count) != reader.entries.size()) {
         words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目の数 %1 が実際の数 %2 と違います"),
-                           count, s.entries.size()));
+                           count, reader.entries.size()));
       }
       while (const auto after = lines.Next()) {
         if (!after->empty())
           Words(*after, lines.Number())
               .Fail(QT_TRANSLATE_NOOP("Messages", "end の後に行があります"));
       }
+      s.pens = std::move(reader.pens);
+      s.entries = std::move(reader.entries);
+      s.grouped = reader.grouped;
       return s;
     }
-    if (keyword == "pen") {
-      const std::int64_t id = words.Integer(1, INT64_MAX);
-      if (static_cast<std::uint64_t>(id) != s.pens.size() + 1) {
-        words.Fail(
-            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), s.pens.size() + 1));
-      }
-      const PenState p = ReadPenFields(words);
-      s.pens.push_back(p);
-      continue;
-    }
-    if (keyword == "empty") {
-      words.End();
-      StoredEntry e;
-      e.kind = StoredEntry::kEmpty;
-      s.entries.push_back(e);
-      continue;
-    }
-    const auto kind = KindOf(keyword);
-    if (!kind)
+    if (!reader.Read(words, keyword))
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
-    StoredEntry e;
-    e.kind = *kind;
-    if (s.pens.empty())
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
-    // An entry uses the pen defined last: a file lists a pen again where a run of entries drawn
-    // with it starts, so each run reads on its own.
-    const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(s.pens.size()));
-    if (static_cast<std::size_t>(pen) != s.pens.size()) {
-      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
-    }
-    e.pen = static_cast<std::uint32_t>(pen - 1);
-    ReadCoordinates(words, e);
-    words.End();
-    s.entries.push_back(e);
   }
   throw StrokeFileError(
       lines.Number() + 1,
@@ -455,79 +555,55 @@ JournalContents ParseJournal(std::string_view text) {
   Lines lines(text);
   const auto first = lines.Next();
   if (!first) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
+  std::int64_t journalVersion = 0;
   {
     Words words(*first, 1);
     if (words.Word() != "shinestroke-journal")
       words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
-    const std::int64_t version = words.Integer(1, INT32_MAX);
+    journalVersion = words.Integer(1, INT32_MAX);
     words.End();
-    if (version > 2) {
+    if (journalVersion > 2) {
       throw StrokeFileError(
-          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), version),
+          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"),
+                     journalVersion),
           true);
     }
   }
   JournalContents contents;
-  std::vector<PenState> pens;        // by journal number - 1
-  std::vector<StoredEntry> entries;  // pen: journal number - 1
+  EntryReader reader(EntryReader::PenRule::kAnyDefined);  // pens numbered for the whole journal
+  if (journalVersion >= 2) reader.ReadGrouping();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
-  const auto name = [&](Words& words, std::string& into) {
-    if (!UnescapeName(words.Rest(), into))
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-  };
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
     if (keyword == "output" || keyword == "reference") {
       if (!contents.names) contents.names.emplace();
-      name(words, keyword == "output" ? contents.names->output : contents.names->reference);
+      ReadName(words, keyword == "output" ? contents.names->output : contents.names->reference);
     } else if (keyword == "saved") {
       words.End();
       unsaved = false;
     } else if (keyword == "frame") {
       JournalFrame& f = contents.frame;
-      f.width = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
-      f.height = static_cast<std::int32_t>(words.Integer(0, Layer::kMaxSide));
+      ReadSize(words, f.width, f.height);
       f.checksum = words.Hex(16);
-      if (!UnescapeName(words.Rest(), f.inputName))
-        words.Fail(QT_TRANSLATE_NOOP("Messages", "名前の % の後が16進数2桁ではありません"));
-      entries.clear();
+      ReadName(words, f.inputName);
+      reader.entries.clear();
       contents.names.reset();
       unsaved = false;
-    } else if (keyword == "pen") {
-      const std::int64_t id = words.Integer(1, INT64_MAX);
-      if (static_cast<std::uint64_t>(id) != pens.size() + 1) {
-        words.Fail(
-            Message(QT_TRANSLATE_NOOP("Messages", "芯の番号は %1 のはずです"), pens.size() + 1));
-      }
-      pens.push_back(ReadPenFields(words));
     } else if (keyword == "keep") {
-      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(entries.size()));
+      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));
       words.End();
-      entries.resize(static_cast<std::size_t>(n));
+      reader.entries.resize(static_cast<std::size_t>(n));
       unsaved = true;
-    } else if (keyword == "empty") {
-      words.End();
-      StoredEntry e;
-      e.kind = StoredEntry::kEmpty;
-      entries.push_back(e);
-      unsaved = true;
-    } else if (const auto kind = KindOf(keyword)) {
-      StoredEntry e;
-      e.kind = *kind;
-      if (pens.empty())
-        words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
-      e.pen =
-          static_cast<std::uint32_t>(words.Integer(1, static_cast<std::int64_t>(pens.size())) - 1);
-      ReadCoordinates(words, e);
-      words.End();
-      entries.push_back(e);
-      unsaved = true;
+    } else if (reader.Read(words, keyword)) {
+      unsaved = unsaved || (keyword != "pen" && keyword != "step" && keyword != "stroke");
     } else {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
   }
+  const std::vector<PenState>& pens = reader.pens;
+  std::vector<StoredEntry>& entries = reader.entries;
   // One stored pen for each run of entries drawn with the same pen, in order, as stroke files
   // list them.
   std::uint32_t previous = UINT32_MAX;
@@ -540,6 +616,7 @@ JournalContents ParseJournal(std::string_view text) {
     e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
   }
   contents.unsaved = unsaved && !entries.empty();
+  contents.strokes.grouped = reader.grouped;
   contents.strokes.entries = std::move(entries);
   return contents;
 }

@@ -12,6 +12,8 @@
 //   effects-only 0
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   line 1 100 200 104 203
+//   step                                         (version 3: a new undo step and gesture)
+//   stroke                                       (version 3: a new gesture in the same step)
 //   circle 1 640 360 40 40
 //   closed 1 120 80 100 200
 //   empty
@@ -20,7 +22,9 @@
 // Each pen is written once, just before the first entry that uses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,10 +37,22 @@ namespace shinestroke {
 
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
-// for a frame lit in place (where the original's pixels are kept). Readers take all three.
+// for a file with one of the optional header lines (`input-original` for a frame lit in place,
+// where the original's pixels are kept; `rendered-with`) or gestures that cannot be told from
+// the entries alone. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
+
+// Limits of what a stroke file or a journal holds, checked as it is read. Each lets through every
+// file the program writes: a picture within the largest layer, a pen no thicker than the largest
+// stamp the pen controls can make, a circle whose stamp (four times its radius) can be made, an
+// input name as long as the input field holds, and no more entries than a history has positions.
+inline constexpr std::int32_t kMaxStoredThickness = 18918;  // the largest square layer
+inline constexpr std::int32_t kMaxStoredRadius = kMaxStoredThickness / 4;
+inline constexpr std::int64_t kMaxStoredEntries = INT32_MAX;
+inline constexpr std::int64_t kMaxStoredPenNumber = UINT32_MAX;
+inline constexpr std::size_t kMaxStoredNameBytes = 131072;
 
 // One history entry as stored: the kind and coordinates of the primitive and which of the
 // stored pens drew it. An empty entry is a position that drew nothing.
@@ -52,6 +68,9 @@ struct StoredEntry {
   // A line drawn with a stylus: the pressures at its two ends.
   std::uint16_t pressure0 = kFullPressure;
   std::uint16_t pressure1 = kFullPressure;
+  // Where a gesture and an undo step begin (PrimData's kGestureStart and kStepStart), when the
+  // file says so (StoredStrokes::grouped).
+  std::uint8_t flags = 0;
   bool NeedsVersion2() const {
     return kind == kMove || pressure0 != kFullPressure || pressure1 != kFullPressure;
   }
@@ -74,20 +93,27 @@ struct StrokeFileInfo {
 
 struct StoredStrokes {
   StrokeFileInfo info;
+  // The pen `shinestroke render --pen` last re-coloured the strokes with (its colours, curves
+  // and core size; the thickness is 0 and unused). Nothing for a file the window saved or a
+  // plain render left: its output is the strokes as they stand.
+  std::optional<PenState> renderedWith;
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;
+  // The entries' flags say which gestures and steps they make: written (as version 3) only when
+  // they differ from what readers infer from the entries alone, as they do for older files.
+  bool grouped = false;
 };
 
 // A stroke file that cannot be read: the line and what is wrong with it.
 class StrokeFileError : public MessageError {
  public:
-  StrokeFileError(int line, Message reason, bool newerVersion = false);
-  int Line() const { return line_; }
+  StrokeFileError(std::int64_t line, Message reason, bool newerVersion = false);
+  std::int64_t Line() const { return line_; }
   // The file is of a later version than this program writes.
   bool NewerVersion() const { return newerVersion_; }
 
  private:
-  int line_;
+  std::int64_t line_;
   bool newerVersion_;
 };
 
@@ -95,9 +121,13 @@ class StrokeFileError : public MessageError {
 std::string FormatStrokeFile(const StoredStrokes& strokes);
 
 // Reads a stroke file's text. Throws StrokeFileError for anything that is not exactly the
-// format; memory grows only with the lines actually read, whatever counts a file claims.
+// format or is past the limits above; memory grows only with the lines actually read, whatever
+// counts a file claims.
 StoredStrokes ParseStrokeFile(std::string_view text);
 
+// The line that says a gesture ("stroke") or an undo step ("step") begins with the entry, with
+// its line end; empty when the entry goes on with the gesture before it.
+std::string GroupingLine(const StoredEntry& entry);
 // One pen line and one entry line (an empty entry: "empty"), with their line ends.
 std::string PenLine(std::uint32_t number, const PenState& pen);
 std::string EntryLine(const StoredEntry& entry, std::uint32_t penNumber);

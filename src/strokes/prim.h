@@ -22,7 +22,14 @@ inline constexpr Pressure kFullPressure = 65535;
 // segment from the curve's last point (X0, Y0) to the point where it was closed (X1, Y1).
 // pkMove: every entry before it moved by (X0, Y0); it draws nothing itself, and X1, Y1 are 0.
 struct PrimData {
+  // Which entries one gesture of the user made (a freehand stroke, a line, a circle, a closed
+  // curve with its outline, a move), and which gestures one undo step holds (one, or all those
+  // a carry or an in-between appends at once): the first entry of each says so here.
+  static constexpr std::uint8_t kGestureStart = 1;
+  static constexpr std::uint8_t kStepStart = 2;
+
   std::uint8_t Kind = pkLine;
+  std::uint8_t Flags = kGestureStart | kStepStart;
   Pressure Pressure0 = kFullPressure;
   std::int32_t X0 = 0;
   std::int32_t Y0 = 0;
@@ -32,6 +39,8 @@ struct PrimData {
   const PenState* Pen = nullptr;
 
   bool HasPressure() const { return Pressure0 != kFullPressure || Pressure1 != kFullPressure; }
+  bool StartsGesture() const { return (Flags & kGestureStart) != 0; }
+  bool StartsStep() const { return (Flags & kStepStart) != 0; }
 };
 
 inline PrimData MakePrim(std::uint8_t kind, std::int32_t x0, std::int32_t y0, std::int32_t x1,

@@ -49,6 +49,20 @@ void DepositCircleStamp(DrawContext& ctx, Layer& layer, int x, int y) {
     } else {
       StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
     }
+    if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, ctx.pen.Stamp(), x, y);
+  }
+}
+
+// A span of the fill added to the glow pass too, clipped as AddSpan clips it.
+void AddSpanGlow(GlowLayer& glow, int xa, int xb, int y, BgrTriple colour) {
+  if (y < 0 || y >= glow.Height() || xa >= glow.Width() || xb < 0) return;
+  xa = std::max(xa, 0);
+  xb = std::min(xb, glow.Width() - 1);
+  std::uint32_t* p = glow.Row(y) + 3 * static_cast<std::ptrdiff_t>(xa);
+  for (int x = xa; x <= xb; ++x, p += 3) {
+    p[0] += colour.b;
+    p[1] += colour.g;
+    p[2] += colour.r;
   }
 }
 
@@ -63,10 +77,15 @@ void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAf
     if (side < 0 || side > Layer::kMaxSide) {
       throw LayerSizeError(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 は大きすぎます"), r));
     }
-    StampInputs circle = pen.inputs;
-    circle.coreSize = 50;
-    pen.SetStampSize(static_cast<int>(side), ctx.render, circle);
-    DepositCircleStamp(ctx, layer, x, y);
+    // A stamp centred left of or above the layer, or starting past it, deposits nothing: such a
+    // circle (one far away, from a stroke file) renders no stamp of its own.
+    const long long d = side / 2;
+    if (x >= 0 && x - d < layer.Width() && y >= 0 && y - d < layer.Height()) {
+      StampInputs circle = pen.inputs;
+      circle.coreSize = 50;
+      pen.SetStampSize(static_cast<int>(side), ctx.render, circle);
+      DepositCircleStamp(ctx, layer, x, y);
+    }
     pen.SetStampSize(stampAfter, ctx.render);
     restore.Done();
   }
@@ -140,6 +159,7 @@ void FillClosedCurve(DrawContext& ctx, Layer& layer, const PrimList& prims, int 
       std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
         AddSpan(layer, ctx.dirty, crossings[i], crossings[i + 1], y, core);
+        if (ctx.glow != nullptr) AddSpanGlow(*ctx.glow, crossings[i], crossings[i + 1], y, core);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -16,7 +16,7 @@ void AddSpan(Layer& layer, PixelRect& dirty, int xa, int xb, int y, BgrTriple co
 // A circle of radius r centred on (x, y): one stamp of side 4r with the core size at 50, laid
 // four times, so its solid core has radius r and its glow reaches 2r. Afterwards the stamp is
 // rendered again at stampAfter x stampAfter (by default the size it had); the pen's settings are
-// not touched. Repaints. Throws LayerSizeError, with the stamp as it was, when either stamp
+// not touched. A circle whose stamp would deposit nothing renders none. Repaints. Throws LayerSizeError, with the stamp as it was, when either stamp
 // cannot be allocated.
 void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAfter);
 void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r);

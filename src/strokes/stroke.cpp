@@ -45,6 +45,27 @@ void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, i
   }
 }
 
+void StampAtGlow(GlowLayer& glow, const DepositStamp& stamp, int x, int y) {
+  const int w = stamp.Width();
+  const int d = w / 2;
+  if (x < 0 || x - d >= glow.Width() || y < 0 || y - d >= glow.Height()) return;
+  const int left = x - d;
+  const int top = y - d;
+  const int syFirst = std::max(0, -top);
+  const int syLast = std::min(w - 1, glow.Height() - 1 - top);
+  const int sxFirst = std::max(0, -left);
+  const int sxLast = std::min(w - 1, glow.Width() - 1 - left);
+  for (int sy = syFirst; sy <= syLast; ++sy) {
+    const int a = std::max(sxFirst, stamp.SpanFirst(sy));
+    const int b = std::min(sxLast, stamp.SpanLast(sy));
+    if (a > b) continue;
+    std::uint32_t* to = glow.Row(top + sy) + 3 * static_cast<std::size_t>(left + a);
+    const std::uint8_t* from = stamp.QuarterRow(sy) + 3 * static_cast<std::size_t>(a);
+    const std::size_t n = 3 * static_cast<std::size_t>(b - a + 1);
+    for (std::size_t i = 0; i < n; ++i) to[i] += from[i];
+  }
+}
+
 void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y) {
   const int w = stamp.Width();
   if (!GrowDirty(layer, w, dirty, x, y)) return;
@@ -71,6 +92,7 @@ void Stamp(DrawContext& ctx, Layer& layer, int x, int y) {
   } else {
     StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
   }
+  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, ctx.pen.Stamp(), x, y);
 }
 
 // One stamp at a stylus pressure: the pen's own stamp at full thickness, else the pen's stamp
@@ -89,20 +111,69 @@ void PressureStamp(DrawContext& ctx, Layer& layer, int x, int y, std::uint16_t p
   } else {
     StampAt(layer, s.deposit, ctx.dirty, x, y);
   }
+  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, s.deposit, x, y);
 }
 
-void SubdividePressure(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
-                       std::uint16_t p0, std::uint16_t p1) {
+// The centres a stamp of half-width d deposits from: 0 <= x < right, 0 <= y < bottom, with
+// right = LW + d and bottom = LH + d (see GrowDirty).
+struct DepositArea {
+  int right;
+  int bottom;
+};
+
+DepositArea AreaFor(const Layer& layer, int stampWidth) {
+  const int d = stampWidth / 2;
+  return DepositArea{layer.Width() + d, layer.Height() + d};
+}
+
+// Whether any point of the box spanned by the two ends is a centre that deposits. Every stamp of
+// a segment's subdivision lies in that box (the midpoints truncate towards zero, so they stay
+// between the ends): a segment whose box misses the area can add nothing, and neither can its
+// halves, so the halving stops there, whatever the segment's length.
+bool MeetsArea(const DepositArea& area, int x0, int y0, int x1, int y1) {
+  return std::max(x0, x1) >= 0 && std::min(x0, x1) < area.right && std::max(y0, y1) >= 0 &&
+         std::min(y0, y1) < area.bottom;
+}
+
+// A pressed stamp where one of the pen's might land. Where none can, the stamp of this pressure
+// is not even fetched: a thick pen's stamps take long to render.
+void PressureStampWithin(DrawContext& ctx, Layer& layer, const DepositArea& area, int x, int y,
+                         std::uint16_t pressure) {
+  if (MeetsArea(area, x, y, x, y)) {
+    PressureStamp(ctx, layer, x, y, pressure);
+  } else if (ctx.stampTrace != nullptr) {
+    ctx.stampTrace->emplace_back(x, y);
+  }
+}
+
+void SubdividePressure(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, int y0,
+                       int x1, int y1, std::uint16_t p0, std::uint16_t p1) {
   if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
       std::llabs(static_cast<long long>(y0) - y1) < 2) {
     return;
   }
+  if (!MeetsArea(area, x0, y0, x1, y1)) return;
   const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
   const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
   const auto pm = static_cast<std::uint16_t>((static_cast<unsigned>(p0) + p1) / 2);
-  PressureStamp(ctx, layer, mx, my, pm);
-  SubdividePressure(ctx, layer, x0, y0, mx, my, p0, pm);
-  SubdividePressure(ctx, layer, mx, my, x1, y1, pm, p1);
+  PressureStampWithin(ctx, layer, area, mx, my, pm);
+  SubdividePressure(ctx, layer, area, x0, y0, mx, my, p0, pm);
+  SubdividePressure(ctx, layer, area, mx, my, x1, y1, pm, p1);
+}
+
+void Subdivide(DrawContext& ctx, Layer& layer, const DepositArea& area, int x0, int y0, int x1,
+               int y1) {
+  // 64-bit differences and sums: far-away end points must not overflow.
+  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
+      std::llabs(static_cast<long long>(y0) - y1) < 2) {
+    return;
+  }
+  if (!MeetsArea(area, x0, y0, x1, y1)) return;
+  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
+  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
+  Stamp(ctx, layer, mx, my);
+  Subdivide(ctx, layer, area, x0, y0, mx, my);
+  Subdivide(ctx, layer, area, mx, my, x1, y1);
 }
 
 }  // namespace
@@ -110,22 +181,15 @@ void SubdividePressure(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, i
 void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1,
                         std::uint16_t start, std::uint16_t end) {
   ctx.dirty = PixelRect{x0, y0, x0, y0};
-  PressureStamp(ctx, layer, x0, y0, start);
-  SubdividePressure(ctx, layer, x0, y0, x1, y1, start, end);
+  // A pressed stamp is never wider than the pen's own.
+  const DepositArea area = AreaFor(layer, ctx.pen.Stamp().Width());
+  PressureStampWithin(ctx, layer, area, x0, y0, start);
+  SubdividePressure(ctx, layer, area, x0, y0, x1, y1, start, end);
   ctx.RefreshDirty();
 }
 
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
-  // 64-bit differences and sums: far-away pointer positions must not overflow.
-  if (std::llabs(static_cast<long long>(x0) - x1) < 2 &&
-      std::llabs(static_cast<long long>(y0) - y1) < 2) {
-    return;
-  }
-  const int mx = static_cast<int>((static_cast<long long>(x0) + x1) / 2);
-  const int my = static_cast<int>((static_cast<long long>(y0) + y1) / 2);
-  Stamp(ctx, layer, mx, my);
-  SubdivideSegment(ctx, layer, x0, y0, mx, my);
-  SubdivideSegment(ctx, layer, mx, my, x1, y1);
+  Subdivide(ctx, layer, AreaFor(layer, ctx.pen.Stamp().Width()), x0, y0, x1, y1);
 }
 
 void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {

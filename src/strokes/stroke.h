@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pens/pen.h"
+#include "raster/glow_layer.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
@@ -23,8 +24,12 @@ struct DrawContext {
   // reference renderer.
   StampRenderer render = MakePenStamp;
   bool referenceDeposit = false;
-  // When set, every stamp centre is appended here, in order (tests read the stamp order).
+  // When set, every stamp centre a segment visits is appended here, in order (tests read the
+  // stamp order). Stamps of a part of a segment that cannot reach the layer are not visited.
   std::vector<std::pair<int, int>>* stampTrace = nullptr;
+  // The glow pass: when set (to a layer of the target's size), every deposit is also added here,
+  // without a ceiling.
+  GlowLayer* glow = nullptr;
 
   void RefreshDirty() const {
     if (refreshDirty) refreshDirty(dirty);
@@ -36,11 +41,15 @@ struct DrawContext {
 // layer, deposits nothing; otherwise the stamp is clipped. Grows `dirty` by (x - d, y - d) to
 // (x + d, y + d), clipped to the layer (for an even W one past the stamp's last column and row).
 void StampAt(Layer& layer, const DepositStamp& stamp, PixelRect& dirty, int x, int y);
+// The same deposit added to a glow layer without a ceiling: the stamps that land and the pixels
+// they reach are those StampAt gives a layer of the glow layer's size.
+void StampAtGlow(GlowLayer& glow, const DepositStamp& stamp, int x, int y);
 // The same, pixel by pixel from the plain stamp image with a bounds test per pixel.
 void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y);
 
 // Stamps the points strictly between the two ends by recursive halving (midpoints truncate
-// towards zero).
+// towards zero). A part of the segment none of whose stamps could deposit is not halved further,
+// so a segment costs what lands on the layer, however far away its ends are.
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1);
 // Resets the dirty rectangle to the start, stamps the start and the points between (never the
 // end point: the next segment stamps it), then repaints.

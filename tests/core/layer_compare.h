@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frames/bmp_format.h"
+#include "formats/bmp_format.h"
 #include "raster/layer.h"
 
 namespace shinestroke::testing {

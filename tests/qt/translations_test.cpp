@@ -1,7 +1,7 @@
 // The interface in two languages: the English translation is complete, every text the main,
 // undo and pen list windows show goes through it, and the English windows keep the Japanese
 // ones' sizes, room for their captions and accelerator letters. Runs on the offscreen platform.
-#include "app/translations.h"
+#include "base/qt/translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,9 @@
-// Picture files through Qt: plain 24-bit BMPs read straight into the layer's rows; the other
-// readable formats (told from the file's content) through Qt's image reader, converted to 24
-// bits, once their claimed size is within the memory budget. Pictures are written in the format
-// their name's extension asks for (BMP, PNG and TGA by our own writers, TIFF, WebP and JPEG by
-// Qt's) through a temporary file that replaces the target only when complete.
+// Picture files on disk, through the formats in formats/: the format of a file read is told
+// from its content, its claimed size judged against the memory budget, then plain 24-bit BMPs
+// are read straight into the layer's rows and the other readable formats decoded by Qt's image
+// reader, converted to 24 bits. Pictures are written in the format their name's extension asks
+// for (BMP, PNG and TGA by our own writers, TIFF, WebP and JPEG by Qt's) through a temporary file
+// that replaces the target only when complete.
 #pragma once
 
 #include <sys/types.h>
@@ -10,7 +11,8 @@
 
 #include <cstdint>
 
-#include "frames/picture_format.h"
+#include "formats/bmp_format.h"
+#include "formats/picture_format.h"
 #include "frames/picture_store.h"
 
 namespace shinestroke {
@@ -18,7 +20,7 @@ namespace shinestroke {
 class QtPictureStore : public PictureStore {
  public:
   // How pixel rows are read from a file: ::preadv, or a stand-in that fails on purpose.
-  using ReadVectorFn = ssize_t (*)(int, const iovec*, int, off_t);
+  using ReadVectorFn = shinestroke::ReadVectorFn;
 
   // Pictures needing more than `memoryBudget` bytes (PictureMemoryNeeded) are refused unread.
   explicit QtPictureStore(std::uint64_t memoryBudget = DefaultPictureBudget(),

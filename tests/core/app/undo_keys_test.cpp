@@ -1,7 +1,9 @@
-// Undo and redo from the keyboard: Ctrl+Z takes back the newest entry, Ctrl+Shift+Z (or Ctrl+Y)
-// brings it back until a new entry is drawn.
+// Undo and redo from the keyboard: Ctrl+Z takes back the newest gesture, Ctrl+Shift+Z (or
+// Ctrl+Y) brings it back until a new entry is drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "core/app_fixture.h"
@@ -82,6 +84,57 @@ TEST_F(UndoKeys, TheUndoWindowCutsAtTheEntriesInForce) {
   app.Handle([&] { app.RedoKeyPress(); });
   EXPECT_EQ(dialogs.beeps, 1);
   EXPECT_EQ(Entries(app.history).size(), 1u);
+}
+
+// Each key steps by whole gestures, whatever each gesture recorded: a freehand stroke of many
+// segments, a closed curve with its outline, each polyline segment, a circle, a move; a carry is
+// one step. The undo window's slider still counts entries.
+TEST_F(UndoKeys, StepsByWholeGestures) {
+  using D = std::function<void()>;
+  const auto drag = [&](MouseButton b, Modifiers m, std::initializer_list<Point> points) {
+    testing::Drag(app, b, m, points, true);
+  };
+  const struct {
+    const char* what;
+    D draw;
+    std::size_t entries;
+  } gestures[] = {
+      {"a freehand stroke", [&] { drag(MouseButton::Left, {}, {{5, 5}, {9, 7}, {14, 12}, {20, 18}}); }, 4},
+      {"a closed curve", [&] { drag(MouseButton::Left, {.alt = true}, {{40, 40}, {60, 42}, {55, 60}}); }, 4},
+      {"a straight line", [&] { drag(MouseButton::Left, {.shift = true}, {{3, 60}, {40, 90}}); }, 1},
+      {"a circle", [&] { drag(MouseButton::Right, {}, {{70, 70}, {75, 74}}); }, 1},
+      {"a polyline's first segment", [&] { drag(MouseButton::Left, {.shift = true, .alt = true}, {{80, 10}, {90, 30}}); }, 1},
+      // The press draws the segment from the kept point; the release, one to where it ended.
+      {"its second", [&] { drag(MouseButton::Left, {.shift = true, .alt = true}, {{100, 20}, {100, 20}}); }, 2},
+  };
+  std::vector<std::size_t> sizes{0};
+  std::vector<Layer> effects{app.layers.effect};
+  for (const auto& g : gestures) {
+    g.draw();
+    ASSERT_EQ(app.history.prims.size(), sizes.back() + g.entries) << g.what;
+    sizes.push_back(app.history.prims.size());
+    effects.push_back(app.layers.effect);
+  }
+  app.Handle([&] { app.MoveClick(true); });
+  drag(MouseButton::Left, {}, {{50, 50}, {53, 52}});
+  app.Handle([&] { app.MoveClick(false); });
+  ASSERT_EQ(app.history.prims.size(), sizes.back() + 1);
+  app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_TRUE(LayersEqual(effects.back(), app.layers.effect)) << "the move";
+  for (std::size_t i = std::size(gestures); i-- > 0;) {
+    SCOPED_TRACE(gestures[i].what);
+    app.Handle([&] { app.UndoKeyPress(); });
+    EXPECT_EQ(app.history.prims.size(), sizes[i]);
+    EXPECT_TRUE(LayersEqual(effects[i], app.layers.effect));
+  }
+  for (std::size_t i = 0; i < std::size(gestures); ++i) {
+    app.Handle([&] { app.RedoKeyPress(); });
+    EXPECT_EQ(app.history.prims.size(), sizes[i + 1]) << gestures[i].what;
+    EXPECT_TRUE(LayersEqual(effects[i + 1], app.layers.effect)) << gestures[i].what;
+  }
+  EXPECT_EQ(dialogs.beeps, 0);
+  app.undo.FormShow();
+  EXPECT_EQ(app.undo.primBar.maximum, static_cast<int>(sizes.back()) - 1);
 }
 
 // A gesture under way is not undone from under the pointer.

@@ -1,5 +1,6 @@
-// The picture encoders without Qt: PNG files checked by libpng, a decoder independent of ours and
-// of Qt's; TGA bytes against the format; the format chosen for a file name.
+// The picture encoders without Qt: PNG files, 8 and 16 bits a channel, checked by libpng, a
+// decoder independent of ours and of Qt's; the glow pass as a 16-bit PNG; TGA bytes against the
+// format; the format chosen for a file name.
 #include <png.h>
 #include <zlib.h>
 
@@ -11,10 +12,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats/save_format.h"
+#include "core/support/temp_dir.h"
+#include "formats/glow_pass.h"
+#include "formats/picture_error.h"
 #include "formats/png_writer.h"
 #include "formats/row_deflate.h"
-#include "formats/tga_writer.h"
+#include "formats/save_format.h"
+#include "formats/tga_format.h"
+#include "raster/glow_layer.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
@@ -162,6 +167,130 @@ TEST(PngWriter, SinkFailureStopsTheWrite) {
     FailingSink tga(bytes);
     EXPECT_THROW(WriteTga(RowsOf(layer), tga), std::runtime_error);
   }
+}
+
+// A 16-bit PNG decoded by libpng's own row reader: its samples, red, green, blue, row after row.
+// Fails the test on any complaint, and unless the file is 16-bit RGB without interlace.
+struct Png16 {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint16_t> samples;
+};
+
+Png16 DecodePng16(const std::vector<std::uint8_t>& file) {
+  struct Reader {
+    const std::vector<std::uint8_t>& file;
+    std::size_t at = 0;
+  } reader{file};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Png16 out;
+  std::vector<std::uint8_t> row;
+  if (setjmp(png_jmpbuf(png))) {
+    ADD_FAILURE() << "libpng refused the file";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return {};
+  }
+  png_set_read_fn(png, &reader, [](png_structp p, png_bytep data, png_size_t length) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+    if (r->at + length > r->file.size()) png_error(p, "the file ends early");
+    std::memcpy(data, r->file.data() + r->at, length);
+    r->at += length;
+  });
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_bit_depth(png, info), 16);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(png_get_interlace_type(png, info), PNG_INTERLACE_NONE);
+  out.width = static_cast<int>(png_get_image_width(png, info));
+  out.height = static_cast<int>(png_get_image_height(png, info));
+  row.resize(png_get_rowbytes(png, info));
+  for (int y = 0; y < out.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
+      out.samples.push_back(static_cast<std::uint16_t>((row[i] << 8) | row[i + 1]));
+    }
+  }
+  png_read_end(png, nullptr);  // checks the last chunks' CRCs and the stream's end
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// Samples whose filtered bytes repeat, cross the byte boundary, or nothing at all, at widths
+// from one pixel up and heights that make several bands: every filter, one thread or several.
+TEST(PngWriter, SixteenBitRowsReadBackExactly) {
+  const PngRowFilter filters[] = {PngRowFilter::None, PngRowFilter::Sub, PngRowFilter::Up,
+                                  PngRowFilter::Paeth, PngRowFilter::Adaptive};
+  for (const auto& [w, h] : {std::pair{1, 1}, {3, 2}, {97, 61}, {300, 400}}) {
+    std::vector<std::uint16_t> samples(3 * static_cast<std::size_t>(w) * h);
+    std::mt19937 rng(static_cast<unsigned>(w * 7 + h));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const std::size_t pixel = i / 3;
+      const int x = static_cast<int>(pixel % w), y = static_cast<int>(pixel / w);
+      // Noise on the left third, a smooth ramp across 256 in the middle, flat on the right.
+      samples[i] = x < w / 3 ? static_cast<std::uint16_t>(rng())
+                   : x < 2 * w / 3 ? static_cast<std::uint16_t>(200 * x + 50 * y + 3000 * (i % 3))
+                                   : std::uint16_t{65535};
+    }
+    const Rgb16Rows rows{w, h, [&](int y, std::uint16_t* out) {
+                           std::memcpy(out, samples.data() + 3 * static_cast<std::size_t>(w) * y,
+                                       6 * static_cast<std::size_t>(w));
+                         }};
+    for (const PngRowFilter filter : filters) {
+      for (const int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " filter " +
+                     std::to_string(static_cast<int>(filter)) + " threads " + std::to_string(threads));
+        VectorSink sink;
+        WritePng16(rows, sink, {filter, threads});
+        const Png16 back = DecodePng16(sink.data);
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_TRUE(back.samples == samples);
+      }
+    }
+  }
+  VectorSink sink;
+  EXPECT_THROW(WritePng16({}, sink), std::invalid_argument);
+}
+
+// The glow pass as a 16-bit PNG: clamped at 1.0 (255), each value below it v / 255 * 65535,
+// exactly v * 257; red, green and blue in PNG's order from a glow row's blue, green, red.
+TEST(GlowPng16, ClampedAtOneAndScaled) {
+  const struct {
+    std::uint32_t glow;
+    std::uint16_t png;
+  } values[] = {{0, 0},         {1, 257},      {128, 32896}, {254, 65278},
+                {255, 65535},   {256, 65535},  {892, 65535}, {0xFFFFFFFFu, 65535}};
+  const int count = static_cast<int>(std::size(values));
+  GlowLayer glow(count, 2);
+  for (int x = 0; x < count; ++x) {
+    glow.SetPixel(x, 0, {values[x].glow, values[(x + 1) % count].glow, values[(x + 2) % count].glow});
+    glow.SetPixel(x, 1, {values[x].glow, 0, 0});
+  }
+  testing::TempDir dir;
+  const std::string path = dir.File("frame0001.glow.png");
+  WriteGlowPng16(path, glow);
+  const std::string bytes = testing::ReadBytes(path);
+  const Png16 back = DecodePng16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_EQ(back.width, count);
+  ASSERT_EQ(back.height, 2);
+  for (int x = 0; x < count; ++x) {
+    SCOPED_TRACE(x);
+    const std::uint16_t* top = back.samples.data() + 3 * x;
+    EXPECT_EQ(top[0], values[(x + 2) % count].png);  // red
+    EXPECT_EQ(top[1], values[(x + 1) % count].png);  // green
+    EXPECT_EQ(top[2], values[x].png);                // blue
+    const std::uint16_t* bottom = back.samples.data() + 3 * (count + x);
+    EXPECT_EQ(bottom[0], 0);
+    EXPECT_EQ(bottom[2], values[x].png);
+  }
+  try {
+    WriteGlowPng16(dir.File("no/such/folder/glow.png"), glow);
+    ADD_FAILURE() << "written";
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find("no/such/folder/glow.png"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(WriteGlowPng16(path, GlowLayer()), PictureError);
+  EXPECT_EQ(testing::ReadBytes(path), bytes);
 }
 
 // Uncompressed 24-bit true colour, bottom row first, pixels blue-green-red without padding, and

@@ -266,7 +266,9 @@ TEST_F(Recovery, LoadingAFrameAsksAboutItsJournal) {
       EXPECT_EQ(p.dialogs.recoveries[0][0].frame, In(2));
       const bool restored = answer.action == RecoveryAction::Restore;
       EXPECT_EQ(Entries(app.history), restored ? drawn.entries : std::vector<testing::Entry>{});
-      if (restored) EXPECT_TRUE(LayersEqual(drawn.effects, app.layers.effect));
+      if (restored) {
+        EXPECT_TRUE(LayersEqual(drawn.effects, app.layers.effect));
+      }
       EXPECT_EQ(std::filesystem::exists(abandoned), answer.action == RecoveryAction::Later);
       // Asked once: loading it again asks nothing.
       app.frames.InputFilenChange(In(2));

@@ -214,7 +214,8 @@ TEST_F(StrokeFiles, CarryBringsThePreviousFramesStrokes) {
 
 // Three frames: the first drawn, the second carries it and moves it by (5, -3). Its output is
 // the first frame's strokes drawn 5 right and 3 up, the move survives the stroke file, and the
-// keys take back the move and then the carried strokes.
+// keys take back the move and then the carried strokes, all at once: a carry is one step, also
+// once it has been through the stroke file.
 TEST_F(StrokeFiles, CarryAndMoveAcrossThreeFrames) {
   ASSERT_NO_FATAL_FAILURE(DrawFirstOfThreeFrames());
   const std::string in2 = app.frames.inputFilen.text;
@@ -240,7 +241,7 @@ TEST_F(StrokeFiles, CarryAndMoveAcrossThreeFrames) {
 
   app.Handle([&] { app.UndoKeyPress(); });  // the move
   EXPECT_TRUE(LayersEqual(app.layers.effect, firstEffects));
-  for (std::size_t i = 0; i < firstCount; ++i) app.Handle([&] { app.UndoKeyPress(); });
+  app.Handle([&] { app.UndoKeyPress(); });  // the carry
   EXPECT_TRUE(app.history.prims.empty());
   EXPECT_EQ(dialogs.beeps, 0);
 
@@ -342,7 +343,9 @@ TEST_F(StrokeFiles, AStrokeFileThatCouldNotBeUsedIsKeptAtTheNextSave) {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       EXPECT_NE(dialogs.messages[0].find(strokes + ".~4~"), std::string::npos);
       EXPECT_EQ(std::filesystem::exists(strokes), save.draw);
-      if (save.draw) EXPECT_EQ(ParseStrokeFile(ReadBytes(strokes)).info.inputName, in);
+      if (save.draw) {
+        EXPECT_EQ(ParseStrokeFile(ReadBytes(strokes)).info.inputName, in);
+      }
       // Its own stroke file now: the next save replaces it without a word.
       dialogs.messages.clear();
       DrawEverything();

@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -290,6 +292,45 @@ TEST_F(HistoryTest, EmptyEntries) {
   h.TruncateHistory(0);
   EXPECT_FALSE(app.UndoEnabled());
   EXPECT_FALSE(app.ClearEnabled());
+}
+
+// Moves add up in 64 bits, newest first, and an entry moved past the 32-bit range stops at its
+// edge: however many far moves a stroke file holds, the sums neither overflow nor wrap.
+TEST(ResolveMoves, SumsFarMovesWithoutWrapping) {
+  constexpr std::int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  PrimList prims;
+  prims.emplace_back(MakePrim(pkLine, 10, -10, kMax, kMin));
+  prims.emplace_back(MakePrim(pkCircle, 0, 0, 7, 7));
+  prims.emplace_back(std::nullopt);
+  prims.emplace_back(MakePrim(pkMove, kMax, kMin, 0, 0));
+  prims.emplace_back(MakePrim(pkClosed, 1, 2, 3, 4));
+  for (int i = 0; i < 3; ++i) prims.emplace_back(MakePrim(pkMove, kMax, kMin, 0, 0));
+  prims.emplace_back(MakePrim(pkMove, kMin, kMax, 0, 0));
+  prims.emplace_back(MakePrim(pkLine, 5, 6, 7, 8));  // after every move: stays
+  const PrimList moved = ResolveMoves(prims);
+  ASSERT_EQ(moved.size(), prims.size());
+  // The first two moved by 4 x (kMax, kMin) + (kMin, kMax) = (3 kMax - 1, 3 kMin + 1): far
+  // past either end.
+  EXPECT_EQ((std::array{moved[0]->X0, moved[0]->Y0, moved[0]->X1, moved[0]->Y1}),
+            (std::array{kMax, kMin, kMax, kMin}));
+  EXPECT_EQ((std::array{moved[1]->X0, moved[1]->Y0, moved[1]->X1, moved[1]->Y1}),
+            (std::array{kMax, kMin, 7, 7}));  // a circle keeps its radius
+  EXPECT_FALSE(moved[2].has_value());
+  // The closed entry moved by 3 x (kMax, kMin) + (kMin, kMax) = (2 kMax - 1, 2 kMin + 1).
+  EXPECT_EQ((std::array{moved[4]->X0, moved[4]->Y0}), (std::array{kMax, kMin}));
+  EXPECT_EQ((std::array{moved[9]->X0, moved[9]->Y0, moved[9]->X1, moved[9]->Y1}),
+            (std::array{5, 6, 7, 8}));
+  // Moves that cancel leave the entries where they were.
+  PrimList back;
+  back.emplace_back(MakePrim(pkLine, -3, 4, 5, -6));
+  back.emplace_back(MakePrim(pkMove, kMax, kMin, 0, 0));
+  back.emplace_back(MakePrim(pkMove, kMax, kMin, 0, 0));
+  back.emplace_back(MakePrim(pkMove, -kMax, kMax, 0, 0));
+  back.emplace_back(MakePrim(pkMove, -kMax, kMax, 0, 0));
+  back.emplace_back(MakePrim(pkMove, 0, 2, 0, 0));
+  const PrimList still = ResolveMoves(back);
+  EXPECT_EQ((std::array{still[0]->X0, still[0]->Y0, still[0]->X1, still[0]->Y1}),
+            (std::array{-3, 4, 5, -6}));
 }
 
 // What a long history costs, counted by the allocator itself (mallinfo2: the bytes of blocks in

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
+#include "frames/frame_names.h"
 #include "pens/pen_list.h"
+#include "render/frame_report.h"
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 namespace {
@@ -78,6 +82,24 @@ class Render : public testing::AppTest<testing::BmpFiles> {
     return status;
   }
   std::string lastErrors;
+
+  // Every file in the folder with its bytes.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+  }
+  // Sets a file's modification time `seconds` after a moment an hour ago.
+  void Age(const std::string& path, int seconds) const {
+    std::filesystem::last_write_time(path, past + std::chrono::seconds(seconds));
+  }
+  const std::filesystem::file_time_type past =
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  static std::filesystem::file_time_type Time(const std::string& path) {
+    return std::filesystem::last_write_time(path);
+  }
 };
 
 // Without a pen the output comes back byte for byte as the window saved it, from either name.
@@ -159,6 +181,226 @@ TEST_F(Render, OneJobAndTwoJobsWriteTheSameFiles) {
   EXPECT_EQ(one, two);
 }
 
+// --skip-existing leaves a frame whose output is not older than its stroke file and input and
+// was last rendered with the run's pen; anything newer, another pen or no output renders it.
+TEST_F(Render, SkipExistingRendersOnlyWhatChanged) {
+  const std::string a = PaintFrame(1), b = PaintFrame(2), c = PaintFrame(3), d = PaintFrame(4);
+  for (const std::string& out : {a, b, c, d}) {
+    Age(Path("in00" + out.substr(out.size() - 5, 1) + ".bmp"), 0);
+    Age(out + ".strokes", 10);
+    Age(out, 10);  // equal times count as not older: coarse clocks give them often
+  }
+  Age(b + ".strokes", 11);                 // strokes saved again since
+  Age(Path("in003.bmp"), 20);              // the input too
+  std::filesystem::remove(d);              // no output at all
+  std::string summary;
+  EXPECT_EQ(Run({"--skip-existing", a, b, c, d}, &summary), 0) << lastErrors;
+  EXPECT_EQ(summary, "3 rendered, 1 skipped, 0 failed\n");
+  EXPECT_EQ(Time(a), past + std::chrono::seconds(10));
+  for (const std::string& out : {b, c, d}) EXPECT_GT(Time(out), Time(a)) << out;
+
+  // A run re-colouring with a pen renders every frame, records the pen in each stroke file,
+  // and the same pen then skips them all; another pen or none does not.
+  const std::string list = Path("pens.spn");
+  PenState other = BluePen();
+  other.coreSize = 31;
+  WritePenList(list, {{"Blue", BluePen()}, {"Other", other}});
+  EXPECT_EQ(Run({"--skip-existing", "--pen", list, "--pen-name", "Blue", a, b}, &summary), 0);
+  EXPECT_EQ(summary, "2 rendered, 0 skipped, 0 failed\n");
+  EXPECT_NE(ReadBytes(a + ".strokes").find("\nrendered-with core "), std::string::npos);
+  EXPECT_EQ(Run({"--skip-existing", "--pen", list, "--pen-name", "Blue", a, b}, &summary), 0);
+  EXPECT_EQ(summary, "0 rendered, 2 skipped, 0 failed\n");
+  EXPECT_EQ(Run({"--skip-existing", "--pen", list, "--pen-name", "Other", a}, &summary), 0);
+  EXPECT_EQ(summary, "1 rendered, 0 skipped, 0 failed\n");
+  // Without a pen: rendered once, which takes the record off, then skipped.
+  EXPECT_EQ(Run({"--skip-existing", b}, &summary), 0);
+  EXPECT_EQ(summary, "1 rendered, 0 skipped, 0 failed\n");
+  EXPECT_EQ(ReadBytes(b + ".strokes").find("rendered-with"), std::string::npos);
+  EXPECT_EQ(ReadBytes(b + ".strokes").substr(0, 22), "shinestroke-strokes 1\n");
+  EXPECT_EQ(Run({"--skip-existing", b}, &summary), 0);
+  EXPECT_EQ(summary, "0 rendered, 1 skipped, 0 failed\n");
+}
+
+// A frame whose stroke file is gone fails with --skip-existing too, even beside an output.
+TEST_F(Render, SkipExistingStillNeedsTheStrokeFile) {
+  const std::string a = PaintFrame(1);
+  std::filesystem::remove(a + ".strokes");
+  std::string summary;
+  EXPECT_EQ(Run({"--skip-existing", a}, &summary), 1);
+  EXPECT_EQ(summary, "0 rendered, 0 skipped, 1 failed\n");
+}
+
+// With --json each finished frame is one line on standard output, in the order they finish, and
+// the summary moves to standard error.
+TEST_F(Render, JsonReportsEveryFrame) {
+  const std::string a = PaintFrame(1), b = PaintFrame(2), odd = Path("odd \"name\".bmp");
+  std::filesystem::remove(Path("in002.bmp"));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunRender({"--json", "--jobs", "1", a, b, odd}, pictures, out, err, false), 1);
+  // Each frame's line by its file, the milliseconds (which vary) left out.
+  std::map<std::string, std::string> lines;
+  std::istringstream text(out.str());
+  for (std::string line; std::getline(text, line);) {
+    const std::size_t ms = line.find(",\"ms\":");
+    ASSERT_NE(ms, std::string::npos) << line;
+    line.erase(ms + 6, line.find(',', ms + 1) - ms - 6);
+    for (const std::string& file : {a, b, odd}) {
+      if (line.find(",\"file\":" + JsonString(file) + ",") != std::string::npos) lines[file] = line;
+    }
+  }
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  const std::string all = out.str();
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+  EXPECT_EQ(lines[a], "{\"frame\":1,\"file\":" + JsonString(a) +
+                          ",\"status\":\"written\",\"ms\":,\"reason\":\"\"}");
+  EXPECT_EQ(lines[b], "{\"frame\":2,\"file\":" + JsonString(b) +
+                          ",\"status\":\"failed\",\"ms\":,\"reason\":" +
+                          JsonString(b + ": 入力画像 \"" + Path("in002.bmp") + "\" がありません") + "}");
+  EXPECT_EQ(lines[odd].substr(0, lines[odd].find(",\"reason\":")),
+            "{\"frame\":null,\"file\":\"" + Path("odd \\\"name\\\".bmp") +
+                "\",\"status\":\"failed\",\"ms\":");
+  EXPECT_NE(err.str().find("1 rendered, 2 failed\n"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("failed: " + b), std::string::npos) << err.str();
+}
+
+// Each failing frame is named with its reason and the rest go on: an unreadable stroke file, a
+// missing input, a disk that is full.
+TEST_F(Render, FailuresNameTheFrameAndTheReason) {
+  class FullDisk : public testing::BmpFiles {
+   public:
+    std::string full;
+    void Save(const std::string& path, const Layer& layer) override {
+      if (path == full) throw PictureError(Message::Verbatim(path + ": No space left on device"));
+      BmpFiles::Save(path, layer);
+    }
+  } disk;
+  const std::string a = PaintFrame(1), b = PaintFrame(2), c = PaintFrame(3), d = PaintFrame(4);
+  WriteBytes(b + ".strokes", "shinestroke-strokes 1\nsize 80 60\n");
+  std::filesystem::remove(Path("in003.bmp"));
+  disk.full = d;
+  std::ostringstream out, err;
+  RenderTexts texts;
+  texts.human = [](const Message& m) { return "<" + m.Text() + ">"; };
+  EXPECT_EQ(RunRender({"--jobs", "2", a, b, c, d}, disk, out, err, false, texts), 1);
+  EXPECT_EQ(out.str(), "1 rendered, 3 failed\n");
+  for (const std::string& reason :
+       {"failed: <" + b + ".strokes: ", "failed: <" + c + ": ", "failed: <" + d + ": No space"}) {
+    EXPECT_NE(err.str().find(reason), std::string::npos) << reason << "\n" << err.str();
+  }
+}
+
+// --frames FIRST-LAST[:STEP] names each frame from one file of the sequence as the step buttons
+// name them: the digits keep their width, three digits stop at 999, longer runs at their own.
+TEST(FrameRanges, NameTheFramesOfTheSequence) {
+  const struct {
+    const char* file;
+    const char* range;
+    std::vector<std::string> names;  // empty: the range leaves the sequence
+  } cases[] = {
+      {"/s/lit001.bmp", "1-3", {"/s/lit001.bmp", "/s/lit002.bmp", "/s/lit003.bmp"}},
+      {"/s/lit001.bmp", "0-10:5", {"/s/lit000.bmp", "/s/lit005.bmp", "/s/lit010.bmp"}},
+      {"/s/lit001.bmp", "7-9:5", {"/s/lit007.bmp"}},
+      {"/s/lit001.bmp", "998-999", {"/s/lit998.bmp", "/s/lit999.bmp"}},
+      {"/s/lit001.bmp", "998-1000", {}},
+      {"/s/lit001.bmp.strokes", "2-3", {"/s/lit002.bmp.strokes", "/s/lit003.bmp.strokes"}},
+      {"/s/shot012", "12-13", {"/s/shot012", "/s/shot013"}},
+      {"/s/shot0998.tiff", "998-1000:2", {"/s/shot0998.tiff", "/s/shot1000.tiff"}},
+      {"/s/shot0001.png", "9998-9999", {"/s/shot9998.png", "/s/shot9999.png"}},
+      {"/s/shot0001.png", "9999-10000", {}},
+      {"/s/f000000001.exr", "999999998-999999999", {"/s/f999999998.exr", "/s/f999999999.exr"}},
+      {"/s/f000000001.bmp", "0-1000000000", {}},
+      {"/s/take12000000001.bmp", "5-5", {"/s/take12000000005.bmp"}},  // the last nine digits
+      {"/s/[A]/lit001.bmp", "4-5", {"/s/[A]/lit004.bmp", "/s/[A]/lit005.bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.range);
+    const auto range = ParseFrameRange(c.range);
+    ASSERT_TRUE(range.has_value());
+    std::string problem;
+    const auto sequence = FrameSequence::Of(c.file, *range, problem);
+    if (c.names.empty()) {
+      EXPECT_FALSE(sequence.has_value());
+      EXPECT_NE(problem.find("leave the sequence"), std::string::npos) << problem;
+      continue;
+    }
+    ASSERT_TRUE(sequence.has_value()) << problem;
+    std::vector<std::string> names;
+    for (std::int64_t i = 0; i < sequence->Count(); ++i) names.push_back(sequence->File(i));
+    EXPECT_EQ(names, c.names);
+    // Each frame is the step buttons' next name after the frame before it.
+    const std::string first = RenderTargetFor(names.front()).output;
+    if (range->step == 1 && first.find('[') == std::string::npos) {
+      for (std::size_t i = 1; i < names.size(); ++i) {
+        EXPECT_EQ(NextFrameName(RenderTargetFor(names[i - 1]).output),
+                  RenderTargetFor(names[i]).output);
+      }
+    }
+  }
+  std::string problem;
+  for (const char* plain : {"/s/lit.bmp", "/s/shot12.bmp", "012.bmp", "/s/shot012.jpeg.bmp2"}) {
+    EXPECT_FALSE(FrameSequence::Of(plain, FrameRange{1, 2, 1}, problem).has_value()) << plain;
+    EXPECT_NE(problem.find("no frame number"), std::string::npos) << problem;
+  }
+  for (const char* bad : {"5", "5-", "-5", "3-2", "1-5:0", "1-5:", "a-b", "1-5:2:3", "+1-5",
+                          "1 -5", "1-5:-1", "1234567890123456789-1234567890123456789", ""}) {
+    EXPECT_FALSE(ParseFrameRange(bad).has_value()) << bad;
+  }
+  const auto big = ParseFrameRange("0-999999999:250000000");
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->Count(), 4);
+}
+
+// Bad usage: a clear message, exit 2, and nothing written.
+TEST_F(Render, BadRangesAndPensWriteNothing) {
+  const std::string a = PaintFrame(1);
+  std::filesystem::remove(a);
+  const auto before = Folder();
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--frames", "0-1000", a}, "leave the sequence of"},
+      {{"--frames", "1-3:0", a}, "--frames takes FIRST-LAST"},
+      {{"--frames", "1-3", Path("lit.bmp")}, "has no frame number"},
+      {{"--frames", "1-3", a, a}, "exactly one FILE"},
+      {{"--pen", Path("nowhere.spn"), "--pen-name", "Blue", a}, "nowhere.spn"},
+      {{"--jobs", "0", a}, "--jobs takes a number"},
+      {{"--colour", a}, "unknown option --colour"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string summary;
+    EXPECT_EQ(Run(c.args, &summary), 2);
+    EXPECT_EQ(summary, "");
+    EXPECT_NE(lastErrors.find(c.message), std::string::npos) << lastErrors;
+    EXPECT_EQ(Folder(), before);
+  }
+}
+
+// JSON strings hold any name: quotes, backslashes and control bytes escaped, UTF-8 as it is,
+// bytes that are no UTF-8 as U+FFFD.
+TEST(FrameReport, EscapesNamesIntoJson) {
+  const struct {
+    std::string text, json;
+  } cases[] = {
+      {"/a/b.png", "\"/a/b.png\""},
+      {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+      {"tab\tnl\ncr\r", "\"tab\\tnl\\ncr\\r\""},
+      {std::string("nul\0\x1f\x7f", 6), "\"nul\\u0000\\u001f\x7f\""},
+      {"\xE5\xBD\xB1\xF0\x9F\x8E\xAC.png", "\"\xE5\xBD\xB1\xF0\x9F\x8E\xAC.png\""},
+      {"sjis\x89\x65", "\"sjis\xEF\xBF\xBD" "e\""},
+      {"cut\xE5\xBD", "\"cut\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+      {"", "\"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
+  EXPECT_EQ(FrameReportLine({12, "/s/a.png", "failed", 153, "no \"x\""}),
+            "{\"frame\":12,\"file\":\"/s/a.png\",\"status\":\"failed\",\"ms\":153,"
+            "\"reason\":\"no \\\"x\\\"\"}\n");
+  EXPECT_EQ(FrameReportLine({std::nullopt, "a", "skipped", 0, ""}),
+            "{\"frame\":null,\"file\":\"a\",\"status\":\"skipped\",\"ms\":0,\"reason\":\"\"}\n");
+}
+
 TEST(RenderCommand, BadUsageIsRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -168,6 +410,10 @@ TEST(RenderCommand, BadUsageIsRefused) {
       {"--pen", "list.spn", "a.png"},
       {"--pen-name", "Blue", "a.png"},
       {"--colour", "a.png"},
+      {"--frames", "1-3"},
+      {"--frames", "1-3", "a001.png", "b001.png"},
+      {"--frames", "3-1", "a001.png"},
+      {"--frames=1-3:0", "a001.png"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseRenderCommand(args).has_value());
   const auto ok = ParseRenderCommand({"--jobs", "3", "--pen", "l.spn", "--pen-name", "B", "--",
@@ -175,6 +421,15 @@ TEST(RenderCommand, BadUsageIsRefused) {
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ(ok->jobs, 3);
   EXPECT_EQ(ok->files, (std::vector<std::string>{"-odd.png", "b.png"}));
+  const auto frames =
+      ParseRenderCommand({"--skip-existing", "--frames=10-20:5", "--json", "lit0001.png"});
+  ASSERT_TRUE(frames.has_value());
+  EXPECT_TRUE(frames->skipExisting);
+  EXPECT_TRUE(frames->json);
+  ASSERT_TRUE(frames->frames.has_value());
+  EXPECT_EQ(frames->frames->first, 10);
+  EXPECT_EQ(frames->frames->last, 20);
+  EXPECT_EQ(frames->frames->step, 5);
 
   testing::MemoryPictures pictures;
   std::ostringstream out, err;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "base/text_file.h"
 #include "core/support/temp_dir.h"
@@ -34,7 +35,8 @@ struct FakeHistory {
     if (prims.empty() || !prims.back() || !(*prims.back()->Pen == PenOf(thickness))) {
       pens.push_back(PenOf(thickness));
     }
-    prims.emplace_back(MakePrim(kind, x, x + 1, x + 2, x + 3, &pens.back()));
+    const int y1 = kind == pkCircle ? x + 2 : x + 3;  // a circle's radius, twice
+    prims.emplace_back(MakePrim(kind, x, x + 1, x + 2, y1, &pens.back()));
   }
 };
 
@@ -135,7 +137,7 @@ TEST(Journal, ACutLastLineIsIgnored) {
 
 // Journals of programs still running are not touched; those of programs gone are found when
 // they hold unsaved strokes, newest first, and removed without a word when they hold none. One
-// that cannot be read is set aside, never deleted. The program's own journal is known by its
+// that cannot be read is left as it is. The program's own journal is known by its
 // device and inode even where its lock would not tell (locks emulated over NFS).
 TEST(Journal, FindsOnlyAbandonedJournalsWithUnsavedStrokes) {
   TempDir dir;
@@ -180,13 +182,20 @@ TEST(Journal, FindsOnlyAbandonedJournalsWithUnsavedStrokes) {
   EXPECT_GT(found[0].lastWritten, found[1].lastWritten);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].Text().find("journal-2-00000002.log"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(folder + "/journal-2-00000002.log.unreadable"));
+  EXPECT_EQ(ReadBytes(folder + "/journal-2-00000002.log"), "garbage\n");  // left as it was
   EXPECT_FALSE(std::filesystem::exists(empty));
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_TRUE(std::filesystem::exists(own));
   EXPECT_TRUE(std::filesystem::exists(running.Path()));
   EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt"));
-  EXPECT_TRUE(FindAbandonedJournals(folder, problems, ownId, {older, newer}).empty());
+  WriteBytes(folder + "/journal-7-00000007.log", "shinestroke-journal 99\nwhatever comes\n");
+  std::set<std::string> unread;
+  problems.clear();
+  EXPECT_TRUE(FindAbandonedJournals(folder, problems, ownId, {older, newer}, &unread).empty());
+  EXPECT_EQ(problems.size(), 1u);  // the garbage again; a newer program's journal is its own
+  EXPECT_EQ(unread, (std::set<std::string>{folder + "/journal-2-00000002.log",
+                                           folder + "/journal-7-00000007.log"}));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/journal-7-00000007.log"));
 }
 
 // What counts as unsaved: strokes drawn since the frame was loaded or last saved; a journal that

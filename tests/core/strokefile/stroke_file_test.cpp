@@ -5,8 +5,11 @@
 #include <cstring>
 #include <random>
 
+#include "raster/layer.h"
 #include "strokefile/history_strokes.h"
+#include "strokefile/journal.h"
 #include "strokefile/pixel_checksum.h"
+#include "strokes/prim.h"
 
 namespace shinestroke {
 namespace {
@@ -26,7 +29,7 @@ PenState Pen(std::int32_t thickness, BgrTriple core, BgrTriple outer, std::int32
 
 StoredStrokes Sample() {
   StoredStrokes s;
-  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false};
+  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false, {}};
   s.pens = {Pen(30, {255, 255, 255}, {0, 0, 255}), Pen(7, {1, 2, 3}, {250, 251, 252}, 0, 100)};
   s.entries = {
       {StoredEntry::kLine, 10, 20, 15, 22, 0},
@@ -40,6 +43,7 @@ StoredStrokes Sample() {
 
 void ExpectSame(const StoredStrokes& a, const StoredStrokes& b) {
   EXPECT_EQ(a.info, b.info);
+  EXPECT_EQ(a.renderedWith, b.renderedWith);
   EXPECT_EQ(a.pens, b.pens);
   EXPECT_EQ(a.entries, b.entries);
 }
@@ -85,6 +89,58 @@ TEST(StrokeFile, MovesAndPressuresWriteVersion2) {
   EXPECT_NE(text.find("\nline 1 15 22 -40 2147483647 pressure 0 65535\n"), std::string::npos);
   EXPECT_NE(text.find("\nmove 2 5 -3\nend 6\n"), std::string::npos);
   ExpectSame(ParseStrokeFile(text), s);
+}
+
+// The pen a render re-coloured with is version 3's optional line after effects-only; a file
+// without it stays the version its entries need.
+TEST(StrokeFile, RenderedWithWritesVersion3) {
+  StoredStrokes s = Sample();
+  s.renderedWith = Pen(0, {10, 20, 30}, {200, 100, 0}, 298, 55);
+  const std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(0, text.find("pen 1")),
+            "shinestroke-strokes 3\n"
+            "size 1920 1080\n"
+            "input-name /frames/shot 012.png\n"
+            "input-checksum 0123456789abcdef\n"
+            "smoothing 1\n"
+            "effects-only 0\n"
+            "rendered-with core 1e140a outer 0064c8 slopes 298 299 300 core-size 55\n");
+  ExpectSame(ParseStrokeFile(text), s);
+  // Version 3 without the line reads too.
+  std::string plain = FormatStrokeFile(Sample());
+  plain.replace(0, plain.find('\n'), "shinestroke-strokes 3");
+  ExpectSame(ParseStrokeFile(plain), Sample());
+
+  const std::string head =
+      "size 4 3\ninput-name a\ninput-checksum 0000000000000001\nsmoothing 0\neffects-only 0\n";
+  const std::string line = "rendered-with core ffffff outer 000000 slopes 1 2 3 core-size 4\n";
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+  } bad[] = {
+      {"in version 2", "shinestroke-strokes 2\n" + head + line + "end 0\n", 7},
+      {"with a thickness",
+       "shinestroke-strokes 3\n" + head +
+           "rendered-with thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\nend 0\n",
+       7},
+      {"cut short", "shinestroke-strokes 3\n" + head + "rendered-with core ffffff\nend 0\n", 7},
+      {"twice", "shinestroke-strokes 3\n" + head + line + line + "end 0\n", 8},
+      {"after a pen",
+       "shinestroke-strokes 3\n" + head +
+           "pen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n" + line +
+           "end 0\n",
+       8},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+  }
 }
 
 // Names of any bytes survive, and the file stays one line per field of valid UTF-8.
@@ -171,7 +227,8 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
        7},
       {"coordinate past 32 bits", head + pen + "line 1 0 0 2147483648 1\nend 1\n", 8},
       {"unknown entry", head + pen + "spline 1 0 0 1 1\nend 1\n", 8},
-      {"count larger than the entries", head + pen + "line 1 0 0 1 1\nend 1000000000000\n", 9},
+      {"count larger than the entries", head + pen + "line 1 0 0 1 1\nend 1000000000\n", 9},
+      {"count past the most entries", head + pen + "line 1 0 0 1 1\nend 2147483648\n", 9},
       {"count smaller than the entries", head + pen + "line 1 0 0 1 1\nend 0\n", 9},
       {"negative count", head + pen + "end -1\n", 8},
       {"lines after the end", head + "end 0\nline 1 0 0 1 1\n", 8},
@@ -186,6 +243,162 @@ TEST(StrokeFile, MalformedFilesAreRefusedWithTheirLine) {
     } catch (const StrokeFileError& e) {
       EXPECT_EQ(e.Line(), c.line) << e.what();
       EXPECT_FALSE(e.NewerVersion());
+    }
+  }
+}
+
+// Stroke files and journals share their pen and entry lines, and so their limits: each case is
+// a pen line and an entry line, read by both or refused by both on the same line.
+TEST(StrokeFile, PenAndEntryLimitsHoldInStrokeFilesAndJournals) {
+  // The thickest pen is the largest stamp a layer can hold, as typed into the pen controls.
+  ASSERT_TRUE(Layer::SizeAllowed(kMaxStoredThickness, kMaxStoredThickness));
+  ASSERT_FALSE(Layer::SizeAllowed(kMaxStoredThickness + 1, kMaxStoredThickness + 1));
+  const auto pen = [](long long thickness) {
+    return "pen 1 thickness " + std::to_string(thickness) +
+           " core ffffff outer 000000 slopes 1 2 3 core-size 4\n";
+  };
+  const std::string r = std::to_string(kMaxStoredRadius);
+  const std::string past = std::to_string(kMaxStoredRadius + 1);
+  enum Refused { kRead, kPenLine, kEntryLine };
+  const struct {
+    const char* what;
+    std::string pen, entry;
+    Refused refused;
+  } cases[] = {
+      {"the thickest pen", pen(kMaxStoredThickness), "line 1 0 0 1 1\n", kRead},
+      {"a pen past the thickest", pen(kMaxStoredThickness + 1), "line 1 0 0 1 1\n", kPenLine},
+      {"a pen number past the limit",
+       "pen 4294967296 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n",
+       "line 1 0 0 1 1\n", kPenLine},
+      {"the widest circle", pen(3), "circle 1 -5 7 " + r + " " + r + "\n", kRead},
+      {"a circle past the widest", pen(3), "circle 1 -5 7 " + past + " " + past + "\n",
+       kEntryLine},
+      {"a circle of radius 0", pen(3), "circle 1 -5 7 0 0\n", kEntryLine},
+      {"a circle of two radii", pen(3), "circle 1 -5 7 5 6\n", kEntryLine},
+      {"the farthest line", pen(3), "line 1 -2147483648 -2147483648 2147483647 2147483647\n",
+       kRead},
+      {"the farthest move", pen(3), "move 1 -2147483648 2147483647\n", kRead},
+      {"a move past 32 bits", pen(3), "move 1 -2147483649 0\n", kEntryLine},
+  };
+  const std::string fileHead =
+      "shinestroke-strokes 2\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\n";
+  const std::string journalHead = "shinestroke-journal 1\nframe 4 3 0000000000000001 in.png\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto check = [&](auto parse, const std::string& text, std::int64_t penLine) {
+      try {
+        parse(text);
+        EXPECT_EQ(c.refused, kRead);
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), c.refused == kRead ? 0 : penLine + (c.refused == kEntryLine))
+            << e.what();
+      }
+    };
+    check(ParseStrokeFile, fileHead + c.pen + c.entry + "end 1\n", 7);
+    check(ParseJournal, journalHead + c.pen + c.entry, 3);
+  }
+}
+
+// A picture within the largest layer and a name as long as the input field holds, in both.
+TEST(StrokeFile, SizeAndNameLimitsHoldInStrokeFilesAndJournals) {
+  const std::string longest(kMaxStoredNameBytes, 'a');
+  const struct {
+    const char* what;
+    std::string size, name;
+    bool reads;
+  } cases[] = {
+      {"the longest name", "4 3", longest, true},
+      {"a name a byte longer", "4 3", longest + "a", false},
+      {"an escaped name a byte longer", "4 3", longest + "%41", false},
+      {"the largest layer", "65536 5461", "a", true},
+      {"past the largest layer", "65536 5462", "a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = "shinestroke-strokes 1\nsize " + c.size + "\ninput-name " + c.name +
+                             "\ninput-checksum 0000000000000001\nsmoothing 0\neffects-only 0\n"
+                             "end 0\n";
+    const std::string journal =
+        "shinestroke-journal 1\nframe " + c.size + " 0000000000000001 " + c.name + "\n";
+    if (c.reads) {
+      EXPECT_EQ(ParseStrokeFile(file).info.inputName.size(), c.name.size());
+      EXPECT_EQ(ParseJournal(journal).frame.inputName.size(), c.name.size());
+    } else {
+      try {
+        ParseStrokeFile(file);
+        ADD_FAILURE() << "read";
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), c.size == "4 3" ? 3 : 2);
+      }
+      try {
+        ParseJournal(journal);
+        ADD_FAILURE() << "read";
+      } catch (const StrokeFileError& e) {
+        EXPECT_EQ(e.Line(), 2);
+      }
+    }
+  }
+}
+
+// Gestures and undo steps survive a stroke file and a journal. A history whose gestures are the
+// ones readers infer from its entries is written as before (so earlier programs read it); one
+// whose gestures differ (two strokes that touch, a carry that is one step) is written as
+// version 3 with "step" and "stroke" lines.
+TEST(StrokeFile, GesturesRoundTrip) {
+  PenStateList pens{PenState{}};
+  const PenState* pen = &pens.front();
+  const auto entry = [&](std::uint8_t kind, int x0, int y0, int x1, int y1, std::uint8_t flags) {
+    PrimData p = MakePrim(kind, x0, y0, x1, y1, pen);
+    p.Flags = flags;
+    return std::optional<PrimData>(p);
+  };
+  constexpr std::uint8_t kStep = PrimData::kGestureStart | PrimData::kStepStart;
+  constexpr std::uint8_t kStroke = PrimData::kGestureStart;
+  const struct {
+    const char* what;
+    PrimList prims;
+    const char* version;
+  } cases[] = {
+      {"as inferred",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 5, 5, 9, 9, 0),
+        entry(pkCircle, 3, 3, 2, 2, kStep)},
+       "shinestroke-strokes 1\n"},
+      {"two strokes that touch",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 5, 5, 9, 9, kStep)},
+       "shinestroke-strokes 3\n"},
+      {"a step of several gestures",
+       {entry(pkLine, 0, 0, 5, 5, kStep), entry(pkLine, 7, 7, 9, 9, kStroke),
+        entry(pkCircle, 3, 3, 2, 2, kStroke), entry(pkLine, 1, 1, 2, 2, kStep)},
+       "shinestroke-strokes 3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoredStrokes stored;
+    stored.info = {64, 48, "in.png", 1, false, false};
+    StoreHistory(c.prims, stored);
+    const std::string text = FormatStrokeFile(stored);
+    EXPECT_EQ(text.substr(0, 22), c.version);
+    PrimList back;
+    PenStateList backPens;
+    RestoreHistory(ParseStrokeFile(text), back, backPens);
+    ASSERT_EQ(back.size(), c.prims.size());
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i]->Flags, c.prims[i]->Flags) << i;
+  }
+  // Lines that make no sense are refused with their line.
+  const std::string head =
+      "shinestroke-strokes 3\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\npen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
+      "core-size 4\n";
+  for (const auto& [text, line] :
+       {std::pair{head + "stroke\nline 1 0 0 1 1\nend 1\n", 9},
+        std::pair{head + "step x\nline 1 0 0 1 1\nend 1\n", 8},
+        std::pair{"shinestroke-strokes 2" + head.substr(21) + "step\nline 1 0 0 1 1\nend 1\n", 8}}) {
+    try {
+      ParseStrokeFile(text);
+      ADD_FAILURE() << text;
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), line) << e.what();
     }
   }
 }

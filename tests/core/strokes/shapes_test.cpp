@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "core/layer_compare.h"
 
 namespace shinestroke {
@@ -118,6 +122,28 @@ TEST_F(ShapeFixture, ChainRunsNewestFirstAndStopsAtAGap) {
             (std::tuple{5, 5, 8, 8}));
 }
 
+// Curves with corners at the ends of the 32-bit range: only the layer's rows are scanned, the
+// crossings do not overflow, and a layer inside the outline fills whole. An outline whose right
+// edge runs down column 0 fills that column only.
+TEST_F(ShapeFixture, FarCornersFillTheLayerTheyEnclose) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  prims = {Line(kMin, kMin, kMax, kMin), Line(kMax, kMin, 20, kMax),
+           Line(20, kMax, 20, kMax, pkClosed)};
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 39})) << "row " << y;
+  // Reset at the closing point, far below, which whoever repaints clips.
+  EXPECT_EQ(repaints.back(), (PixelRect{0, 0, 39, kMax}));
+
+  layer = SolidLayer(40, 30, kBlack);
+  prims = {Line(0, kMin, kMax, 0), Line(kMax, 0, 0, kMax), Line(0, kMax, 0, kMax, pkClosed)};
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 39})) << "row " << y;
+  prims = {Line(0, kMin, kMin, 0), Line(kMin, 0, 0, kMax), Line(0, kMax, 0, kMax, pkClosed)};
+  layer = SolidLayer(40, 30, kBlack);
+  Close(2);
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(FilledSpan(y), (std::pair{0, 0})) << "row " << y;
+}
+
 TEST_F(ShapeFixture, ConcaveOutlinePairsCrossingsInOrder) {
   // An "M"-like outline closed back along (30, 10)-(0, 0): row 9 is crossed at 9, 11, 27 and 29.
   prims = {Line(0, 0, 10, 10), Line(10, 10, 20, 0), Line(20, 0, 30, 10),
@@ -167,6 +193,50 @@ TEST_F(CircleFixture, UsesATemporaryStampThenTheSizeAsked) {
 
   DrawCircle(ctx, layer, 20, 20, 2);  // by default the stamp keeps its size
   EXPECT_EQ(pen.StampImage().Width(), 14);
+}
+
+// The sizes of the stamps rendered, in order.
+std::vector<int> renderedSides;
+void CountingRender(Layer& target, const StampInputs& inputs) {
+  renderedSides.push_back(target.Width());
+  MakePenStamp(target, inputs);
+}
+
+// A circle whose stamp cannot land (its centre left of or above the layer, or the stamp starting
+// past it) renders only the pen's stamp back; the others draw as the four reference deposits do.
+TEST_F(CircleFixture, RendersAStampOnlyWhereItLands) {
+  const struct {
+    int x, y, r;
+    bool lands;
+  } cases[] = {
+      {0, 20, 3, true},    {-1, 20, 3, false},  {45, 20, 3, true},   {46, 20, 3, false},
+      {20, 0, 3, true},    {20, -1, 3, false},  {20, 45, 3, true},   {20, 46, 3, false},
+      {45, 45, 3, true},   {-1, -1, 3, false},  {INT32_MIN, INT32_MAX, 4729, false},
+      {9498, 9, 4729, false},  // 9497 would land its left column on column 39
+  };
+  ctx.render = CountingRender;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    layer = SolidLayer(40, 40, kBlack);
+    renderedSides.clear();
+    DrawCircle(ctx, layer, c.x, c.y, c.r);
+    EXPECT_EQ(renderedSides, (c.lands ? std::vector{4 * c.r, 30} : std::vector{30}));
+    if (!c.lands) {
+      EXPECT_TRUE(testing::LayersEqual(SolidLayer(40, 40, kBlack), layer));
+      EXPECT_EQ(ctx.dirty, (PixelRect{c.x, c.y, c.x, c.y}));
+      continue;
+    }
+    StampInputs circle = pen.inputs;
+    circle.coreSize = 50;
+    Layer stamp(4 * c.r, 4 * c.r);
+    MakePenStamp(stamp, circle);
+    Layer expected = SolidLayer(40, 40, kBlack);
+    PixelRect expectedDirty{c.x, c.y, c.x, c.y};
+    for (int i = 0; i < 4; ++i) StampAtReference(expected, stamp, expectedDirty, c.x, c.y);
+    EXPECT_TRUE(testing::LayersEqual(expected, layer));
+    EXPECT_EQ(ctx.dirty, expectedDirty);
+    EXPECT_NE(ctx.dirty, (PixelRect{c.x, c.y, c.x, c.y}));  // it landed, if only its black rim
+  }
 }
 
 TEST_F(CircleFixture, AnImpossibleCircleLeavesThePenAsItWas) {

@@ -14,10 +14,11 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <thread>
 
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
-#include "frames/bmp_format.h"
+#include "formats/bmp_format.h"
 
 // Largest single operator new request while tracking is on: shows that a hostile header never
 // gets the pixel memory it claims. (Qt's own allocations use malloc; the allocation limit set on
@@ -113,6 +114,83 @@ TEST(QtPictureStore, LoadsAndConvertsTo24Bits) {
     Layer layer(7, 7);
     store.Load(kData + c.file, layer);
     EXPECT_TRUE(testing::LayersEqual(c.want, layer));
+  }
+}
+
+// A BMP of `bitCount` bits a pixel (1, 4 and 8 through a palette, 16 as 5-5-5, 24, 32 with an
+// unused fourth byte), rows stored top first when `topDown` (the height stored negative), with
+// the layer it holds. Every pixel differs from its neighbours in some channel, so a flipped or
+// shifted row shows.
+std::pair<std::string, Layer> MadeBmp(int width, int height, int bitCount, bool topDown) {
+  Layer want(width, height);
+  const int colours = bitCount <= 8 ? 1 << bitCount : 0;
+  auto paletteColour = [](int i) {
+    return BgrTriple{std::uint8_t(i * 7), std::uint8_t(i * 13 + 5), std::uint8_t(255 - i * 3)};
+  };
+  std::string palette;
+  for (int i = 0; i < colours; ++i) {
+    const BgrTriple c = paletteColour(i);
+    palette += {char(c.b), char(c.g), char(c.r), 0};
+  }
+  const std::size_t rowBytes = (std::size_t(width) * bitCount + 31) / 32 * 4;
+  std::string pixels(rowBytes * height, '\0');
+  for (int y = 0; y < height; ++y) {
+    char* row = pixels.data() + rowBytes * (topDown ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      if (colours > 0) {
+        const int index = (x * 3 + y * 5) % colours;
+        const int perByte = 8 / bitCount;
+        const int shift = 8 - bitCount * (x % perByte + 1);
+        row[x / perByte] = char(std::uint8_t(row[x / perByte]) | (index << shift));
+        want.SetPixel(x, y, paletteColour(index));
+      } else if (bitCount == 16) {
+        const int b = y % 32, g = x % 32, r = (x + y) % 32;
+        const int v = (r << 10) | (g << 5) | b;
+        row[2 * x] = char(v & 0xFF);
+        row[2 * x + 1] = char(v >> 8);
+        want.SetPixel(x, y, {std::uint8_t(b << 3), std::uint8_t(g << 3), std::uint8_t(r << 3)});
+      } else {
+        const BgrTriple p{std::uint8_t(2 * x), std::uint8_t(4 * y), std::uint8_t(x + y)};
+        const int bytes = bitCount / 8;
+        row[bytes * x] = char(p.b);
+        row[bytes * x + 1] = char(p.g);
+        row[bytes * x + 2] = char(p.r);
+        if (bytes == 4) row[4 * x + 3] = char(0x55);
+        want.SetPixel(x, y, p);
+      }
+    }
+  }
+  auto u16 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+  auto u32 = [&](std::uint32_t v) { return u16(v) + u16(v >> 16); };
+  const std::uint32_t offset = 14 + 40 + std::uint32_t(palette.size());
+  const std::string bytes =
+      "BM" + u32(offset + std::uint32_t(pixels.size())) + u32(0) + u32(offset) + u32(40) +
+      u32(std::uint32_t(width)) + u32(std::uint32_t(topDown ? -height : height)) + u16(1) +
+      u16(std::uint32_t(bitCount)) + u32(0) + u32(std::uint32_t(pixels.size())) + u32(2835) +
+      u32(2835) + u32(std::uint32_t(colours)) + u32(0) + palette + pixels;
+  return {bytes, std::move(want)};
+}
+
+// Every depth in both row orders, at an odd width (row padding, part-filled palette bytes): the
+// size checked before decoding is the one the header gives, whichever way its rows run.
+TEST(QtPictureStore, BmpOfEveryDepthInBothRowOrders) {
+  TempDir dir;
+  QtPictureStore store;
+  for (const int bitCount : {1, 4, 8, 16, 24, 32}) {
+    for (const bool topDown : {false, true}) {
+      SCOPED_TRACE(std::to_string(bitCount) + (topDown ? " bits, top down" : " bits, bottom up"));
+      const auto [bytes, want] = MadeBmp(127, 64, bitCount, topDown);
+      const std::string path = dir.File("frame.bmp");
+      WriteBytes(path, bytes);
+      Layer layer(5, 5);
+      try {
+        store.Load(path, layer);
+      } catch (const PictureError& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_TRUE(testing::LayersEqual(want, layer));
+    }
   }
 }
 
@@ -277,6 +355,54 @@ TEST(QtPictureStore, MemoryBudgetRefusesLargePictures) {
     QtPictureStore().Load(path, layer);
     EXPECT_EQ(layer.Width(), 1920);
   }
+}
+
+// Two jobs reading at once (`render --jobs 2`): a small picture read on one thread never lowers
+// what a larger picture read on the other may allocate. Qt's allocation limit is one value for
+// the whole process, so a limit set by each read for its own size could reach the other read's
+// decoder between that read setting its limit and allocating. The window is microseconds long:
+// a 3 x 2 read (allowed 1 MB) looping beside reads of a 1024 x 512 picture (which Qt decodes into
+// 2 MB) failed 7 to 11 of 400 of them when the two threads had a core each, but only 0 to 2 of
+// 300 while other work held both cores. AllocationAllowance's own test shows the rule
+// deterministically.
+TEST(QtPictureStore, ConcurrentReadsKeepEachOthersAllowance) {
+  TempDir dir;
+  QImage big(1024, 512, QImage::Format_RGB888);
+  big.fill(Qt::darkCyan);
+  const std::string bigPath = dir.File("big.png");
+  ASSERT_TRUE(big.save(QString::fromStdString(bigPath), "png"));
+  QImage small(3, 2, QImage::Format_RGB888);
+  small.fill(Qt::darkRed);
+  const std::string smallPath = dir.File("small.png");
+  ASSERT_TRUE(small.save(QString::fromStdString(smallPath), "png"));
+
+  QtPictureStore store;
+  std::atomic<bool> done{false};
+  std::atomic<int> smallFailures{0};
+  std::thread smallReads([&] {
+    Layer layer;
+    while (!done.load()) {
+      try {
+        store.Load(smallPath, layer);
+      } catch (const PictureError&) {
+        ++smallFailures;
+      }
+    }
+  });
+  int bigFailures = 0;
+  std::string firstFailure;
+  for (int i = 0; i < 300; ++i) {
+    Layer layer;
+    try {
+      store.Load(bigPath, layer);
+    } catch (const PictureError& e) {
+      if (bigFailures++ == 0) firstFailure = e.what();
+    }
+  }
+  done = true;
+  smallReads.join();
+  EXPECT_EQ(bigFailures, 0) << " of 300 reads; the first: " << firstFailure;
+  EXPECT_EQ(smallFailures.load(), 0);
 }
 
 // A read that fails part way through a frame says what went wrong, not that the file is short.

@@ -1,10 +1,14 @@
-// The headers of BMP files: enough to read plain 24-bit pictures straight into a layer, to judge
-// any other BMP before a decoder allocates for it, and to write 24-bit pictures.
+// BMP files: their headers, enough to read plain 24-bit pictures straight into a layer and to
+// judge any other BMP before a decoder allocates for it (Qt's decodes the rest); reading plain
+// 24-bit pictures; writing 24-bit pictures.
 //
 // A BMP is a 14-byte file header ("BM", file size, offset of the pixel data), an info header
 // (12 bytes in the old OS/2 form, 40 to 124 in the Windows forms) and rows of pixels, each padded
 // to four bytes, bottom row first unless the height is negative.
 #pragma once
+
+#include <sys/types.h>
+#include <sys/uio.h>
 
 #include <array>
 #include <cstdint>
@@ -13,6 +17,8 @@
 #include <string>
 
 #include "base/message.h"
+#include "formats/byte_sink.h"
+#include "raster/layer.h"
 
 namespace shinestroke {
 
@@ -60,5 +66,18 @@ BmpProbe ProbeBmp(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
 // File header and 40-byte info header of an uncompressed, bottom-up 24-bit BMP.
 std::array<std::uint8_t, 54> Bmp24Header(int width, int height);
+
+// How pixel rows are read from a file: ::preadv, or a stand-in that fails on purpose.
+using ReadVectorFn = ssize_t (*)(int, const iovec*, int, off_t);
+
+// Reads the rows of a plain 24-bit BMP (h.Plain24()) from the open file `fd` straight into
+// `picture`, which has the header's size. Throws PictureError naming `path` when the read fails
+// or the file ends early; `picture`'s pixels are then undefined.
+void ReadPlain24Bmp(int fd, const BmpHeader& h, ReadVectorFn readv, const std::string& path,
+                    Layer& picture);
+
+// Writes the layer as an uncompressed, bottom-up 24-bit BMP (an empty layer too). Throws
+// std::bad_alloc when its buffer cannot be had, and whatever the sink throws.
+void WriteBmp(const Layer& layer, ByteSink& sink);
 
 }  // namespace shinestroke

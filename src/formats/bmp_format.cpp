@@ -1,5 +1,12 @@
-#include "frames/bmp_format.h"
+#include "formats/bmp_format.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "formats/picture_error.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
@@ -27,6 +34,37 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 
 bool WindowsInfoSize(std::uint32_t size) {
   return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+// Reads into consecutive buffers from `offset` on; returns the bytes read (fewer only at the
+// end of the file). A read error is reported as what it is, not as a short file.
+std::uint64_t ReadInto(int fd, std::uint64_t offset, std::vector<iovec>& buffers,
+                       ReadVectorFn readv, const std::string& path) {
+  std::uint64_t total = 0;
+  std::size_t first = 0;
+  while (first < buffers.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(buffers.size() - first, IOV_MAX));
+    const ssize_t n = readv(fd, &buffers[first], count, static_cast<off_t>(offset + total));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      PictureReadFailed(
+          path, Message(QT_TRANSLATE_NOOP("Messages", "読み込み中にエラーが起きました (%1)"),
+                        std::strerror(errno)));
+    }
+    if (n == 0) return total;
+    total += static_cast<std::uint64_t>(n);
+    // Step past the buffers filled; a partial one continues where it stopped.
+    std::size_t left = static_cast<std::size_t>(n);
+    while (first < buffers.size() && left >= buffers[first].iov_len) {
+      left -= buffers[first].iov_len;
+      ++first;
+    }
+    if (left > 0) {
+      buffers[first].iov_base = static_cast<std::uint8_t*>(buffers[first].iov_base) + left;
+      buffers[first].iov_len -= left;
+    }
+  }
+  return total;
 }
 
 }  // namespace
@@ -128,6 +166,47 @@ std::array<std::uint8_t, 54> Bmp24Header(int width, int height) {
   Put32(&h[30], kBmpRgb);
   Put32(&h[34], imageBytes);
   return h;
+}
+
+// A plain 24-bit BMP's rows are a layer's rows (three bytes a pixel in blue, green, red order,
+// padded to four bytes), so they are read straight into place, flipped by where each row goes.
+// Going through Qt's reader instead cost a decode into a 32-bit image and a conversion back.
+void ReadPlain24Bmp(int fd, const BmpHeader& h, ReadVectorFn readv, const std::string& path,
+                    Layer& picture) {
+  const int height = static_cast<int>(h.height);
+  if (picture.Empty()) return;
+  const std::size_t stride = static_cast<std::size_t>(picture.Stride());
+  std::vector<iovec> rows(static_cast<std::size_t>(height));
+  for (int i = 0; i < height; ++i) {
+    const int y = h.topDown ? i : height - 1 - i;
+    rows[static_cast<std::size_t>(i)] = {picture.Row(y), stride};
+  }
+  const std::uint64_t got = ReadInto(fd, h.pixelOffset, rows, readv, path);
+  if (got < h.PixelBytesNeeded())
+    PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
+}
+
+// Rows go out bottom first in blocks of about 1 MiB: one system call a row cost more than the
+// copying. A layer's row padding holds whatever the layer left there; a BMP's is zero.
+void WriteBmp(const Layer& layer, ByteSink& sink) {
+  const auto header = Bmp24Header(layer.Width(), layer.Height());
+  const std::size_t stride = Layer::StrideFor(layer.Width());
+  const std::size_t pixels = 3 * static_cast<std::size_t>(layer.Width());
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(stride, 1));
+  std::vector<std::uint8_t> block(header.size() + rowsPerBlock * stride, 0);
+  std::memcpy(block.data(), header.data(), header.size());
+  std::size_t used = header.size();
+  for (int y = layer.Height() - 1; y >= 0; --y) {
+    if (used + stride > block.size()) {
+      sink.Write({block.data(), used});
+      used = 0;
+    }
+    std::memcpy(block.data() + used, layer.Row(y), pixels);
+    std::memset(block.data() + used + pixels, 0, stride - pixels);
+    used += stride;
+  }
+  sink.Write({block.data(), used});
 }
 
 }  // namespace shinestroke

@@ -5,8 +5,9 @@
 
 #include <QString>
 #include <QTranslator>
+#include <string>
 
-#include "app/command_line.h"
+#include "base/language.h"
 #include "base/message.h"
 
 namespace shinestroke {
@@ -34,5 +35,9 @@ class Translations {
 
 // A core text in the interface's language: each template translated, then filled in.
 QString Translate(const Message& message);
+
+// A core text in English whatever the interface's language, for output that scripts read. Safe
+// to call from any thread.
+std::string EnglishText(const Message& message);
 
 }  // namespace shinestroke

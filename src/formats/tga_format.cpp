@@ -1,4 +1,4 @@
-#include "formats/tga_writer.h"
+#include "formats/tga_format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +6,43 @@
 #include <vector>
 
 namespace shinestroke {
+namespace {
+
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+}  // namespace
+
+// A TGA header: colour map type 0 or 1; an uncompressed or run-length image of a colour-mapped
+// (which needs the map), true-colour or grey kind; both sides non-zero; a depth TGA defines; and
+// no interleaving bits.
+bool LooksLikeTga(std::span<const std::uint8_t> head) {
+  if (head.size() < 18) return false;
+  const std::uint8_t mapType = head[1];
+  const std::uint8_t kind = head[2] & ~8u;  // 8 marks run-length encoding
+  if (mapType > 1 || (head[2] & ~0x0Bu) != 0 || kind < 1 || kind > 3) return false;
+  if (kind == 1 && mapType != 1) return false;
+  if (U16(head, 12) == 0 || U16(head, 14) == 0) return false;
+  const std::uint8_t depth = head[16];
+  if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+  return (head[17] & 0xC0) == 0;
+}
+
+std::pair<std::int64_t, std::int64_t> TgaClaimedSize(std::span<const std::uint8_t> head) {
+  if (head.size() < 16) return {0, 0};
+  return {U16(head, 12), U16(head, 14)};
+}
+
+std::uint64_t TgaBytesNeeded(std::span<const std::uint8_t> head) {
+  if (head.size() < 18) return 18;
+  const std::uint64_t mapBytes = head[1] == 1 ? std::uint64_t{U16(head, 5)} * ((head[7] + 7u) / 8) : 0;
+  const std::uint64_t pixels = std::uint64_t{U16(head, 12)} * U16(head, 14);
+  const std::uint64_t pixelBytes = (head[16] + 7u) / 8;
+  const bool runLength = (head[2] & 8) != 0;
+  const std::uint64_t data = runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+  return 18 + head[0] + mapBytes + data;
+}
 
 void WriteTga(const BgrRows& rows, ByteSink& sink) {
   if (rows.width <= 0 || rows.height <= 0 || rows.width > kTgaMaxSide ||

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "base/message.h"
 
@@ -25,18 +24,9 @@ inline constexpr std::string_view kReadableFormats = "BMP, PNG, TIFF, WebP, JPEG
 inline constexpr std::size_t kSniffBytes = 18;
 
 // The format the file's first bytes (up to kSniffBytes of them) show, or kUnknown.
-// TGA has no signature: its header's fields must all hold values a TGA picture can have.
+// TGA has no signature: its header's fields must all hold values a TGA picture can have
+// (LooksLikeTga).
 PictureFormat SniffPictureFormat(std::span<const std::uint8_t> head);
-
-// The size a TGA header claims (the first kSniffBytes of the file), as {width, height}. Qt's TGA
-// reader tells no size for a file it will not read, so the claim is judged from the header.
-std::pair<std::int64_t, std::int64_t> TgaClaimedSize(std::span<const std::uint8_t> head);
-
-// The fewest bytes a TGA file with this header can hold: header, id, colour map, and the pixels
-// (run-length ones at best 128 pixels a packet). Qt's TGA reader goes on reading byte by byte
-// past the end of a short file, one system call per byte, so a 36-byte file claiming 3 x 5387
-// pixels kept it busy for seconds; a shorter file is refused before it is decoded.
-std::uint64_t TgaBytesNeeded(std::span<const std::uint8_t> head);
 
 // Memory a picture of this size takes once loaded and while it is decoded: the four
 // picture-sized layers (input, reference, effects, view) plus the decoder's image at up to eight

@@ -1,4 +1,5 @@
-#include "frames/picture_format.h"
+#include "formats/picture_format.h"
+#include "formats/tga_format.h"
 
 #include <gtest/gtest.h>
 

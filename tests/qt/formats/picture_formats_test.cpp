@@ -19,7 +19,7 @@
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
-#include "frames/picture_format.h"
+#include "formats/picture_format.h"
 #include "frames/qt/qt_picture_store.h"
 
 namespace shinestroke {
