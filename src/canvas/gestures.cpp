@@ -20,9 +20,23 @@ int RoundedDistance(Point a, Point b) {
 
 void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& layer, int x, int y,
                             int r) {
-  const int thickness = controls.ThicknessToRestore();
-  DrawCircle(ctx, layer, x, y, r, thickness);
+  // The circle rebuilds the stamp at the size the text names, typed or committed; the pen must
+  // record that size too, or the strokes after the circle would be drawn at one size and replayed
+  // at another. So the text is committed, as Enter would, before anything is drawn: a size whose
+  // stamp cannot be had fails here with the layer untouched.
+  Pen& pen = ctx.pen;
+  const int thickness = controls.CommittedThickness();
+  Pen::SavedStamp before = pen.TakeStamp();
+  try {
+    // Only the size is taken here: the circle renders the stamp again when it puts it back.
+    pen.SetStampSize(thickness, [](Layer&, const StampInputs&) {});
+    DrawCircle(ctx, layer, x, y, r);
+  } catch (...) {
+    pen.RestoreStamp(std::move(before));
+    throw;
+  }
   controls.thickness = std::to_string(thickness);
+  pen.CapturePenState();
 }
 
 namespace {

@@ -77,9 +77,10 @@ class Gestures {
   Layer moved_;
 };
 
-// A circle as the main window draws it (DrawCircle): the stamp comes back at the size the
-// thickness text names, and the text shows that size in decimal. A circle that fails leaves the
-// text as it was.
+// A circle as the main window draws it (DrawCircle), with the thickness text committed first as
+// Enter in the field commits it: the stamp comes back at the size the text names, the pen
+// records that size, and the text shows it in decimal. A circle that fails (its stamp or the
+// committed one cannot be had) draws nothing and leaves the text and the pen as they were.
 void DrawCircleWithControls(DrawContext& ctx, PenControls& controls, Layer& layer, int x, int y,
                             int r);
 

@@ -13,9 +13,9 @@ void SkipRender(Layer&, const StampInputs&) {}
 
 }  // namespace
 
-int PenControls::ThicknessToRestore() const {
+int PenControls::CommittedThickness() const {
   const int t = ParseIntOr0(thickness);
-  return t < 0 ? 1 : t;  // as committing a negative thickness does
+  return t < 0 ? 1 : t;
 }
 
 PenPanel::PenPanel(Pen& p, Screen& screen, UserDialogs& dialogs)
@@ -87,11 +87,10 @@ void PenPanel::SetColorGridKeyDown(ColorGrid::Key key) {
 }
 
 void PenPanel::CommitThickness() {
-  int n = ParseIntOr0(controls.thickness);
-  if (n < 0) {
+  const int n = controls.CommittedThickness();
+  if (ParseIntOr0(controls.thickness) < 0) {
     // Built from a char: assigning the literal trips a false GCC 12 -Wrestrict warning.
     controls.thickness = std::string(1, '1');
-    n = 1;
   }
   pen.SetStampSize(n, SkipRender);
   pen.CapturePenState();

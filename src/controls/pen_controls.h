@@ -45,9 +45,9 @@ struct PenControls {
   // "筆圧(&P)": a stylus's pressure scales each stamp of a freehand stroke.
   bool pressure = false;
 
-  // The stamp size the thickness text names, as a circle restores it: 0 for a text that is not
-  // an integer, 1 for a negative one.
-  int ThicknessToRestore() const;
+  // The stamp size committing the thickness text gives (Enter, leaving the field, a circle): 0
+  // for a text that is not an integer, 1 for a negative one.
+  int CommittedThickness() const;
 };
 
 class PenPanel {

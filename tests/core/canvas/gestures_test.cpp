@@ -277,16 +277,17 @@ TEST_F(GesturesTest, APressAfterAnOutlineRecomposesTheWholeView) {
   EXPECT_EQ(screen.paints.back().dest, (CopyRect{0, 0, 320, 240}));
 }
 
-// A circle drawn from the main window restores the stamp at the size the thickness text names,
-// committed or not, and rewrites the text in decimal; the core-size slider is not touched.
-TEST(CircleWithControls, ThicknessTextDecidesTheStampAfterwards) {
+// A circle drawn from the main window commits the thickness text as Enter would: the stamp
+// comes back at the size the text names and the pen records it; the text is rewritten in
+// decimal; the core-size slider is not touched.
+TEST(CircleWithControls, CommitsTheThicknessText) {
   struct Case {
     const char* text;
     const char* after;
     int width;
   };
   for (const Case& c : {Case{"014", "14", 14}, Case{"abc", "0", 0}, Case{"-4", "1", 1},
-                        Case{" 8", "8", 8}}) {
+                        Case{" 8", "8", 8}, Case{"30", "30", 30}}) {
     Pen pen;
     DrawContext ctx{pen};
     PenControls controls;
@@ -297,19 +298,38 @@ TEST(CircleWithControls, ThicknessTextDecidesTheStampAfterwards) {
     EXPECT_EQ(controls.thickness, c.after) << c.text;
     EXPECT_EQ(controls.coreSize.Position(), 20) << c.text;
     EXPECT_EQ(pen.StampImage().Width(), c.width) << c.text;
-    EXPECT_EQ(pen.Current(), PenState{}) << c.text;
+    PenState committed;
+    committed.thickness = c.width;
+    EXPECT_EQ(pen.Current(), committed) << c.text;
+    // The stamp put back is the pen rendered at that size.
+    Layer expected(c.width, c.width);
+    MakePenStamp(expected, pen.inputs);
+    EXPECT_TRUE(testing::LayersEqual(expected, pen.StampImage())) << c.text;
   }
 }
 
-TEST(CircleWithControls, AnImpossibleCircleLeavesTheTextAsItWas) {
-  Pen pen;
-  DrawContext ctx{pen};
-  PenControls controls;
-  controls.thickness = "100000";  // not committed, and too large for a stamp
-  Layer layer(40, 40);
-  EXPECT_THROW(DrawCircleWithControls(ctx, controls, layer, 10, 10, 2), LayerSizeError);
-  EXPECT_EQ(controls.thickness, "100000");
-  EXPECT_EQ(pen.StampImage().Width(), 30);
+// Neither a thickness whose stamp cannot be had nor a circle too large for a stamp draws
+// anything or changes the text or the pen.
+TEST(CircleWithControls, AnImpossibleCircleChangesNothing) {
+  const struct {
+    const char* text;
+    int r;
+  } cases[] = {{"100000", 2}, {"12", Layer::kMaxSide}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Pen pen;
+    DrawContext ctx{pen};
+    PenControls controls;
+    controls.thickness = c.text;  // not committed
+    const Layer stamp = pen.StampImage();
+    Layer layer(40, 40);
+    FillLayer(layer, kBlack);
+    EXPECT_THROW(DrawCircleWithControls(ctx, controls, layer, 10, 10, c.r), LayerSizeError);
+    EXPECT_EQ(controls.thickness, c.text);
+    EXPECT_TRUE(testing::LayersEqual(stamp, pen.StampImage()));
+    EXPECT_EQ(pen.Current(), PenState{});
+    EXPECT_EQ(testing::LitPixels(layer), 0);
+  }
 }
 
 // A circle whose stamp cannot be had ends its handler with the error box, and leaves no gesture

@@ -131,32 +131,48 @@ TEST_F(PenControlsTest, ATooLargeThicknessIsReportedAndTheStampKept) {
   EXPECT_EQ(pen.Current().thickness, 30);
 }
 
-// A slider's change rebuilds and shows the swatch before the stamp is rebuilt.
+// A slider's change shows the new curve in the pen sample first, then renders the stamp with
+// it: while the sample is painted the stamp still has the old curve. Two pixels tell the curves
+// apart: the swatch's 3 from its centre (R = 18.5) and the stamp's 2 from its centre (R = 15),
+// each channel o - (o - c) ((R - d) / (R - rc))^(slope / 10 + 1) for the white core and black
+// outer, worked out by hand; the slider changes add up.
 TEST_F(PenControlsTest, SliderChangeRefreshesSwatchThenStamp) {
-  Layer stampWhileSwatchShown;
-  screen.onSwatchPaint = [&] { stampWhileSwatchShown = pen.StampImage(); };
+  BgrTriple stampWhileSwatchShown;
+  screen.onSwatchPaint = [&] { stampWhileSwatchShown = pen.StampImage().Pixel(17, 15); };
   struct Case {
     void (*change)(PenPanel&, int);
     int position;
     int PenState::*field;
     int expected;
+    BgrTriple swatch;  // at (21, 18)
+    BgrTriple stamp;   // at (17, 15)
   };
   const Case cases[] = {
-      {[](PenPanel& p, int v) { p.RedSlopeChange(v); }, 0, &PenState::slopeRed, 0},
-      {[](PenPanel& p, int v) { p.GreenSlopeChange(v); }, 120, &PenState::slopeGreen, 120},
-      {[](PenPanel& p, int v) { p.BlueSlopeChange(v); }, 301, &PenState::slopeBlue, 300},
-      {[](PenPanel& p, int v) { p.CoreSizeChange(v); }, 40, &PenState::coreSize, 40},
+      // Slope 0 is a straight ramp: 255 x 15.5 / 18.5 = 214 and 255 x 13 / 15 = 221 in red; the
+      // other channels keep slope 50: 255 x (15.5 / 18.5)^6 = 88 and 255 x (13 / 15)^6 = 108.
+      {[](PenPanel& p, int v) { p.RedSlopeChange(v); }, 0, &PenState::slopeRed, 0,
+       BgrTriple{88, 88, 214}, BgrTriple{108, 108, 221}},
+      {[](PenPanel& p, int v) { p.GreenSlopeChange(v); }, 120, &PenState::slopeGreen, 120,
+       BgrTriple{88, 26, 214}, BgrTriple{108, 40, 221}},
+      {[](PenPanel& p, int v) { p.BlueSlopeChange(v); }, 301, &PenState::slopeBlue, 300,
+       BgrTriple{1, 26, 214}, BgrTriple{3, 40, 221}},
+      // A core of 40 % reaches 7.4 and 6 pixels from the centres: both pixels are core white.
+      {[](PenPanel& p, int v) { p.CoreSizeChange(v); }, 40, &PenState::coreSize, 40, kWhite,
+       kWhite},
   };
-  Layer before = pen.StampImage();
+  BgrTriple stampBefore = pen.StampImage().Pixel(17, 15);
+  ASSERT_EQ(stampBefore, (BgrTriple{108, 108, 108}));
+  int paints = screen.swatchPaints;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
     c.change(pens, c.position);
     EXPECT_EQ(pen.Current().*c.field, c.expected);
-    EXPECT_TRUE(LayersEqual(before, stampWhileSwatchShown));
-    EXPECT_TRUE(LayersEqual(pens.Swatch(), screen.lastSwatch));
-    EXPECT_FALSE(LayersEqual(before, pen.StampImage()));
-    before = pen.StampImage();
+    EXPECT_EQ(screen.swatchPaints, ++paints);
+    EXPECT_EQ(screen.lastSwatch.Pixel(21, 18), c.swatch);
+    EXPECT_EQ(stampWhileSwatchShown, stampBefore);
+    EXPECT_EQ(pen.StampImage().Pixel(17, 15), c.stamp);
+    stampBefore = c.stamp;
   }
-  EXPECT_EQ(screen.swatchPaints, 4);
 }
 
 TEST_F(PenControlsTest, PreciseColoursAndTheGrid) {
@@ -239,10 +255,24 @@ TEST_F(PenControlsTest, ApplyPenStateWithANegativeThicknessGivesOne) {
   EXPECT_EQ(pen.Current().thickness, 1);
 }
 
+// The pen sample paints the swatch as last rendered, unscaled at 37 x 37: the pen's colours and
+// curves, never its thickness.
 TEST_F(PenControlsTest, PenSamplePaintShowsTheSwatchAsItIs) {
+  pens.SetColorGridMouseDown(MouseButton::Left, 9);  // a red core
+  pens.SetColorGridMouseUp();
+  pens.controls.thickness = "5";
+  pens.ThicknessKeyPress(kEnterKey);
+  const int paints = screen.swatchPaints;
   pens.PenSamplePaint();
-  EXPECT_EQ(screen.swatchPaints, 1);
-  EXPECT_TRUE(LayersEqual(pens.Swatch(), screen.lastSwatch));
+  EXPECT_EQ(screen.swatchPaints, paints + 1);
+  const Layer& shown = screen.lastSwatch;
+  ASSERT_EQ(shown.Width(), 37);
+  ASSERT_EQ(shown.Height(), 37);
+  EXPECT_EQ(shown.Pixel(18, 18), (BgrTriple{0, 0, 255}));  // the core colour at the centre
+  // 3 from the centre, 255 x (15.5 / 18.5)^6 of the red: a pen of 5 would be black there.
+  EXPECT_EQ(shown.Pixel(21, 18), (BgrTriple{0, 0, 88}));
+  EXPECT_EQ(shown.Pixel(36, 18), kBlack);  // past the rim
+  EXPECT_EQ(shown.Pixel(0, 0), kBlack);
 }
 
 }  // namespace

@@ -25,25 +25,62 @@ TEST(Pen, CaptureTakesTheStampWidth) {
   EXPECT_EQ(pen.Current().slopeBlue, 7);
 }
 
+// Each setting of an applied pen, changed alone, shows in the stamp it renders and in the
+// settings it records; a pen whose stamp cannot be had changes neither. The pens are the default
+// one at thickness 12 (R = 6, centre (6, 6)) with one setting changed. Pixel (8, 6), 2 from the
+// centre, is in the ring: 255 x (4 / 6)^6 = 22 per channel at slope 50, 255 x 4 / 6 = 170 at
+// slope 0; pixel (0, 6) lies on the rim, which takes exactly the outer colour.
 TEST(Pen, ApplyTakesEverySettingOrNothing) {
-  Pen pen;
-  PenState stored;
-  stored.thickness = 12;
-  stored.outer = BgrTriple{1, 2, 3};
-  stored.slopeGreen = 90;
-  pen.Apply(stored);
-  EXPECT_EQ(pen.Current(), stored);
-  EXPECT_EQ(pen.StampImage().Width(), 12);
-  Layer expected(12, 12);
-  MakePenStamp(expected, InputsOf(stored));
-  EXPECT_TRUE(testing::LayersEqual(expected, pen.StampImage()));
+  PenState base;
+  base.thickness = 12;
+  const struct {
+    const char* what;
+    void (*change)(PenState&);
+    int width;
+    struct {
+      int x, y;
+    } probe;
+    BgrTriple expected;
+  } cases[] = {
+      {"nothing", [](PenState&) {}, 12, {8, 6}, BgrTriple{22, 22, 22}},
+      // The centre of a 7-pixel stamp: core white, where a 12-pixel one is all but black.
+      {"thickness", [](PenState& s) { s.thickness = 7; }, 7, {3, 3}, kWhite},
+      {"core colour", [](PenState& s) { s.core = BgrTriple{10, 20, 30}; }, 12, {6, 6},
+       BgrTriple{10, 20, 30}},
+      {"outer colour", [](PenState& s) { s.outer = BgrTriple{1, 2, 3}; }, 12, {0, 6},
+       BgrTriple{1, 2, 3}},
+      {"red slope", [](PenState& s) { s.slopeRed = 0; }, 12, {8, 6}, BgrTriple{22, 22, 170}},
+      {"green slope", [](PenState& s) { s.slopeGreen = 0; }, 12, {8, 6}, BgrTriple{22, 170, 22}},
+      {"blue slope", [](PenState& s) { s.slopeBlue = 0; }, 12, {8, 6}, BgrTriple{170, 22, 22}},
+      {"core size", [](PenState& s) { s.coreSize = 50; }, 12, {8, 6}, kWhite},  // core out to 3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PenState applied = base;
+    c.change(applied);
+    Pen pen;
+    pen.Apply(applied);
+    EXPECT_EQ(pen.Current(), applied);
+    EXPECT_EQ(pen.StampImage().Width(), c.width);
+    EXPECT_EQ(pen.Stamp().Width(), c.width);
+    EXPECT_EQ(pen.StampImage().Pixel(c.probe.x, c.probe.y), c.expected);
+  }
 
-  PenState huge = stored;
+  Pen pen;
+  PenState red = base;
+  red.slopeRed = 0;
+  pen.Apply(red);
+  PenState huge = base;
   huge.thickness = 100000;
-  huge.slopeRed = 3;
+  huge.slopeGreen = 0;
+  huge.core = BgrTriple{1, 1, 1};
   EXPECT_THROW(pen.Apply(huge), LayerSizeError);
-  EXPECT_EQ(pen.Current(), stored);
-  EXPECT_TRUE(testing::LayersEqual(expected, pen.StampImage()));
+  EXPECT_EQ(pen.Current(), red);
+  EXPECT_EQ(pen.StampImage().Width(), 12);
+  EXPECT_EQ(pen.StampImage().Pixel(8, 6), (BgrTriple{22, 22, 170}));
+  EXPECT_EQ(pen.StampImage().Pixel(6, 6), kWhite);
+  // Stamps of other thicknesses are still rendered from the pen that stayed.
+  EXPECT_EQ(pen.StampOfThickness(12).image.Pixel(8, 6), (BgrTriple{22, 22, 170}));
 }
 
 TEST(Pen, StampSizeEdgeCases) {

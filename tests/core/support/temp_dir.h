@@ -16,10 +16,21 @@
 namespace shinestroke::testing {
 
 
+// A memory-backed folder for temporary files where the system has one, else the temporary
+// folder: for tests that sync thousands of files, which on a disk would wait minutes for it.
+inline std::filesystem::path MemoryBackedFolder() {
+  const std::filesystem::path memory = "/dev/shm";
+  std::error_code ignored;
+  return std::filesystem::is_directory(memory, ignored) ? memory
+                                                        : std::filesystem::temp_directory_path();
+}
+
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shinestroke-XXXXXX").string();
+  // `base` is where the folder is made: the system's temporary folder unless a test needs
+  // another (a memory-backed one, for files synced thousands of times).
+  explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / "shinestroke-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
