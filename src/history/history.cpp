@@ -219,10 +219,14 @@ PrimList ResolveMoves(const PrimList& prims) {
 }
 
 bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
+  FillLayer(effect, kBlack);
+  return DrawHistory(stored, effect, ctx);
+}
+
+bool DrawHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
   PrimList resolved;
   if (HasMoves(stored)) resolved = ResolveMoves(stored);
   const PrimList& prims = resolved.empty() ? stored : resolved;
-  FillLayer(effect, kBlack);
   const PenState* applied = nullptr;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const auto& e = prims[i];
