@@ -17,6 +17,7 @@ void BlurSum::Start(int width, int height, int samples) {
     tilesY_ = (height + kTile - 1) / kTile;
     marked_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0);
     drawn_ = marked_;
+    runs_.reserve(static_cast<std::size_t>(tilesX_));
     clean_ = true;
   }
   if (samples != samples_) {
@@ -45,36 +46,37 @@ void BlurSum::Touch(const PixelRect& rect) {
   }
 }
 
-template <typename Fn>
-void BlurSum::ForMarkedRuns(const std::vector<std::uint8_t>& marks, Fn fn) const {
-  for (int ty = 0; ty < tilesY_; ++ty) {
-    const std::uint8_t* row = marks.data() + static_cast<std::size_t>(ty) * tilesX_;
-    const int y0 = ty * kTile;
-    const int y1 = std::min(height_, y0 + kTile);
-    int tx = 0;
-    while (tx < tilesX_) {
-      if (row[tx] == 0) {
-        ++tx;
-        continue;
-      }
-      const int first = tx;
-      while (tx < tilesX_ && row[tx] != 0) ++tx;
-      const int x0 = first * kTile;
-      const int x1 = std::min(width_, tx * kTile);
-      for (int y = y0; y < y1; ++y) fn(y, x0, x1);
-    }
+void BlurSum::BandRuns(const std::vector<std::uint8_t>& marks, int ty) {
+  runs_.clear();
+  const std::uint8_t* tiles = marks.data() + static_cast<std::size_t>(ty) * tilesX_;
+  int tx = 0;
+  while (tx < tilesX_) {
+    const std::uint8_t marked = tiles[tx];
+    const int first = tx;
+    while (tx < tilesX_ && tiles[tx] == marked) ++tx;
+    runs_.push_back({3 * static_cast<std::size_t>(first) * kTile,
+                     3 * static_cast<std::size_t>(std::min(width_, tx * kTile)), marked != 0});
   }
 }
 
 void BlurSum::AddSample() {
   const std::size_t rowValues = 3 * static_cast<std::size_t>(width_);
-  ForMarkedRuns(marked_, [&](int y, int x0, int x1) {
-    std::uint16_t* sum = sum_.data() + static_cast<std::size_t>(y) * rowValues + 3 * x0;
-    std::uint8_t* px = sample_.Row(y) + 3 * static_cast<std::size_t>(x0);
-    const std::size_t count = 3 * static_cast<std::size_t>(x1 - x0);
-    for (std::size_t i = 0; i < count; ++i) sum[i] = static_cast<std::uint16_t>(sum[i] + px[i]);
-    std::memset(px, 0, count);
-  });
+  for (int ty = 0; ty < tilesY_; ++ty) {
+    BandRuns(marked_, ty);
+    if (runs_.size() == 1 && !runs_[0].marked) continue;
+    const int y1 = std::min(height_, (ty + 1) * kTile);
+    for (int y = ty * kTile; y < y1; ++y) {
+      std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
+      std::uint8_t* row = sample_.Row(y);
+      for (const Run& run : runs_) {
+        if (!run.marked) continue;
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+          sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
+        }
+        std::memset(row + run.begin, 0, run.end - run.begin);
+      }
+    }
+  }
   for (std::size_t i = 0; i < marked_.size(); ++i) drawn_[i] |= marked_[i];
   std::fill(marked_.begin(), marked_.end(), std::uint8_t{0});
 }
@@ -84,25 +86,18 @@ void BlurSum::Resolve(Layer& out) {
   const std::uint8_t* mean = mean_.data();
   // One pass over the picture: black where no sample drew, the mean where one did.
   for (int ty = 0; ty < tilesY_; ++ty) {
-    const std::uint8_t* tiles = drawn_.data() + static_cast<std::size_t>(ty) * tilesX_;
-    const int y0 = ty * kTile;
-    const int y1 = std::min(height_, y0 + kTile);
-    for (int y = y0; y < y1; ++y) {
+    BandRuns(drawn_, ty);
+    const int y1 = std::min(height_, (ty + 1) * kTile);
+    for (int y = ty * kTile; y < y1; ++y) {
       std::uint8_t* row = out.Row(y);
       std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
-      int tx = 0;
-      while (tx < tilesX_) {
-        const std::uint8_t drawn = tiles[tx];
-        const int first = tx;
-        while (tx < tilesX_ && tiles[tx] == drawn) ++tx;
-        const std::size_t begin = 3 * static_cast<std::size_t>(first) * kTile;
-        const std::size_t end = 3 * static_cast<std::size_t>(std::min(width_, tx * kTile));
-        if (drawn == 0) {
-          std::memset(row + begin, 0, end - begin);
+      for (const Run& run : runs_) {
+        if (!run.marked) {
+          std::memset(row + run.begin, 0, run.end - run.begin);
           continue;
         }
-        for (std::size_t i = begin; i < end; ++i) row[i] = mean[sums[i]];
-        std::fill(sums + begin, sums + end, std::uint16_t{0});
+        for (std::size_t i = run.begin; i < run.end; ++i) row[i] = mean[sums[i]];
+        std::fill(sums + run.begin, sums + run.end, std::uint16_t{0});
       }
     }
   }

@@ -18,7 +18,9 @@ inline constexpr int kMostBlurSamples = 256;
 // frame to frame, so no sample allocates.
 class BlurSum {
  public:
-  static constexpr int kTile = 64;
+  // Small enough that a stroke's tiles hold little besides the stroke (a pen 30 wide touches
+  // about three tiles across), large enough that a run of them is a long row.
+  static constexpr int kTile = 16;
 
   // Ready for `samples` (1 .. kMostBlurSamples) samples of a width x height picture.
   void Start(int width, int height, int samples);
@@ -36,9 +38,15 @@ class BlurSum {
   void Invalidate() { clean_ = false; }
 
  private:
-  // Calls fn(y, x0, x1) for every row of the picture and run of marked tiles (x1 exclusive).
-  template <typename Fn>
-  void ForMarkedRuns(const std::vector<std::uint8_t>& marks, Fn fn) const;
+  // The runs of tiles of band ty alike in `marks`, as byte offsets into a row: [begin, end)
+  // and whether marked. Into `runs_`.
+  void BandRuns(const std::vector<std::uint8_t>& marks, int ty);
+
+  struct Run {
+    std::size_t begin;
+    std::size_t end;
+    bool marked;
+  };
 
   int width_ = 0;
   int height_ = 0;
@@ -51,6 +59,7 @@ class BlurSum {
   std::vector<std::uint8_t> marked_;  // tiles the current sample touched
   std::vector<std::uint8_t> drawn_;   // tiles any sample of the frame touched
   std::vector<std::uint8_t> mean_;    // sum -> mean, for every sum `samples_` can reach
+  std::vector<Run> runs_;             // one band's, at most one per tile
 };
 
 }  // namespace shinestroke

@@ -15,15 +15,20 @@ inline constexpr int kShapeSamples = 16;
 struct StrokeFeatures {
   StrokeKind kind = StrokeKind::Freehand;
   PenState pen;
-  // The samples less their mean (x, y, x, y, ...); all zero for a circle.
-  std::array<double, 2 * kShapeSamples> centred{};
-  // Mean of the samples (a circle's centre), and their root-mean-square distance from it.
-  double cx = 0, cy = 0, spread = 0;
+  // The samples less their mean (x, y, x, y, ...), and the same last sample first, so that
+  // either way round is one straight run of products; all zero for a circle.
+  // Single precision: four to a vector register, and the shape term needs no more.
+  std::array<float, 2 * kShapeSamples> centred{};
+  std::array<float, 2 * kShapeSamples> centredBack{};
+  // Mean of the samples (a circle's centre), their root-mean-square distance from it, and
+  // kShapeSamples x its square.
+  double cx = 0, cy = 0, spread = 0, squares = 0;
   // Arc length (a circle's radius).
   double length = 0;
-  // First and last point, and the chord from one to the other.
+  // First and last point, and the chord from one to the other as a unit vector (zero when the
+  // ends meet).
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  double chordLength = 0;
+  double chordX = 0, chordY = 0;
   // The box around the stroke (a circle's reaches its radius).
   double left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -34,8 +39,9 @@ StrokeFeatures FeaturesOf(const Stroke& stroke);
 // the strokes' sample means over the picture's diagonal; shape the root-mean-square distance of
 // the samples, each stroke's mean moved onto the other's, over the sum of the two strokes'
 // spreads; length the difference of the arc lengths (radii for circles) over the larger;
-// direction (1 - cos) / 2 of the angle between the chords (0 when a chord has no length, as a
-// closed curve's nearly has); pen the difference of the pens (see PenDifference).
+// direction (1 - cos) / 2 of the angle between the chords from first to last point (one half,
+// the same either way round, for closed curves and strokes whose ends meet); pen the difference
+// of the pens (see PenDifference). Circles have no shape or direction terms.
 struct CostWeights {
   double position = 3;
   double shape = 2;
@@ -60,5 +66,8 @@ struct PairCost {
 // Both strokes are of the same kind; `diagonal` is the picture's (at least 1).
 PairCost CostOfPair(const StrokeFeatures& a, const StrokeFeatures& b, double diagonal,
                     const CostWeights& weights = {});
+// The same with PenDifference of their pens given (worked out once per two distinct pens).
+PairCost CostOfPair(const StrokeFeatures& a, const StrokeFeatures& b, double diagonal,
+                    const CostWeights& weights, double penDifference);
 
 }  // namespace shinestroke

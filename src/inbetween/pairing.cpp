@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "inbetween/assignment.h"
 
@@ -40,6 +41,28 @@ std::vector<StrokePair> PairStrokes(const std::vector<Stroke>& a, const std::vec
   for (const Stroke& s : b) fb.push_back(FeaturesOf(s));
   const double diagonal = options.diagonal > 0 ? options.diagonal : BoxDiagonal(fa, fb);
 
+  // The keys' pens are few: their differences once per two of them.
+  std::unordered_map<PenState, int, PenStateHash> penIds;
+  const auto idsOf = [&penIds](const std::vector<Stroke>& strokes) {
+    std::vector<int> ids;
+    ids.reserve(strokes.size());
+    for (const Stroke& s : strokes) {
+      ids.push_back(penIds.try_emplace(s.pen, static_cast<int>(penIds.size())).first->second);
+    }
+    return ids;
+  };
+  const std::vector<int> penOfA = idsOf(a);
+  const std::vector<int> penOfB = idsOf(b);
+  std::vector<const PenState*> pens(penIds.size());
+  for (const auto& [pen, id] : penIds) pens[id] = &pen;
+  const std::size_t penCount = pens.size();
+  std::vector<double> penDifference(penCount * penCount, -1);  // worked out when first needed
+  const auto differenceOf = [&](int i, int j) {
+    double& d = penDifference[static_cast<std::size_t>(i) * penCount + j];
+    if (d < 0) d = PenDifference(*pens[i], *pens[j]);
+    return d;
+  };
+
   std::vector<int> partnerOfA(a.size(), -1);
   std::vector<char> reversedOfA(a.size(), 0);
   std::vector<char> bTaken(b.size(), 0);
@@ -64,7 +87,8 @@ std::vector<StrokePair> PairStrokes(const std::vector<Stroke>& a, const std::vec
     reversed.resize(n * m);
     for (std::size_t r = 0; r < n; ++r) {
       for (std::size_t c = 0; c < m; ++c) {
-        const PairCost pc = CostOfPair(fa[rows[r]], fb[cols[c]], diagonal, options.weights);
+        const PairCost pc = CostOfPair(fa[rows[r]], fb[cols[c]], diagonal, options.weights,
+                                       differenceOf(penOfA[rows[r]], penOfB[cols[c]]));
         // Capped: with every cost at most the threshold, the cheapest full assignment is also
         // the cheapest partial one in which leaving two strokes apart costs the threshold, so
         // the pairs at the cap are those better left apart.

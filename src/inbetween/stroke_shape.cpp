@@ -7,8 +7,12 @@ namespace shinestroke {
 
 namespace {
 
+// Coordinates are 32-bit integers: the squares cannot overflow a double, so no need of hypot's
+// slower care.
 double SegmentLength(const StrokePoint& a, const StrokePoint& b) {
-  return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace
@@ -21,10 +25,10 @@ double PathLength(const Stroke& stroke) {
   return length;
 }
 
-void ArcParameters(const Stroke& stroke, std::vector<double>& out) {
+double ArcParameters(const Stroke& stroke, std::vector<double>& out) {
   const std::size_t n = stroke.points.size();
   out.resize(n);
-  if (n == 0) return;
+  if (n == 0) return 0;
   out[0] = 0;
   double cumulative = 0;
   for (std::size_t i = 1; i < n; ++i) {
@@ -39,6 +43,7 @@ void ArcParameters(const Stroke& stroke, std::vector<double>& out) {
       out[i] = static_cast<double>(i) / static_cast<double>(n - 1);
     }
   }
+  return cumulative;
 }
 
 PathPoint PointAlong(const Stroke& stroke, const std::vector<double>& params, double s) {

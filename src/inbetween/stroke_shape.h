@@ -47,8 +47,9 @@ struct PathPoint {
 // The stroke's length along its points (a circle's path is its centre: length 0).
 double PathLength(const Stroke& stroke);
 // Each point's position along the path, 0 at the first and exactly 1 at the last, by arc length;
-// by point count when the path has no length. Written into `out`, one per point.
-void ArcParameters(const Stroke& stroke, std::vector<double>& out);
+// by point count when the path has no length. Written into `out`, one per point; returns the
+// path's length.
+double ArcParameters(const Stroke& stroke, std::vector<double>& out);
 // The point at arc-length position s (0 .. 1) along the path, between two of its points.
 PathPoint PointAlong(const Stroke& stroke, const std::vector<double>& params, double s);
 // The point halfway along the path by arc length (a circle's centre).
