@@ -129,17 +129,21 @@ TEST(MotionBlur, IsTheMeanOfTheFramesAtTheSampleTimes) {
     double shutter;
     int samples;
     Easing easing;
+    double flicker;
   };
-  // One scratch through frames of different sizes of blur: nothing left over from one to the next.
-  for (const Case& c : {Case{2, 0.5, 3, Easing::Linear}, Case{3, 1, 8, Easing::InOut},
-                        Case{0, 1, 4, Easing::Out}, Case{5, 0.25, 2, Easing::In},
-                        Case{3, 1, 8, Easing::InOut}}) {
+  // One scratch through frames of different sizes of blur: nothing left over from one to the
+  // next. With flicker, every sample has the flicker of the frame it belongs to.
+  for (const Case& c : {Case{2, 0.5, 3, Easing::Linear, 0}, Case{3, 1, 8, Easing::InOut, 0},
+                        Case{0, 1, 4, Easing::Out, 0}, Case{5, 0.25, 2, Easing::In, 0},
+                        Case{3, 1, 8, Easing::InOut, 0}, Case{4, 0.5, 3, Easing::Linear, 30}}) {
     SCOPED_TRACE(::testing::Message() << "frame " << c.frame << ", shutter " << c.shutter
                                       << ", " << c.samples << " samples");
     InbetweenLook look;
     look.easing = c.easing;
     look.shutter = c.shutter;
     look.blurSamples = c.samples;
+    look.flickerPercent = c.flicker;
+    look.flickerSeed = 4;
     repaints = 0;
     DrawInbetweenFrame(keys, 0, 6, c.frame, look, effect, ctx, scratch);
     EXPECT_EQ(repaints, 0) << "a sample's pieces reached the screen";
