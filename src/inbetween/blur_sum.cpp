@@ -10,7 +10,7 @@ void BlurSum::Start(int width, int height, int samples) {
   if (width != width_ || height != height_ || !clean_) {
     sample_.Resize(width, height);  // throws, changing nothing, when it cannot be had
     FillLayer(sample_, kBlack);
-    sum_.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    sum_.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     width_ = width;
     height_ = height;
     tilesX_ = (width + kTile - 1) / kTile;
@@ -46,34 +46,44 @@ void BlurSum::Touch(const PixelRect& rect) {
   }
 }
 
-void BlurSum::BandRuns(const std::vector<std::uint8_t>& marks, int ty) {
+template <typename StepOf>
+void BlurSum::BandRuns(int ty, StepOf stepOf) {
   runs_.clear();
-  const std::uint8_t* tiles = marks.data() + static_cast<std::size_t>(ty) * tilesX_;
+  const std::size_t first = static_cast<std::size_t>(ty) * tilesX_;
   int tx = 0;
   while (tx < tilesX_) {
-    const std::uint8_t marked = tiles[tx];
-    const int first = tx;
-    while (tx < tilesX_ && tiles[tx] == marked) ++tx;
-    runs_.push_back({3 * static_cast<std::size_t>(first) * kTile,
-                     3 * static_cast<std::size_t>(std::min(width_, tx * kTile)), marked != 0});
+    const Step step = stepOf(first + tx);
+    const int start = tx;
+    while (tx < tilesX_ && stepOf(first + tx) == step) ++tx;
+    runs_.push_back({3 * static_cast<std::size_t>(start) * kTile,
+                     3 * static_cast<std::size_t>(std::min(width_, tx * kTile)), step});
   }
 }
 
 void BlurSum::AddSample() {
   const std::size_t rowValues = 3 * static_cast<std::size_t>(width_);
+  const auto stepOf = [this](std::size_t tile) {
+    if (marked_[tile] == 0) return Step::Skip;
+    return drawn_[tile] != 0 ? Step::Add : Step::Store;
+  };
   for (int ty = 0; ty < tilesY_; ++ty) {
-    BandRuns(marked_, ty);
-    if (runs_.size() == 1 && !runs_[0].marked) continue;
+    BandRuns(ty, stepOf);
+    if (runs_.size() == 1 && runs_[0].step == Step::Skip) continue;
     const int y1 = std::min(height_, (ty + 1) * kTile);
     for (int y = ty * kTile; y < y1; ++y) {
       std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
       std::uint8_t* row = sample_.Row(y);
       for (const Run& run : runs_) {
-        if (!run.marked) continue;
-        for (std::size_t i = run.begin; i < run.end; ++i) {
-          sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
+        if (run.step == Step::Skip) continue;
+        const std::size_t n = run.end - run.begin;
+        std::uint16_t* sum = sums + run.begin;
+        const std::uint8_t* px = row + run.begin;
+        if (run.step == Step::Add) {
+          for (std::size_t i = 0; i < n; ++i) sum[i] = static_cast<std::uint16_t>(sum[i] + px[i]);
+        } else {
+          for (std::size_t i = 0; i < n; ++i) sum[i] = px[i];
         }
-        std::memset(row + run.begin, 0, run.end - run.begin);
+        std::memset(row + run.begin, 0, n);
       }
     }
   }
@@ -84,20 +94,20 @@ void BlurSum::AddSample() {
 void BlurSum::Resolve(Layer& out) {
   const std::size_t rowValues = 3 * static_cast<std::size_t>(width_);
   const std::uint8_t* mean = mean_.data();
+  const auto stepOf = [this](std::size_t tile) { return drawn_[tile] != 0 ? Step::Add : Step::Skip; };
   // One pass over the picture: black where no sample drew, the mean where one did.
   for (int ty = 0; ty < tilesY_; ++ty) {
-    BandRuns(drawn_, ty);
+    BandRuns(ty, stepOf);
     const int y1 = std::min(height_, (ty + 1) * kTile);
     for (int y = ty * kTile; y < y1; ++y) {
       std::uint8_t* row = out.Row(y);
-      std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
+      const std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
       for (const Run& run : runs_) {
-        if (!run.marked) {
+        if (run.step == Step::Skip) {
           std::memset(row + run.begin, 0, run.end - run.begin);
           continue;
         }
         for (std::size_t i = run.begin; i < run.end; ++i) row[i] = mean[sums[i]];
-        std::fill(sums + run.begin, sums + run.end, std::uint16_t{0});
       }
     }
   }

@@ -13,9 +13,12 @@ namespace shinestroke {
 inline constexpr int kMostBlurSamples = 256;
 
 // Only the parts a sample drew are added and cleared again: the picture is cut into square
-// tiles, and the dirty rectangles a sample's drawing reports mark the tiles it touched. Between
-// samples the sample layer is black and, between frames, the sum is zero; memory is kept from
-// frame to frame, so no sample allocates.
+// tiles, and the dirty rectangles a sample's drawing reports mark the tiles it touched. The
+// first sample of a frame to touch a tile stores into the sum there rather than adds, so the sum
+// never needs clearing: it holds something only in the tiles drawn this frame. Between samples
+// the sample layer is black; memory is kept from frame to frame, so no sample allocates.
+// (Drawing two samples at a time into two layers, to read and write the sum once for both, was
+// tried and measured no faster: the deposits then land in colder memory.)
 class BlurSum {
  public:
   // Small enough that a stroke's tiles hold little besides the stroke (a pen 30 wide touches
@@ -32,21 +35,23 @@ class BlurSum {
   // Adds the marked tiles of the sample into the sum and makes them black again.
   void AddSample();
   // The mean of the samples into `out` (the picture's size): sum / samples rounded to nearest,
-  // ties to even, black where no sample drew. The sum is zero again afterwards.
+  // ties to even, black where no sample drew. Ready for the next frame afterwards.
   void Resolve(Layer& out);
-  // After a failure part-way through a frame: the next Start clears the sum and the sample.
+  // After a failure part-way through a frame: the next Start makes the sample black again and
+  // forgets which tiles were drawn.
   void Invalidate() { clean_ = false; }
 
  private:
-  // The runs of tiles of band ty alike in `marks`, as byte offsets into a row: [begin, end)
-  // and whether marked. Into `runs_`.
-  void BandRuns(const std::vector<std::uint8_t>& marks, int ty);
-
+  // What is done to a run of tiles.
+  enum class Step : std::uint8_t { Skip, Store, Add };
   struct Run {
-    std::size_t begin;
+    std::size_t begin;  // byte offsets into a row, [begin, end)
     std::size_t end;
-    bool marked;
+    Step step;
   };
+  // The runs of band ty into `runs_`, each tile's step given by stepOf(tile index).
+  template <typename StepOf>
+  void BandRuns(int ty, StepOf stepOf);
 
   int width_ = 0;
   int height_ = 0;
@@ -55,9 +60,9 @@ class BlurSum {
   int samples_ = 0;
   bool clean_ = false;
   Layer sample_;
-  std::vector<std::uint16_t> sum_;  // 3 x width per row, rows one after another
+  std::vector<std::uint16_t> sum_;  // 3 x width per row, rows one after another; see drawn_
   std::vector<std::uint8_t> marked_;  // tiles the current sample touched
-  std::vector<std::uint8_t> drawn_;   // tiles any sample of the frame touched
+  std::vector<std::uint8_t> drawn_;   // tiles any sample of the frame touched: the sum's
   std::vector<std::uint8_t> mean_;    // sum -> mean, for every sum `samples_` can reach
   std::vector<Run> runs_;             // one band's, at most one per tile
 };
