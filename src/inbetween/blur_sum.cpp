@@ -2,22 +2,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace shinestroke {
 
 void BlurSum::Start(int width, int height, int samples) {
   samples = std::clamp(samples, 1, kMostBlurSamples);
-  if (width != width_ || height != height_ || !clean_) {
-    sample_.Resize(width, height);  // throws, changing nothing, when it cannot be had
-    FillLayer(sample_, kBlack);
-    sum_.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (width != width_ || height != height_) {
+    // Everything that can fail first; the size is taken last, so a failure is retried whole.
+    clean_ = false;
+    sample_.Resize(width, height);
+    // The sum is not cleared: it is only read where this frame's samples have stored into it.
+    const std::size_t values =
+        3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    PixelMemory memory(AllocatePixels(values * sizeof(std::uint16_t)));
+    if (!memory) throw std::bad_alloc();
+    const int tilesX = (width + kTile - 1) / kTile;
+    const int tilesY = (height + kTile - 1) / kTile;
+    marked_.resize(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY));
+    drawn_.resize(marked_.size());
+    runs_.reserve(static_cast<std::size_t>(tilesX));
+    sumMemory_ = std::move(memory);
+    sum_ = reinterpret_cast<std::uint16_t*>(sumMemory_.get());
+    tilesX_ = tilesX;
+    tilesY_ = tilesY;
     width_ = width;
     height_ = height;
-    tilesX_ = (width + kTile - 1) / kTile;
-    tilesY_ = (height + kTile - 1) / kTile;
-    marked_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0);
-    drawn_ = marked_;
-    runs_.reserve(static_cast<std::size_t>(tilesX_));
+  }
+  if (!clean_) {
+    FillLayer(sample_, kBlack);
+    std::fill(marked_.begin(), marked_.end(), std::uint8_t{0});
+    std::fill(drawn_.begin(), drawn_.end(), std::uint8_t{0});
     clean_ = true;
   }
   if (samples != samples_) {
@@ -71,7 +87,7 @@ void BlurSum::AddSample() {
     if (runs_.size() == 1 && runs_[0].step == Step::Skip) continue;
     const int y1 = std::min(height_, (ty + 1) * kTile);
     for (int y = ty * kTile; y < y1; ++y) {
-      std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
+      std::uint16_t* sums = sum_ + static_cast<std::size_t>(y) * rowValues;
       std::uint8_t* row = sample_.Row(y);
       for (const Run& run : runs_) {
         if (run.step == Step::Skip) continue;
@@ -101,7 +117,7 @@ void BlurSum::Resolve(Layer& out) {
     const int y1 = std::min(height_, (ty + 1) * kTile);
     for (int y = ty * kTile; y < y1; ++y) {
       std::uint8_t* row = out.Row(y);
-      const std::uint16_t* sums = sum_.data() + static_cast<std::size_t>(y) * rowValues;
+      const std::uint16_t* sums = sum_ + static_cast<std::size_t>(y) * rowValues;
       for (const Run& run : runs_) {
         if (run.step == Step::Skip) {
           std::memset(row + run.begin, 0, run.end - run.begin);

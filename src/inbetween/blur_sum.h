@@ -60,7 +60,11 @@ class BlurSum {
   int samples_ = 0;
   bool clean_ = false;
   Layer sample_;
-  std::vector<std::uint16_t> sum_;  // 3 x width per row, rows one after another; see drawn_
+  // 3 x width per row, rows one after another; see drawn_. Pixel memory like a layer's (huge
+  // pages where the system gives them): a plain vector's small pages cost a TLB miss every
+  // few rows of a pass.
+  PixelMemory sumMemory_;
+  std::uint16_t* sum_ = nullptr;
   std::vector<std::uint8_t> marked_;  // tiles the current sample touched
   std::vector<std::uint8_t> drawn_;   // tiles any sample of the frame touched: the sum's
   std::vector<std::uint8_t> mean_;    // sum -> mean, for every sum `samples_` can reach
