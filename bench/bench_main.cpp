@@ -56,6 +56,19 @@ const struct {
   double limitMs;
 } kTimeGoals[] = {
     {"UndoPreview/100000", 20},
+    {"PairStrokes/200", 5},
+};
+
+// Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass`.
+const struct {
+  const char* subject;
+  const char* base;
+  int count;
+  double limit;
+  const char* pass;
+} kSumGoals[] = {
+    {"MotionBlur/1080p/4", "InbetweenReplay/1080p", 4, 1.1, "BlurResolve/1080p"},
+    {"MotionBlur/1080p/16", "InbetweenReplay/1080p", 16, 1.1, "BlurResolve/1080p"},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -117,6 +130,17 @@ void PrintGoals(const GoalReporter& reporter) {
     std::printf("%-22s %-28s %12.3f %12s %8s %4s%4.0f %s (ms)\n", g.subject, "", a * 1e3, "", "",
                 "<=", g.limitMs, a * 1e3 <= g.limitMs ? "met" : "MISSED");
   }
+  for (const auto& g : kSumGoals) {
+    const double a = reporter.Seconds(g.subject);
+    const double b = reporter.Seconds(g.base);
+    const double pass = reporter.Seconds(g.pass);
+    if (a <= 0 || b <= 0 || pass <= 0) continue;
+    // (subject - pass) / (count x base) <= limit.
+    const double ratio = (a - pass) / (g.count * b);
+    std::printf("%-22s %-28s %12.3f %12.3f %8.2f %4s%4.2f %s (%d x base + %s %.3f ms)\n",
+                g.subject, g.base, a * 1e3, b * 1e3, ratio, "<=", g.limit,
+                ratio <= g.limit ? "met" : "MISSED", g.count, g.pass, pass * 1e3);
+  }
   for (const Goal& g : kSizeGoals) {
     const double a = reporter.FileBytes(g.subject);
     const double b = reporter.FileBytes(g.base);
@@ -136,6 +160,7 @@ int main(int argc, char** argv) {
   RegisterStrokeBenchmarks();
   RegisterAppBenchmarks();
   RegisterStrokeFileBenchmarks();
+  RegisterInbetweenBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif

@@ -43,6 +43,7 @@ void RegisterPenBenchmarks();
 void RegisterStrokeBenchmarks();
 void RegisterAppBenchmarks();
 void RegisterStrokeFileBenchmarks();
+void RegisterInbetweenBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell

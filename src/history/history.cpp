@@ -260,11 +260,10 @@ PrimList ResolveMoves(const PrimList& prims) {
   return out;
 }
 
-bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
-  PrimList resolved;
-  if (HasMoves(stored)) resolved = ResolveMoves(stored);
-  const PrimList& prims = resolved.empty() ? stored : resolved;
-  FillLayer(effect, kBlack);
+namespace {
+
+// Draws entries whose moves are resolved onto the layer as it is.
+bool DrawResolved(const PrimList& prims, Layer& effect, DrawContext& ctx) {
   const PenState* applied = nullptr;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const auto& e = prims[i];
@@ -292,6 +291,21 @@ bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
     }
   }
   return applied != nullptr;
+}
+
+}  // namespace
+
+bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
+  PrimList resolved;
+  if (HasMoves(stored)) resolved = ResolveMoves(stored);  // may throw: the layer is still whole
+  FillLayer(effect, kBlack);
+  return DrawResolved(resolved.empty() ? stored : resolved, effect, ctx);
+}
+
+bool DrawHistory(const PrimList& stored, Layer& layer, DrawContext& ctx) {
+  PrimList resolved;
+  if (HasMoves(stored)) resolved = ResolveMoves(stored);
+  return DrawResolved(resolved.empty() ? stored : resolved, layer, ctx);
 }
 
 }  // namespace shinestroke

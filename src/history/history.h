@@ -105,6 +105,8 @@ class History {
 // followed by moves is drawn where they took it. The history itself is not changed. True when a
 // pen was handed over, so the pen now holds the last entry's.
 bool ReplayHistory(const PrimList& prims, Layer& effect, DrawContext& ctx);
+// The same onto the layer as it is, without making it black first.
+bool DrawHistory(const PrimList& prims, Layer& layer, DrawContext& ctx);
 
 // The entries where the moves after them have taken them: each drawing entry's coordinates
 // shifted by the sum of the moves that follow it (a circle's radius stays), the moves left in
