@@ -10,7 +10,7 @@ namespace shinestroke {
 
 Inbetween::Inbetween(const PrimList& first, const PrimList& second,
                      const PairingOptions& options) {
-  Prepare(first, InferGestures(ResolveMoves(first)), second, InferGestures(ResolveMoves(second)),
+  Prepare(first, StrokeRanges(ResolveMoves(first)), second, StrokeRanges(ResolveMoves(second)),
           options);
 }
 

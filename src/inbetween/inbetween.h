@@ -31,7 +31,7 @@ struct FrameEntries {
 
 class Inbetween {
  public:
-  // The strokes of both keys, each grouped by InferGestures.
+  // The strokes of both keys, each grouped by StrokeRanges.
   Inbetween(const PrimList& first, const PrimList& second, const PairingOptions& options = {});
   // The same with each key's strokes given as ranges of its entries.
   Inbetween(const PrimList& first, const std::vector<EntryRange>& firstGestures,

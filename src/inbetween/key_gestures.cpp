@@ -15,7 +15,7 @@ bool EqualPens(const PenState* a, const PenState* b) {
 
 }  // namespace
 
-std::vector<EntryRange> InferGestures(const PrimList& resolved) {
+std::vector<EntryRange> StrokeRanges(const PrimList& resolved) {
   std::vector<EntryRange> out;
   // Whether the newest range is a line run that the next line entry may extend.
   bool runOpen = false;
@@ -27,7 +27,7 @@ std::vector<EntryRange> InferGestures(const PrimList& resolved) {
     }
     switch (e->Kind) {
       case pkLine: {
-        if (runOpen) {
+        if (runOpen && !e->StartsGesture()) {
           const PrimData& last = *resolved[i - 1];
           if (Joins(last, *e) && EqualPens(last.Pen, e->Pen)) {
             out.back().end = i + 1;

@@ -50,14 +50,17 @@ std::vector<Stroke> KeyStrokes(const PrimList& prims, const std::vector<EntryRan
 
 std::vector<Stroke> KeyStrokes(const PrimList& prims) {
   const PrimList resolved = ResolveMoves(prims);
-  return StrokesOf(resolved, InferGestures(resolved));
+  return StrokesOf(resolved, StrokeRanges(resolved));
 }
 
 void AppendStrokeEntries(StrokeKind kind, std::span<const StrokePoint> points,
                          std::int32_t radius, const PenState* pen, PrimList& out) {
   if (points.empty()) return;
+  // One gesture: its first entry says so; which step it joins is the caller's to mark.
   if (kind == StrokeKind::Circle) {
-    out.emplace_back(MakePrim(pkCircle, points[0].x, points[0].y, radius, radius, pen));
+    PrimData e = MakePrim(pkCircle, points[0].x, points[0].y, radius, radius, pen);
+    e.Flags = PrimData::kGestureStart;
+    out.emplace_back(e);
     return;
   }
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -67,6 +70,7 @@ void AppendStrokeEntries(StrokeKind kind, std::span<const StrokePoint> points,
     PrimData e = MakePrim(closing ? pkClosed : pkLine, a.x, a.y, b.x, b.y, pen);
     e.Pressure0 = a.out;
     e.Pressure1 = b.in;
+    e.Flags = i == 1 ? PrimData::kGestureStart : 0;
     out.emplace_back(e);
   }
 }

@@ -17,7 +17,7 @@ namespace shinestroke {
 Stroke StrokeFromEntries(const PrimList& resolved, EntryRange range);
 
 // The strokes of a key frame's history: its moves resolved, its entries grouped by `gestures`
-// (by InferGestures when none are given), oldest first.
+// (by StrokeRanges when none are given), oldest first.
 std::vector<Stroke> KeyStrokes(const PrimList& prims);
 std::vector<Stroke> KeyStrokes(const PrimList& prims, const std::vector<EntryRange>& gestures);
 

@@ -41,10 +41,13 @@ inline Stroke Circle(const PenState& pen, int x, int y, int r) {
 }
 
 // Appends the stroke's entries to a history, drawn with its pen.
+// One gesture of the history, as drawn.
 inline void Record(History& h, const Stroke& s) {
   PrimList entries;
   AppendStrokeEntries(s, nullptr, entries);
+  h.BeginGesture();
   for (const auto& e : entries) h.RecordEntry(*e, s.pen);
+  h.EndGesture();
 }
 
 inline void Record(History& h, const std::vector<Stroke>& strokes) {

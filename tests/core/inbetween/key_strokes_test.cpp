@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/inbetween/inbetween_fixture.h"
+#include "strokes/grouping.h"
 #include "inbetween/key_gestures.h"
 #include "inbetween/stroke_entries.h"
 
@@ -16,7 +17,7 @@ using testing::Record;
 const PenState kWhite30 = MakePen({255, 255, 255}, {0, 0, 0}, 30);
 const PenState kRed9 = MakePen({200, 200, 255}, {0, 0, 255}, 9);
 
-// One history of every kind of stroke, in entries: what InferGestures must find.
+// One history of every kind of stroke, in entries: what StrokeRanges must find.
 struct GestureCase {
   const char* name;
   std::vector<PrimData> entries;  // Pen: 0 the white pen, else the red one (set below)
@@ -51,7 +52,7 @@ std::vector<GestureCase> GestureCases() {
   };
 }
 
-TEST(InferGestures, GroupsEntriesAsOldFilesDrewThem) {
+TEST(StrokeRanges, GroupsEntriesAsOldFilesDrewThem) {
   for (const GestureCase& c : GestureCases()) {
     SCOPED_TRACE(c.name);
     PrimList prims;
@@ -64,7 +65,8 @@ TEST(InferGestures, GroupsEntriesAsOldFilesDrewThem) {
       e.Pen = c.pens[i] == 0 ? &kWhite30 : &kRed9;
       prims.emplace_back(e);
     }
-    EXPECT_EQ(InferGestures(prims), c.gestures);
+    InferGestures(prims);  // grouped as an older file is
+    EXPECT_EQ(StrokeRanges(prims), c.gestures);
     std::vector<StrokeKind> kinds;
     for (const EntryRange& g : c.gestures) kinds.push_back(StrokeFromEntries(prims, g).kind);
     EXPECT_EQ(kinds, c.kinds);
