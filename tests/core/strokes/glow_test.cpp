@@ -83,9 +83,9 @@ TEST(GlowPass, AgreesWithTheEffectLayerWhereNothingSaturates) {
       for (int x = 0; x < 80; ++x) {
         const GlowTriple g = glow.Pixel(x, y);
         const BgrTriple e = effect.Pixel(x, y);
-        if (g.b <= 255) ASSERT_EQ(e.b, g.b);
-        if (g.g <= 255) ASSERT_EQ(e.g, g.g);
-        if (g.r <= 255) ASSERT_EQ(e.r, g.r);
+        if (g.b <= 255) { ASSERT_EQ(e.b, g.b); }
+        if (g.g <= 255) { ASSERT_EQ(e.g, g.g); }
+        if (g.r <= 255) { ASSERT_EQ(e.r, g.r); }
       }
     }
     if (!dim) {
