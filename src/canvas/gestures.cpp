@@ -74,8 +74,30 @@ void Gestures::CloseCurve(Point from, Point to) {
                   history_.LastPosition());
 }
 
+void Gestures::Freehand(Point to, Pressure at) {
+  const Point a = *anchorPoint;
+  if (anchorPressure_ == kFullPressure && at == kFullPressure) {
+    StrokeLine(ctx_, effect_, a.x, a.y, to.x, to.y);
+    Record(pkLine, a.x, a.y, to.x, to.y);
+  } else {
+    StrokePressureLine(ctx_, effect_, a.x, a.y, to.x, to.y, anchorPressure_, at);
+    history_.RecordPressureLine(a.x, a.y, to.x, to.y, anchorPressure_, at, ctx_.pen.Current());
+  }
+  anchorPoint = to;
+  anchorPressure_ = at;
+}
+
+void Gestures::CatchUp(Point lift) {
+  Point next;
+  while (anchorPoint && steady_.CatchUp(lift, next)) {
+    if (next != *anchorPoint) Freehand(next, pointerPressure_);
+  }
+  steady_.End();
+}
+
 void Gestures::Reset() {
   history_.EndGesture();
+  steady_.End();
   gestureMode = kIdle;
   anchorPoint.reset();
   rubberPoint.reset();
@@ -138,15 +160,18 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
     }
     return;
   }
-  anchorPressure_ = controls_.pressure ? pressure : kFullPressure;
   const std::optional<Point> a = anchorPoint;
   if (gestureMode == kLeftGesture && button == MouseButton::Right && a) {
-    // A right press during a left drag closes and fills the curve at once.
-    CloseCurve(*a, p);
+    // A right press during a left drag closes and fills the curve at once, a steadied curve
+    // once it has caught up with the pointer.
+    CatchUp(p);
+    CloseCurve(*anchorPoint, p);
     gestureMode = kIdle;
     anchorPoint.reset();
     return;
   }
+  anchorPressure_ = controls_.pressure ? pressure : kFullPressure;
+  pointerPressure_ = anchorPressure_;
   altAtPress = mods.AltHeld();
   // What this press and its drag record is one gesture, and one step for the undo keys.
   if (gestureMode == kIdle) history_.BeginGesture();
@@ -157,6 +182,12 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
   }
   gestureMode = static_cast<std::uint8_t>(button);
   anchorPoint = p;
+  // Every left press may start a freehand stroke (Shift let go during the drag starts one).
+  if (button == MouseButton::Left) {
+    steady_.Begin(p, stabiliser, view_.zoomRatio);
+  } else {
+    steady_.End();
+  }
   // A composition repaints the whole drawing area and so erases an outline left on it.
   if (rubberPoint) view_.ComposeView();
 }
@@ -173,6 +204,8 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
   const Point a = *anchorPoint;
   const std::optional<Point> r = rubberPoint;
   if (gestureMode == kLeftGesture && mods.shift) {
+    // Freehand after Shift is let go starts afresh from the anchor.
+    if (steady_.Active()) steady_.Begin(a, stabiliser, view_.zoomRatio);
     if (r) {
       ctx_.dirty = PixelRect{std::min(a.x, r->x), std::min(a.y, r->y), std::max(a.x, r->x),
                              std::max(a.y, r->y)};
@@ -183,15 +216,14 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
                            Point{view_.ToScreen(p.x), view_.ToScreen(p.y)});
   } else if (gestureMode == kLeftGesture) {
     const Pressure at = controls_.pressure ? pressure : kFullPressure;
-    if (anchorPressure_ == kFullPressure && at == kFullPressure) {
-      StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
-      Record(pkLine, a.x, a.y, p.x, p.y);
-    } else {
-      StrokePressureLine(ctx_, effect_, a.x, a.y, p.x, p.y, anchorPressure_, at);
-      history_.RecordPressureLine(a.x, a.y, p.x, p.y, anchorPressure_, at, ctx_.pen.Current());
+    if (!steady_.Active()) {
+      Freehand(p, at);
+      return;
     }
-    anchorPoint = p;
-    anchorPressure_ = at;
+    // A steadied stroke draws only when its end moves; the pressure is the pointer's own.
+    pointerPressure_ = at;
+    const Point to = steady_.Follow(p);
+    if (to != a) Freehand(to, at);
   } else if (gestureMode == kRightGesture) {
     if (r) {
       const long long r0 = RoundedDistance(a, *r);
@@ -231,16 +263,22 @@ void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y)
     gestureMode = kIdle;
     return;
   }
+  // The curve's last point: the anchor, or where a steadied stroke caught up with the pen.
+  Point last = a;
   if (rubberPoint) {
     StrokeLine(ctx_, effect_, a.x, a.y, p.x, p.y);
     Record(pkLine, a.x, a.y, p.x, p.y);
     rubberPoint.reset();
+  } else {
+    CatchUp(p);  // a steadied stroke ends where the pen was lifted
+    last = *anchorPoint;
   }
+  steady_.End();
   const bool alt = altAtPress || mods.AltHeld();
   if (alt && mods.shift) {
     anchorPoint = p;  // kept as the start of the next polyline segment
   } else if (alt) {
-    CloseCurve(a, p);
+    CloseCurve(last, p);
     anchorPoint.reset();
   } else {
     anchorPoint.reset();

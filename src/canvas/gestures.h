@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "canvas/stabiliser.h"
 #include "canvas/view.h"
 #include "history/history.h"
 #include "controls/pen_controls.h"
@@ -40,6 +41,9 @@ class Gestures {
   // The "移動(&M)" check button: while it is down a left drag moves the whole drawing, shown
   // as it goes and recorded as one entry on release, and every other gesture draws nothing.
   bool moveMode = false;
+  // "手ぶれ補正": how freehand strokes are steadied; a strength of 0 draws the pointer's path as
+  // it comes. Read at each left press, for the stroke it starts.
+  StabiliserSettings stabiliser;
   // Rebuilds the effect layer from the history and composes the view, after a move is recorded.
   std::function<void()> replayHistory;
 
@@ -59,6 +63,11 @@ class Gestures {
   // Records the closing entry first (the fill reads the curve from the history), then fills.
   void CloseCurve(Point from, Point to);
   void Record(std::uint8_t kind, int x0, int y0, int x1, int y1);
+  // One freehand segment from the anchor to `to`, ending at pressure `at`, drawn and recorded;
+  // the anchor moves there.
+  void Freehand(Point to, Pressure at);
+  // A steadied stroke drawn on until it reaches `lift`; the steadying ends.
+  void CatchUp(Point lift);
   // The whole drawing shown moved by (dx, dy), the effect layer itself untouched.
   void ShowMoved(int dx, int dy);
   void EndMove(Point to);
@@ -71,6 +80,9 @@ class Gestures {
   Screen& screen_;
   // The pressure at the anchor point of the freehand stroke under way.
   Pressure anchorPressure_ = kFullPressure;
+  // The freehand stroke under way, steadied; and the pressure of the pointer's last position.
+  Stabiliser steady_;
+  Pressure pointerPressure_ = kFullPressure;
   // Where the move being dragged started.
   std::optional<Point> moveFrom_;
   // The effect layer moved, for the view while a move is dragged.
