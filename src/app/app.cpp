@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frames/settings.h"
+#include "frames/stabiliser_setting.h"
 #include "strokefile/history_strokes.h"
 
 namespace shinestroke {
@@ -91,7 +92,18 @@ void App::FormCreate() {
 
 void App::FormShow(const std::string& picture) {
   gestures.anchorPoint.reset();
+  gestures.stabiliser = ReadStabiliser(settings);
   frames.FormShow(picture);
+}
+
+void App::StabiliserModeChange(StabiliserMode mode) {
+  gestures.stabiliser.mode = mode;
+  WriteStabiliser(settings, gestures.stabiliser);
+}
+
+void App::StabiliserStrengthChange(int strength) {
+  gestures.stabiliser.SetStrength(strength);
+  WriteStabiliser(settings, gestures.stabiliser);
 }
 
 void App::FormClose() {

@@ -87,7 +87,8 @@ class App {
   void FormCreate();
   // The main window's first showing: no anchor; the frames a program that is gone left unsaved
   // offered back; else `picture` (named on the command line) opened, or the names restored from
-  // the settings and the pictures loaded; buttons updated, view composed.
+  // the settings and the pictures loaded, the stabiliser as the settings keep it; buttons
+  // updated, view composed.
   void FormShow(const std::string& picture = {});
   // The main window closes: history and pen copies released, layers freed. Nothing is saved.
   void FormClose();
@@ -106,6 +107,10 @@ class App {
   void MoveClick(bool checked) { gestures.moveMode = checked; }
   // "筆圧(&P)": a stylus's pressure scales the stamps of freehand strokes.
   void PressureClick(bool checked) { pens.controls.pressure = checked; }
+  // "手ぶれ補正": the mode chosen, with the strength it was left at; and the chosen mode's
+  // strength (clamped to 0..100). Each is kept in the settings for the next start.
+  void StabiliserModeChange(StabiliserMode mode);
+  void StabiliserStrengthChange(int strength);
 
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();

@@ -19,6 +19,10 @@ inline constexpr std::string_view kRefPictureKey = "RefPictureName";
 inline constexpr std::string_view kLeadsKey = "Leads";
 // "光のみも保存": every save also writes the glow pass beside the output ("1"), or not.
 inline constexpr std::string_view kGlowPassKey = "GlowPass";
+// "手ぶれ補正": the mode chosen ("Average" or "Rope") and each mode's strength (0 to 100).
+inline constexpr std::string_view kStabiliserModeKey = "StabiliserMode";
+inline constexpr std::string_view kStabiliserAverageKey = "StabiliserAverage";
+inline constexpr std::string_view kStabiliserRopeKey = "StabiliserRope";
 
 // Longest value a read returns; the rest of a longer value is dropped.
 inline constexpr std::size_t kMaxSettingLength = 1023;

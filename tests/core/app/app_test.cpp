@@ -109,6 +109,27 @@ TEST_F(StartUp, SettingsAtAGivenPathHoldThePenList) {
   EXPECT_FALSE(std::filesystem::exists(Ini()));
 }
 
+// "手ぶれ補正" is kept for the next start: the mode and each mode's strength, in keys of its own.
+TEST_F(StartUp, TheStabiliserIsKeptInTheSettings) {
+  Start();
+  EXPECT_EQ(app.gestures.stabiliser, StabiliserSettings{});
+  app.Handle([&] { app.StabiliserStrengthChange(35); });
+  app.Handle([&] { app.StabiliserModeChange(StabiliserMode::kRope); });
+  EXPECT_EQ(app.gestures.stabiliser.Strength(), 0);  // the rope has a strength of its own
+  app.Handle([&] { app.StabiliserStrengthChange(120); });
+  const StabiliserSettings expected{StabiliserMode::kRope, 35, 100};
+  EXPECT_EQ(app.gestures.stabiliser, expected);
+  EXPECT_EQ(ReadSetting(Ini(), kStabiliserModeKey), "Rope");
+  EXPECT_EQ(ReadSetting(Ini(), kStabiliserAverageKey), "35");
+  EXPECT_EQ(ReadSetting(Ini(), kStabiliserRopeKey), "100");
+
+  App next{Services{screen, dialogs, pictures}, Exe()};
+  next.CreateWindows();
+  next.FormShow();
+  EXPECT_EQ(next.gestures.stabiliser, expected);
+  EXPECT_TRUE(dialogs.errors.empty() && dialogs.messages.empty());
+}
+
 TEST_F(StartUp, CloseDiscardsTheDrawingAndWritesNothing) {
   Start();
   app.gestures.DrawableMouseDown(MouseButton::Left, {}, 10, 10);

@@ -1,4 +1,5 @@
 #include "frames/settings.h"
+#include "frames/stabiliser_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,31 @@ TEST(Settings, WriteThenReadEveryKey) {
   EXPECT_NE(text.find("[Other]\r\nInputPictureName=/not/this.bmp\r\n"), std::string::npos);
   EXPECT_NE(text.find("[Later]\r\nx=1\r\n"), std::string::npos);
   EXPECT_NE(text.find("; RefPictureName=/commented/out.bmp\r\n"), std::string::npos);
+}
+
+// "手ぶれ補正" as the file holds it: anything but "Rope" is the average, and a strength that is
+// not a number or lies beyond 0..100 gives 0 or the nearer end.
+TEST(Settings, StabiliserValues) {
+  const struct {
+    const char* mode;
+    const char* average;
+    const char* rope;
+    StabiliserSettings expected;
+  } cases[] = {
+      {"", "", "", {}},
+      {"Rope", "25", "60", {StabiliserMode::kRope, 25, 60}},
+      {"Average", " 7", "100", {StabiliserMode::kAverage, 7, 100}},
+      {"rope", "x", "3.5", {StabiliserMode::kAverage, 0, 0}},
+      {"Rope", "250", "-4", {StabiliserMode::kRope, 100, 0}},
+      {"Rope", "$20", "", {StabiliserMode::kRope, 32, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StabiliserFromValues(c.mode, c.average, c.rope), c.expected)
+        << c.mode << "|" << c.average << "|" << c.rope;
+  }
+  for (const StabiliserMode mode : {StabiliserMode::kAverage, StabiliserMode::kRope}) {
+    EXPECT_EQ(StabiliserFromValues(StabiliserModeValue(mode), "", "").mode, mode);
+  }
 }
 
 TEST(Settings, WriteCreatesFileAndKeepsPermissions) {

@@ -1,0 +1,46 @@
+#include "frames/stabiliser_setting.h"
+
+#include <algorithm>
+
+#include "base/token.h"
+#include "frames/settings.h"
+
+namespace shinestroke {
+namespace {
+
+constexpr std::string_view kAverage = "Average";
+constexpr std::string_view kRope = "Rope";
+
+int StrengthOf(std::string_view text) {
+  return std::clamp<int>(ParseIntOr0(text), 0, StabiliserSettings::kMaxStrength);
+}
+
+}  // namespace
+
+std::string_view StabiliserModeValue(StabiliserMode mode) {
+  return mode == StabiliserMode::kRope ? kRope : kAverage;
+}
+
+StabiliserSettings StabiliserFromValues(std::string_view mode, std::string_view average,
+                                        std::string_view rope) {
+  StabiliserSettings s;
+  s.mode = mode == kRope ? StabiliserMode::kRope : StabiliserMode::kAverage;
+  s.averageStrength = StrengthOf(average);
+  s.ropeStrength = StrengthOf(rope);
+  return s;
+}
+
+StabiliserSettings ReadStabiliser(const SettingsFile& settings) {
+  return StabiliserFromValues(settings.Read(kStabiliserModeKey),
+                              settings.Read(kStabiliserAverageKey),
+                              settings.Read(kStabiliserRopeKey));
+}
+
+bool WriteStabiliser(SettingsFile& settings, const StabiliserSettings& s) {
+  // After a failure the rest would fail the same way; the message has been shown once.
+  return settings.Write(kStabiliserModeKey, StabiliserModeValue(s.mode)) &&
+         settings.Write(kStabiliserAverageKey, std::to_string(s.averageStrength)) &&
+         settings.Write(kStabiliserRopeKey, std::to_string(s.ropeStrength));
+}
+
+}  // namespace shinestroke
