@@ -308,6 +308,26 @@
         <source>保存のたびに、光だけを出力の横に OpenEXR で保存します (出力名.glow.exr)</source>
         <translation>Each save also writes the glow alone beside the output, as OpenEXR (output name.glow.exr)</translation>
     </message>
+    <message>
+        <source>手ぶれ補正</source>
+        <translation>Stabiliser</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>ひも</source>
+        <translation>Rope</translation>
+    </message>
+    <message>
+        <source>手描きの線の揺れの抑え方です。平均: 直前の位置の平均をなぞります。ひも: ひもで引かれるようにペンの後を追います</source>
+        <translation>How freehand lines are steadied. Average: the line follows the mean of the last positions. Rope: the line trails the pen as if pulled on a rope</translation>
+    </message>
+    <message>
+        <source>手ぶれ補正の強さです (0で補正なし、100で最大)</source>
+        <translation>Strength of the stabiliser (0: off, 100: strongest)</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

@@ -98,12 +98,12 @@ void App::FormShow(const std::string& picture) {
 
 void App::StabiliserModeChange(StabiliserMode mode) {
   gestures.stabiliser.mode = mode;
-  WriteStabiliser(settings, gestures.stabiliser);
+  WriteStabiliserMode(settings, gestures.stabiliser);
 }
 
 void App::StabiliserStrengthChange(int strength) {
   gestures.stabiliser.SetStrength(strength);
-  WriteStabiliser(settings, gestures.stabiliser);
+  WriteStabiliserStrength(settings, gestures.stabiliser);
 }
 
 void App::FormClose() {

@@ -256,6 +256,12 @@ constexpr CheckRow kFrameChecks[] = {
     {&MainForm::glowPass, "GlowPass", QT_TRANSLATE_NOOP("MainForm", "光のみも保存"), QT_TRANSLATE_NOOP("MainForm", "保存のたびに、光だけを出力の横に OpenEXR で保存します (出力名.glow.exr)"), false, {}},
 };
 
+// "手ぶれ補正": the caption, the modes in the order of StabiliserMode, and the hints.
+constexpr const char* kStabiliserCaption = QT_TRANSLATE_NOOP("MainForm", "手ぶれ補正");
+constexpr const char* kStabiliserModes[] = {QT_TRANSLATE_NOOP("MainForm", "平均"), QT_TRANSLATE_NOOP("MainForm", "ひも")};
+constexpr const char* kStabiliserModeHint = QT_TRANSLATE_NOOP("MainForm", "手描きの線の揺れの抑え方です。平均: 直前の位置の平均をなぞります。ひも: ひもで引かれるようにペンの後を追います");
+constexpr const char* kStabiliserStrengthHint = QT_TRANSLATE_NOOP("MainForm", "手ぶれ補正の強さです (0で補正なし、100で最大)");
+
 constexpr ButtonRow kZoomDown[] = {
     {&MainForm::zoomDiv2, "ZoomDiv2", QT_TRANSLATE_NOOP("MainForm", "/2(&-)"), QT_TRANSLATE_NOOP("MainForm", "1/2縮小表示"), {}}};
 
@@ -374,7 +380,32 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
     this->*r.field = box;
     columnFoot_.push_back({box, {Text(r.caption), EnglishOf("MainForm", r.caption)}});
   }
+  BuildStabiliser();
   LayOutColumnFoot();
+}
+
+void MainForm::BuildStabiliser() {
+  stabiliserCaption = new QLabel(Tr(kStabiliserCaption), this);
+  stabiliserCaption->setObjectName(QStringLiteral("StabiliserCaption"));
+  stabiliserCaption->setWordWrap(true);
+  columnFoot_.push_back(
+      {stabiliserCaption, {Text(kStabiliserCaption), EnglishOf("MainForm", kStabiliserCaption)}});
+  stabiliserMode = new QComboBox(this);
+  stabiliserMode->setObjectName(QStringLiteral("StabiliserMode"));
+  for (const char* mode : kStabiliserModes) stabiliserMode->addItem(Tr(mode));
+  stabiliserMode->setToolTip(Tr(kStabiliserModeHint));
+  columnFoot_.push_back({stabiliserMode, {}});
+  stabiliserStrength = new QSpinBox(this);
+  stabiliserStrength->setObjectName(QStringLiteral("StabiliserStrength"));
+  stabiliserStrength->setRange(0, 100);
+  stabiliserStrength->setToolTip(Tr(kStabiliserStrengthHint));
+  // A typed strength counts once it is committed (Enter or leaving the box), as in the edits.
+  stabiliserStrength->setKeyboardTracking(false);
+  QPalette limeOnBlack = stabiliserStrength->palette();
+  limeOnBlack.setColor(QPalette::Base, Qt::black);
+  limeOnBlack.setColor(QPalette::Text, QColor(0x00, 0xFF, 0x00));
+  stabiliserStrength->setPalette(limeOnBlack);
+  columnFoot_.push_back({stabiliserStrength, {}});
 }
 
 void MainForm::LayOutColumnFoot() {
@@ -383,12 +414,20 @@ void MainForm::LayOutColumnFoot() {
   // Each as tall as its caption needs in Japanese or in English, whichever is more, so the window
   // has one layout in both languages.
   for (const auto& [w, captions] : columnFoot_) {
-    int h = 22;
+    // A button a line high; a field (the stabiliser's mode and strength) as high as the
+    // thickness field.
+    int h = qobject_cast<QAbstractButton*>(w) ? 22 : 20;
     if (const auto* b = qobject_cast<WrapButton*>(w)) {
       h = std::max(b->HeightFor(kWidth, captions.first), b->HeightFor(kWidth, captions.second));
     }
     if (const auto* c = qobject_cast<WrapCheck*>(w)) {
       h = std::max(c->HeightFor(kWidth, captions.first), c->HeightFor(kWidth, captions.second));
+    }
+    if (const auto* l = qobject_cast<QLabel*>(w)) {
+      const auto lines = [&](const QString& text) {
+        return l->fontMetrics().boundingRect(QRect(0, 0, kWidth, 100000), Qt::TextWordWrap, text).height();
+      };
+      h = std::max(lines(captions.first), lines(captions.second));
     }
     w->setGeometry(4, y, kWidth, h);
     y += h + kGap;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -90,6 +92,11 @@ class MainForm : public QWidget {
   QCheckBox* pressure;
   // "光のみも保存": each save also writes the glow pass.
   QCheckBox* glowPass;
+  // "手ぶれ補正": its caption, the mode ("平均" or "ひも", in the order of StabiliserMode) and the
+  // chosen mode's strength, 0 (off) to 100.
+  QLabel* stabiliserCaption;
+  QComboBox* stabiliserMode;
+  QSpinBox* stabiliserStrength;
   // Options and files.
   QCheckBox* saveAnd;
   QCheckBox* smoothing;
@@ -125,6 +132,8 @@ class MainForm : public QWidget {
 
  private:
   void BuildLeftColumn(const ColorGrid& grid);
+  // The stabiliser's caption, mode and strength, at the column's foot.
+  void BuildStabiliser();
   void BuildTopRow();
   void BuildDrawingFrame();
   void LayOutTopRow(int width);

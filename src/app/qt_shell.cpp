@@ -234,6 +234,12 @@ void Shell::Wire() {
           [this](bool on) { Handle([&] { app_->frames.GlowPassClick(on); }); });
   connect(f.pressure, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->PressureClick(on); }); });
+  connect(f.stabiliserMode, &QComboBox::currentIndexChanged, this, [this](int index) {
+    const StabiliserMode mode = index == 1 ? StabiliserMode::kRope : StabiliserMode::kAverage;
+    Handle([&] { app_->StabiliserModeChange(mode); });
+  });
+  connect(f.stabiliserStrength, &QSpinBox::valueChanged, this,
+          [this](int strength) { Handle([&] { app_->StabiliserStrengthChange(strength); }); });
   // The drawing's own keys act wherever the focus is, before any edit takes them for its text.
   qApp->installEventFilter(this);
   undo_->onSliderMoved = [this](int position) {
@@ -415,6 +421,18 @@ void SetCheck(QCheckBox* box, bool checked) {
   box->setChecked(checked);
 }
 
+void SetIndex(QComboBox* box, int index) {
+  if (box->currentIndex() == index) return;
+  const QSignalBlocker quiet(box);
+  box->setCurrentIndex(index);
+}
+
+void SetValue(QSpinBox* box, int value) {
+  if (box->value() == value) return;
+  const QSignalBlocker quiet(box);
+  box->setValue(value);
+}
+
 }  // namespace
 
 void Shell::Sync() {
@@ -447,6 +465,8 @@ void Shell::Sync() {
   SetCheck(f.onion, a.frames.onionShown);
   SetCheck(f.pressure, a.pens.controls.pressure);
   SetCheck(f.glowPass, a.frames.saveGlowPass);
+  SetIndex(f.stabiliserMode, static_cast<int>(a.gestures.stabiliser.mode));
+  SetValue(f.stabiliserStrength, a.gestures.stabiliser.Strength());
   if (f.move->isChecked() != a.gestures.moveMode) {
     const QSignalBlocker quiet(f.move);
     f.move->setChecked(a.gestures.moveMode);

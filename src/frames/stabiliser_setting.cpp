@@ -36,11 +36,13 @@ StabiliserSettings ReadStabiliser(const SettingsFile& settings) {
                               settings.Read(kStabiliserRopeKey));
 }
 
-bool WriteStabiliser(SettingsFile& settings, const StabiliserSettings& s) {
-  // After a failure the rest would fail the same way; the message has been shown once.
-  return settings.Write(kStabiliserModeKey, StabiliserModeValue(s.mode)) &&
-         settings.Write(kStabiliserAverageKey, std::to_string(s.averageStrength)) &&
-         settings.Write(kStabiliserRopeKey, std::to_string(s.ropeStrength));
+bool WriteStabiliserMode(SettingsFile& settings, const StabiliserSettings& s) {
+  return settings.Write(kStabiliserModeKey, StabiliserModeValue(s.mode));
+}
+
+bool WriteStabiliserStrength(SettingsFile& settings, const StabiliserSettings& s) {
+  return settings.Write(s.mode == StabiliserMode::kRope ? kStabiliserRopeKey : kStabiliserAverageKey,
+                        std::to_string(s.Strength()));
 }
 
 }  // namespace shinestroke

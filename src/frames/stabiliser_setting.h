@@ -12,8 +12,10 @@ namespace shinestroke {
 // The setting as the file holds it. A missing or unreadable value gives that part's default
 // (the average, strength 0); a strength beyond 0..100 is brought within it.
 StabiliserSettings ReadStabiliser(const SettingsFile& settings);
-// Writes the mode and both strengths; false when the file could not be written (said once).
-bool WriteStabiliser(SettingsFile& settings, const StabiliserSettings& stabiliser);
+// Writes the mode chosen; and the chosen mode's strength. Each writes one key, and is false when
+// the file could not be written (SettingsFile says so once a run).
+bool WriteStabiliserMode(SettingsFile& settings, const StabiliserSettings& stabiliser);
+bool WriteStabiliserStrength(SettingsFile& settings, const StabiliserSettings& stabiliser);
 
 // The text-level halves: the setting from the three values, and each value's text.
 StabiliserSettings StabiliserFromValues(std::string_view mode, std::string_view average,

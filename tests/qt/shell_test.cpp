@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTemporaryDir>
@@ -325,6 +326,45 @@ class ShellTest : public QObject {
 
     Form().onion->click();
     QCOMPARE(Form().drawable->Grab(), before);
+  }
+
+  // "手ぶれ補正": the mode and the strength reach the core, each mode shows its own strength,
+  // and a drag draws the steadied path.
+  void stabiliserControlsReachTheCore() {
+    for (QWidget* w : std::initializer_list<QWidget*>{Form().stabiliserCaption, Form().stabiliserMode,
+                                                      Form().stabiliserStrength}) {
+      QVERIFY2(w->isVisible() && Form().rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    QCOMPARE(Form().stabiliserMode->currentIndex(), 0);
+    QCOMPARE(Form().stabiliserStrength->value(), 0);
+
+    // A typed strength counts once committed.
+    Form().stabiliserStrength->setFocus();
+    Form().stabiliserStrength->selectAll();
+    QTest::keyClicks(Form().stabiliserStrength, QStringLiteral("40"));
+    QCOMPARE(Core().gestures.stabiliser.averageStrength, 0);
+    QTest::keyClick(Form().stabiliserStrength, Qt::Key_Return);
+    QCOMPARE(Core().gestures.stabiliser.averageStrength, 40);
+
+    Form().stabiliserMode->setCurrentIndex(1);  // as a choice in its list does
+    QCOMPARE(Core().gestures.stabiliser.mode, StabiliserMode::kRope);
+    QCOMPARE(Form().stabiliserStrength->value(), 0);  // the rope's own strength
+    QTest::keyClick(Form().stabiliserStrength, Qt::Key_Up);
+    QCOMPARE(Core().gestures.stabiliser.ropeStrength, 1);
+    Form().stabiliserStrength->setValue(30);
+    QCOMPARE(Core().gestures.stabiliser, (StabiliserSettings{StabiliserMode::kRope, 40, 30}));
+
+    // The widgets show the core's state, whoever changed it.
+    shell_->Core().Handle([&] { Core().StabiliserModeChange(StabiliserMode::kAverage); });
+    shell_->Sync();
+    QCOMPARE(Form().stabiliserMode->currentIndex(), 0);
+    QCOMPARE(Form().stabiliserStrength->value(), 40);
+
+    // Jitter within the rope's 30 pixels draws nothing until the pen is lifted.
+    Form().stabiliserMode->setCurrentIndex(1);
+    Drag(Qt::LeftButton, Qt::NoModifier, {{100, 100}, {110, 104}, {96, 95}, {108, 100}, {112, 102}});
+    QCOMPARE(Core().history.prims.size(), std::size_t{1});
+    QCOMPARE((std::pair{Core().history.prims[0]->X1, Core().history.prims[0]->Y1}), (std::pair{112, 102}));
   }
 
   void undoAndClearAskFirst() {

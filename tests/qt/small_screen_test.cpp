@@ -146,12 +146,14 @@ class SmallScreenTest : public QObject {
     SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, -360));
     QCOMPARE(Form().zoomRate->text(), QStringLiteral("0.25"));
     // 300 x 225 fits: the whole picture, no bars, and the window follows the fit rule again, as
-    // tall as its left column needs where the rule gives less.
+    // tall as its left column needs where the rule gives less, as far as this short screen allows.
     QVERIFY(!Form().horizontalScroll->isVisible());
     QVERIFY(!Form().verticalScroll->isVisible());
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
-    QCOMPARE(Form().size(), QSize(300 + 41 + 93, std::max(225 + 41 + 125, Form().ColumnHeight())));
+    const int decorations = Form().frameGeometry().height() - Form().height();
+    QCOMPARE(Form().size(), QSize(300 + 41 + 93, std::min(std::max(225 + 41 + 125, Form().ColumnHeight()),
+                                                          kScreenHeight - decorations)));
   }
 };
 
