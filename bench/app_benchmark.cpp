@@ -144,24 +144,43 @@ class JournalOn {
 
 void RegisterAppBenchmarks() {
   // One pointer move of the default pen: a 12-pixel segment, its history entry and the
-  // recomposition and repaint of its rectangle with the reference shown, the journal on.
-  benchmark::RegisterBenchmark("FreehandMove/1080p", [](benchmark::State& state) {
-    Program p(1920, 1080);
-    const std::vector<Point> path = PointerPath(4096);
-    App& app = p.app;
-    const JournalOn journal(app);
-    app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y);
-    std::size_t i = 1;
-    for (auto _ : state) {
-      app.gestures.DrawableMouseMove({}, path[i].x, path[i].y);
-      if (++i == path.size()) {
-        i = 0;
-        app.history.ClearHistory();  // keeps the history's memory bounded over long runs
+  // recomposition and repaint of its rectangle with the reference shown, the journal on. Then
+  // the same with "手ぶれ補正" at full strength: the weighted average over its longest window,
+  // and the rope.
+  const struct {
+    const char* name;
+    StabiliserSettings stabiliser;
+  } freehand[] = {
+      {"FreehandMove/1080p", {}},
+      {"FreehandMove/1080p/average", {StabiliserMode::kAverage, 100, 0}},
+      {"FreehandMove/1080p/rope", {StabiliserMode::kRope, 0, 100}},
+  };
+  for (const auto& [name, stabiliser] : freehand) {
+    benchmark::RegisterBenchmark(name, [stabiliser](benchmark::State& state) {
+      Program p(1920, 1080);
+      const std::vector<Point> path = PointerPath(4096);
+      App& app = p.app;
+      const JournalOn journal(app);
+      app.gestures.stabiliser = stabiliser;
+      app.gestures.DrawableMouseDown(MouseButton::Left, {}, path[0].x, path[0].y);
+      std::size_t i = 1, recorded = 0;
+      for (auto _ : state) {
+        app.gestures.DrawableMouseMove({}, path[i].x, path[i].y);
+        if (++i == path.size()) {
+          i = 0;
+          recorded += app.history.prims.size();
+          app.history.ClearHistory();  // keeps the history's memory bounded over long runs
+        }
       }
-    }
-    if (!p.dialogs.error.empty()) state.SkipWithError(p.dialogs.error.c_str());
-    state.SetItemsProcessed(state.iterations());
-  })->Unit(benchmark::kMicrosecond);
+      if (!p.dialogs.error.empty()) state.SkipWithError(p.dialogs.error.c_str());
+      // A steadied stroke that drew nothing would be measured cheap for the wrong reason.
+      recorded += app.history.prims.size();
+      if (state.iterations() > 100 && static_cast<long long>(recorded) < state.iterations() / 2) {
+        state.SkipWithError("the stroke did not record");
+      }
+      state.SetItemsProcessed(state.iterations());
+    })->Unit(benchmark::kMicrosecond);
+  }
 
   // The same with a stylus and the pressure box ticked: the pressure rises and falls along the
   // path, so the stamps change thickness from move to move.

@@ -42,6 +42,8 @@ const Goal kGoals[] = {
     {"SavePicture/4K/png", "QtPngWriter/4K", 0.3, true},
     {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
     {"FreehandMovePressure/1080p", "FreehandMove/1080p", 1.5, true},
+    {"FreehandMove/1080p/average", "FreehandMove/1080p", 1.5, true},
+    {"FreehandMove/1080p/rope", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
 };
 
