@@ -425,7 +425,9 @@ void MainForm::LayOutColumnFoot() {
     }
     if (const auto* l = qobject_cast<QLabel*>(w)) {
       const auto lines = [&](const QString& text) {
-        return l->fontMetrics().boundingRect(QRect(0, 0, kWidth, 100000), Qt::TextWordWrap, text).height();
+        return l->fontMetrics()
+            .boundingRect(QRect(0, 0, kWidth, 100000), Qt::TextWordWrap, text)
+            .height();
       };
       h = std::max(lines(captions.first), lines(captions.second));
     }

@@ -41,8 +41,9 @@ bool WriteStabiliserMode(SettingsFile& settings, const StabiliserSettings& s) {
 }
 
 bool WriteStabiliserStrength(SettingsFile& settings, const StabiliserSettings& s) {
-  return settings.Write(s.mode == StabiliserMode::kRope ? kStabiliserRopeKey : kStabiliserAverageKey,
-                        std::to_string(s.Strength()));
+  return settings.Write(
+      s.mode == StabiliserMode::kRope ? kStabiliserRopeKey : kStabiliserAverageKey,
+      std::to_string(s.Strength()));
 }
 
 }  // namespace shinestroke

@@ -331,9 +331,10 @@ class ShellTest : public QObject {
   // "手ぶれ補正": the mode and the strength reach the core, each mode shows its own strength,
   // and a drag draws the steadied path.
   void stabiliserControlsReachTheCore() {
-    for (QWidget* w : std::initializer_list<QWidget*>{Form().stabiliserCaption, Form().stabiliserMode,
-                                                      Form().stabiliserStrength}) {
-      QVERIFY2(w->isVisible() && Form().rect().contains(w->geometry()), qPrintable(w->objectName()));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Form().stabiliserCaption, Form().stabiliserMode, Form().stabiliserStrength}) {
+      QVERIFY2(w->isVisible() && Form().rect().contains(w->geometry()),
+               qPrintable(w->objectName()));
     }
     QCOMPARE(Form().stabiliserMode->currentIndex(), 0);
     QCOMPARE(Form().stabiliserStrength->value(), 0);
@@ -362,9 +363,11 @@ class ShellTest : public QObject {
 
     // Jitter within the rope's 30 pixels draws nothing until the pen is lifted.
     Form().stabiliserMode->setCurrentIndex(1);
-    Drag(Qt::LeftButton, Qt::NoModifier, {{100, 100}, {110, 104}, {96, 95}, {108, 100}, {112, 102}});
+    Drag(Qt::LeftButton, Qt::NoModifier,
+         {{100, 100}, {110, 104}, {96, 95}, {108, 100}, {112, 102}});
     QCOMPARE(Core().history.prims.size(), std::size_t{1});
-    QCOMPARE((std::pair{Core().history.prims[0]->X1, Core().history.prims[0]->Y1}), (std::pair{112, 102}));
+    QCOMPARE((std::pair{Core().history.prims[0]->X1, Core().history.prims[0]->Y1}),
+             (std::pair{112, 102}));
   }
 
   void undoAndClearAskFirst() {

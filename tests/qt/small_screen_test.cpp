@@ -152,8 +152,9 @@ class SmallScreenTest : public QObject {
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
     const int decorations = Form().frameGeometry().height() - Form().height();
-    QCOMPARE(Form().size(), QSize(300 + 41 + 93, std::min(std::max(225 + 41 + 125, Form().ColumnHeight()),
-                                                          kScreenHeight - decorations)));
+    QCOMPARE(Form().size(),
+             QSize(300 + 41 + 93, std::min(std::max(225 + 41 + 125, Form().ColumnHeight()),
+                                           kScreenHeight - decorations)));
   }
 };
 

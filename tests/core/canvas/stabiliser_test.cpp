@@ -226,7 +226,7 @@ TEST_F(SteadiedStrokes, EachModeSmoothsAJitteryPathAndReplaysToTheSameBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " strength "
-                                    << c.strength << (c.pressure ? " with pressure" : ""));
+                                      << c.strength << (c.pressure ? " with pressure" : ""));
     Fresh f;
     App& a = f.app;
     a.PressureClick(c.pressure);

@@ -1,11 +1,11 @@
 #include "frames/settings.h"
-#include "frames/stabiliser_setting.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include "core/support/temp_dir.h"
+#include "frames/stabiliser_setting.h"
 
 namespace shinestroke {
 namespace {
