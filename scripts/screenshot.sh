@@ -16,11 +16,13 @@ work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 cp build/src/shinestroke "$work/shinestroke"
+# The name fields show names relative to the program's folder, so that no machine's path appears.
+cp samples/shot002.bmp samples/ref002.bmp "$work/"
 printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=%s\r\n' \
-  "$PWD/samples/shot002.bmp" "$work/out002.bmp" "$PWD/samples/ref002.bmp" > "$work/shinestroke.INI"
+  "shot002.bmp" "lit002.bmp" "ref002.bmp" > "$work/shinestroke.INI"
 source scripts/display.sh
 start_display 1280x1024x24
-"$work/shinestroke" --lang "$lang" >/dev/null 2>&1 &
+(cd "$work" && XDG_STATE_HOME="$work/state" exec ./shinestroke --lang "$lang" >/dev/null 2>&1) &
 pids+=($!)
 focus_main_window
 # Outer colour blue: right-click the blue cell of the colour grid (row 3, column 0).
