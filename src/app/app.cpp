@@ -47,6 +47,7 @@ void App::Handle(const std::function<void()>& body) noexcept {
   }
   SyncJournal();
   SyncOnion();
+  SyncSelection();
 }
 
 void App::SyncOnion() noexcept {

@@ -102,10 +102,23 @@ class App {
   // Ctrl+Shift+Z and Ctrl+Y: the entry taken back last brought back, until a new entry is
   // drawn. A beep when there is none.
   void RedoKeyPress();
-  // "移動(&M)": while it is down a left drag moves the whole drawing.
-  void MoveClick(bool checked) { gestures.moveMode = checked; }
+  // "移動(&M)": while it is down a left drag moves the whole drawing, or the selection alone
+  // when gestures are selected. It and "選択(&S)" are never down together.
+  void MoveClick(bool checked);
   // "筆圧(&P)": a stylus's pressure scales the stamps of freehand strokes.
   void PressureClick(bool checked) { pens.controls.pressure = checked; }
+
+  // --- Selecting and editing gestures (app_edits.cpp).
+  // "選択(&S)": while it is down the left button selects gestures.
+  void SelectClick(bool checked);
+  // Ctrl+A: every gesture selected. Esc: none.
+  void SelectAllKeyPress();
+  void SelectNoneKeyPress();
+  // Delete: the selected gestures erased, as one undo step. A beep when none is selected.
+  void DeleteKeyPress();
+  // "選択に適用(&A)": the selected gestures drawn with the current pen, as one undo step. A beep
+  // when none is selected.
+  void ApplyPenClick();
 
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
@@ -128,6 +141,21 @@ class App {
   void SyncJournal() noexcept;
   // The previous frame's outlines brought level with the output name and the zoom.
   void SyncOnion() noexcept;
+  // The selection kept to the gestures shown, and its outlines to the selection.
+  void SyncSelection() noexcept;
+  // After an edit: the effect layer replayed and the view composed, the pen left as it was.
+  void ReplayEdited();
+  // What the selection's outlines were made from: the selection, the history and the offset of
+  // a selection being dragged.
+  struct SelectionShown {
+    std::uint64_t revision = 0;
+    std::uint64_t clears = 0;
+    std::size_t entries = 0;
+    std::optional<Point> offset;
+    bool operator==(const SelectionShown&) const = default;
+  };
+  SelectionShown selectionShown_;
+  std::vector<OnionShape> selectionOutlines_;
 
   Screen& screen_;
   UserDialogs& dialogs_;
