@@ -18,13 +18,23 @@ struct Vec {
   double y;
 };
 
-// Distance from p to the segment a-b.
-double SegmentDistance(Vec p, Vec a, Vec b) {
+// Distance from p to the segment a-b; `along` receives how far along it the nearest point is
+// (0 at a, 1 at b).
+double SegmentDistance(Vec p, Vec a, Vec b, double* along = nullptr) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   double t = 0;
   if (len2 > 0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  if (along != nullptr) *along = t;
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The stamp radius of a segment at a point `t` along it: its pressures taken in between.
+double RadiusAlong(const PrimData& line, double t) {
+  const int thickness = line.Pen != nullptr ? line.Pen->thickness : 0;
+  const double r0 = PressureThickness(thickness, line.Pressure0) / 2.0;
+  const double r1 = PressureThickness(thickness, line.Pressure1) / 2.0;
+  return r0 + t * (r1 - r0);
 }
 
 // Distance from p to the box (0 inside it).
@@ -126,7 +136,8 @@ std::optional<std::size_t> PickGesture(const PrimList& prims, int x, int y, int 
     if (e.Kind == pkCircle) {
       gap = std::hypot(p.x - e.X0, p.y - e.Y0) - 2.0 * e.X1;
     } else {
-      gap = SegmentDistance(p, From(e.X0, e.Y0), From(e.X1, e.Y1)) - SegmentRadius(e);
+      double t = 0;
+      gap = SegmentDistance(p, From(e.X0, e.Y0), From(e.X1, e.Y1), &t) - RadiusAlong(e, t);
       if (e.Kind == pkClosed) {
         const std::vector<PrimData> chain = CollectClosedChain(resolved, static_cast<int>(at));
         if (!chain.empty()) {

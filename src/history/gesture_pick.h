@@ -21,7 +21,8 @@ inline constexpr int kPickSlack = 4;
 double SegmentRadius(const PrimData& line);
 
 // The gesture nearest (x, y) among those whose glow reaches within `slack` pixels of it: a
-// segment's path widened by its stamp radius, a circle's disc out to its glow's rim (twice its
+// segment's path widened by its stamp radius (for a stylus's segment, the radius at the nearest
+// point, between its two ends' radii), a circle's disc out to its glow's rim (twice its
 // radius, the circle's stamp being four times as wide), a closed curve's outline so widened and
 // everything inside it. Distances are to the glow's edge, nothing inside it; of gestures equally
 // near, the newest. None when no gesture is so near.
