@@ -21,7 +21,8 @@ App::App(const Services& services, const std::string& executablePath,
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),
-      dialogs_(services.dialogs) {
+      dialogs_(services.dialogs),
+      pictures_(services.pictures) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
   frames.strokes.replayHistory = [this] { RebuildEffects(); };
   gestures.replayHistory = [this] { ReplayHistory(); };

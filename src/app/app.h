@@ -119,6 +119,12 @@ class App {
   // "選択に適用(&A)": the selected gestures drawn with the current pen, as one undo step. A beep
   // when none is selected.
   void ApplyPenClick();
+  // Shift + "選択に適用(&A)", Ctrl+Shift+A: the same, and on the frames after this one that have
+  // stroke files, up to the first without one, every stroke drawn with the selection's pen
+  // takes the current pen, as `shinestroke render --recolour` does it (their stroke files and
+  // pictures rewritten; not undone by Ctrl+Z). Asks first, naming the frames; says how many
+  // changed.
+  void ApplyPenToShotClick();
 
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
@@ -159,6 +165,7 @@ class App {
 
   Screen& screen_;
   UserDialogs& dialogs_;
+  PictureStore& pictures_;
 };
 
 }  // namespace shinestroke

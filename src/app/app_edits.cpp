@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "frames/frame_names.h"
 #include "history/edits.h"
+#include "render/render.h"
 
 namespace shinestroke {
 
@@ -42,6 +44,81 @@ void App::ApplyPenClick() {
     return;
   }
   ReplayEdited();
+}
+
+void App::ApplyPenToShotClick() {
+  Selection& selection = gestures.selection;
+  selection.KeepShown();
+  if (gestures.gestureMode != Gestures::kIdle || selection.Empty()) {
+    dialogs_.Beep();
+    return;
+  }
+  // The pen the selected gestures are drawn with, where the edits leave them.
+  std::optional<PenState> from;
+  std::vector<std::size_t> origin;
+  const PrimList drawn = ResolveEdits(history.prims, &origin);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const auto& e = drawn[i];
+    if (!e || !e->StartsGesture() || e->Pen == nullptr ||
+        !std::binary_search(selection.Gestures().begin(), selection.Gestures().end(), origin[i])) {
+      continue;
+    }
+    if (from && !(*from == *e->Pen)) {
+      dialogs_.ShowMessage(
+          Message(QT_TRANSLATE_NOOP("Messages", "選択した描画の芯が一つではありません")));
+      return;
+    }
+    from = *e->Pen;
+  }
+  if (!from) {
+    dialogs_.Beep();
+    return;
+  }
+  const PenSwap swap{*from, pen.Current()};
+  // The frames after this one with stroke files, up to the first without.
+  std::vector<std::string> shot;
+  for (std::string name = frames.outputFilen.text; HasFrameNumber(name);) {
+    const std::string next = NextFrameName(name);
+    if (next == name || !pictures_.ReadBeside(next + std::string(kStrokeFileSuffix))) break;
+    shot.push_back(next);
+    name = next;
+  }
+  if (!shot.empty() &&
+      !dialogs_.Confirm(
+          Message(QT_TRANSLATE_NOOP("Messages",
+                                    "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
+                                    "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
+                                    "ません。よろしいですか？"),
+                  shot.front(), shot.back(), shot.size()),
+          ConfirmButtons::OkCancel)) {
+    return;
+  }
+  ApplyPenClick();
+  if (shot.empty()) {
+    dialogs_.ShowMessage(
+        Message(QT_TRANSLATE_NOOP("Messages", "後のコマにストロークファイルがありません")));
+    return;
+  }
+  RenderLayers scratch;
+  std::size_t changed = 0, failed = 0;
+  Message firstFailure;
+  for (const std::string& frame : shot) {
+    bool any = false;
+    try {
+      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
+                  GlowPass::kNone, swap, &any);
+    } catch (const std::exception& e) {
+      if (failed++ == 0) firstFailure = MessageOf(e);
+    }
+    if (any) ++changed;
+  }
+  if (failed == 0) {
+    dialogs_.ShowMessage(Message(QT_TRANSLATE_NOOP("Messages", "%1 コマを変更しました"), changed));
+  } else {
+    dialogs_.ShowMessage(Message(
+        QT_TRANSLATE_NOOP("Messages", "%1 コマを変更しました。%2 コマは変更できませんでした:\n%3"),
+        changed, failed, firstFailure));
+  }
 }
 
 void App::ReplayEdited() {
