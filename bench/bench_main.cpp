@@ -43,6 +43,7 @@ const Goal kGoals[] = {
     {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
     {"FreehandMovePressure/1080p", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
+    {"EditRedraw/2000", "Replay/2000", 1.2, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -57,6 +58,7 @@ const struct {
 } kTimeGoals[] = {
     {"UndoPreview/100000", 20},
     {"PairStrokes/200", 5},
+    {"PickGesture/2000", 2},
 };
 
 // Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass`.
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
   RegisterAppBenchmarks();
   RegisterStrokeFileBenchmarks();
   RegisterInbetweenBenchmarks();
+  RegisterEditBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif
