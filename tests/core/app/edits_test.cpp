@@ -237,5 +237,33 @@ TEST(GestureEdits, LeaveWhatDrawingTheEditedGesturesLeaves) {
   }
 }
 
+// An undo keeps the selected gestures that remain; a frame step, and a save, select nothing.
+// With nothing selected an edit beeps and records nothing.
+TEST(GestureEdits, SelectionFollowsUndoAndFrames) {
+  testing::TempDir dir;
+  Painter p(dir.path().string());
+  App& app = p.app();
+  p.DrawScene(Kind::kCircle);
+  const std::vector<std::size_t> all = ShownGestures(app.history.prims);
+  app.Handle([&] { app.SelectAllKeyPress(); });
+  EXPECT_EQ(app.gestures.selection.Gestures(), all);
+  app.Handle([&] { app.UndoKeyPress(); });
+  EXPECT_EQ(app.gestures.selection.Gestures(), (std::vector<std::size_t>{all[0], all[1]}));
+  app.Handle([&] { app.RedoKeyPress(); });
+  EXPECT_EQ(app.gestures.selection.Gestures().size(), 2u) << "what came back was not selected";
+  app.Handle([&] { app.SelectNoneKeyPress(); });
+  const std::size_t entries = app.history.prims.size();
+  app.Handle([&] { app.DeleteKeyPress(); });
+  app.Handle([&] { app.ApplyPenClick(); });
+  EXPECT_EQ(p.dialogs().beeps, 2);
+  EXPECT_EQ(app.history.prims.size(), entries);
+  // Selected on this frame, then the frame saved and opened again: another history.
+  app.Handle([&] { app.SelectAllKeyPress(); });
+  app.Handle([&] { app.frames.SaveOutput(p.Out()); });
+  app.Handle([&] { app.frames.InputFilenExit(); });
+  ASSERT_FALSE(app.history.prims.empty());
+  EXPECT_TRUE(app.gestures.selection.Empty());
+}
+
 }  // namespace
 }  // namespace shinestroke
