@@ -45,6 +45,7 @@ const Goal kGoals[] = {
     {"FreehandMove/1080p/average", "FreehandMove/1080p", 1.5, true},
     {"FreehandMove/1080p/rope", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
+    {"EditRedraw/2000", "Replay/2000", 1.2, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -59,6 +60,7 @@ const struct {
 } kTimeGoals[] = {
     {"UndoPreview/100000", 20},
     {"PairStrokes/200", 5},
+    {"PickGesture/2000", 2},
 };
 
 // Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass`.
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
   RegisterAppBenchmarks();
   RegisterStrokeFileBenchmarks();
   RegisterInbetweenBenchmarks();
+  RegisterEditBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif

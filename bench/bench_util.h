@@ -44,6 +44,7 @@ void RegisterStrokeBenchmarks();
 void RegisterAppBenchmarks();
 void RegisterStrokeFileBenchmarks();
 void RegisterInbetweenBenchmarks();
+void RegisterEditBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell

@@ -328,6 +328,22 @@
         <source>手ぶれ補正の強さです (0で補正なし、100で最大)</source>
         <translation>Strength of the stabiliser (0: off, 100: strongest)</translation>
     </message>
+    <message>
+        <source>選択(&amp;S)</source>
+        <translation>&amp;Select</translation>
+    </message>
+    <message>
+        <source>押している間、クリックやドラッグで描画を選択します (Shift: 追加・解除, Ctrl+A: すべて, Esc: 解除, Delete: 削除)</source>
+        <translation>While down, a click or a drag selects strokes (Shift: add or remove, Ctrl+A: all, Esc: none, Delete: delete them)</translation>
+    </message>
+    <message>
+        <source>選択に適用(&amp;A)</source>
+        <translation>&amp;Apply pen</translation>
+    </message>
+    <message>
+        <source>選択した描画を今の芯で描き直します (Shift+クリック, Ctrl+Shift+A: 後のコマの同じ芯も)</source>
+        <translation>Redraws the selected strokes with the current pen (Shift+click, Ctrl+Shift+A: also that pen on the following frames)</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -730,6 +746,32 @@
     <message>
         <source>最初の描画の行の前に step がありません</source>
         <translation>There is no step line before the first drawing line</translation>
+    </message>
+    <message>
+        <source>選択した描画の芯が一つではありません</source>
+        <translation>The selected strokes are drawn with more than one pen</translation>
+    </message>
+    <message>
+        <source>%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せません。よろしいですか？</source>
+        <translation>On the %3 frames from %1 to %2, the strokes drawn with the selected strokes&apos; pen will be redrawn with the current pen, and their stroke files and pictures rewritten. This cannot be undone. Continue?</translation>
+    </message>
+    <message>
+        <source>後のコマにストロークファイルがありません</source>
+        <translation>The following frames have no stroke files</translation>
+    </message>
+    <message>
+        <source>%1 コマを変更しました</source>
+        <translation>%1 frames changed</translation>
+    </message>
+    <message>
+        <source>%1 コマを変更しました。%2 コマは変更できませんでした:
+%3</source>
+        <translation>%1 frames changed. %2 frames could not be changed:
+%3</translation>
+    </message>
+    <message>
+        <source>項目 %1 から始まる描画はありません (編集できません)</source>
+        <translation>no stroke begins at entry %1 (it cannot be edited)</translation>
     </message>
 </context>
 <context>

@@ -22,7 +22,8 @@ App::App(const Services& services, const std::string& executablePath,
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
       screen_(services.screen),
-      dialogs_(services.dialogs) {
+      dialogs_(services.dialogs),
+      pictures_(services.pictures) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
   frames.strokes.replayHistory = [this] { RebuildEffects(); };
   gestures.replayHistory = [this] { ReplayHistory(); };
@@ -48,6 +49,7 @@ void App::Handle(const std::function<void()>& body) noexcept {
   }
   SyncJournal();
   SyncOnion();
+  SyncSelection();
 }
 
 void App::SyncOnion() noexcept {

@@ -103,14 +103,33 @@ class App {
   // Ctrl+Shift+Z and Ctrl+Y: the entry taken back last brought back, until a new entry is
   // drawn. A beep when there is none.
   void RedoKeyPress();
-  // "移動(&M)": while it is down a left drag moves the whole drawing.
-  void MoveClick(bool checked) { gestures.moveMode = checked; }
+  // "移動(&M)": while it is down a left drag moves the whole drawing, or the selection alone
+  // when gestures are selected. It and "選択(&S)" are never down together.
+  void MoveClick(bool checked);
   // "筆圧(&P)": a stylus's pressure scales the stamps of freehand strokes.
   void PressureClick(bool checked) { pens.controls.pressure = checked; }
   // "手ぶれ補正": the mode chosen, with the strength it was left at; and the chosen mode's
   // strength (clamped to 0..100). Each is kept in the settings for the next start.
   void StabiliserModeChange(StabiliserMode mode);
   void StabiliserStrengthChange(int strength);
+
+  // --- Selecting and editing gestures (app_edits.cpp).
+  // "選択(&S)": while it is down the left button selects gestures.
+  void SelectClick(bool checked);
+  // Ctrl+A: every gesture selected. Esc: none.
+  void SelectAllKeyPress();
+  void SelectNoneKeyPress();
+  // Delete: the selected gestures erased, as one undo step. A beep when none is selected.
+  void DeleteKeyPress();
+  // "選択に適用(&A)": the selected gestures drawn with the current pen, as one undo step. A beep
+  // when none is selected.
+  void ApplyPenClick();
+  // Shift + "選択に適用(&A)", Ctrl+Shift+A: the same, and on the frames after this one that have
+  // stroke files, up to the first without one, every stroke drawn with the selection's pen
+  // takes the current pen, as `shinestroke render --recolour` does it (their stroke files and
+  // pictures rewritten; not undone by Ctrl+Z). Asks first, naming the frames; says how many
+  // changed.
+  void ApplyPenToShotClick();
 
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
@@ -133,9 +152,25 @@ class App {
   void SyncJournal() noexcept;
   // The previous frame's outlines brought level with the output name and the zoom.
   void SyncOnion() noexcept;
+  // The selection kept to the gestures shown, and its outlines to the selection.
+  void SyncSelection() noexcept;
+  // After an edit: the effect layer replayed and the view composed, the pen left as it was.
+  void ReplayEdited();
+  // What the selection's outlines were made from: the selection, the history and the offset of
+  // a selection being dragged.
+  struct SelectionShown {
+    std::uint64_t revision = 0;
+    std::uint64_t clears = 0;
+    std::size_t entries = 0;
+    std::optional<Point> offset;
+    bool operator==(const SelectionShown&) const = default;
+  };
+  SelectionShown selectionShown_;
+  std::vector<OnionShape> selectionOutlines_;
 
   Screen& screen_;
   UserDialogs& dialogs_;
+  PictureStore& pictures_;
 };
 
 }  // namespace shinestroke

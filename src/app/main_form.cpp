@@ -248,6 +248,8 @@ constexpr ButtonRow kPenList[] = {
 constexpr ButtonRow kFrameTools[] = {
     {&MainForm::carry, "Carry", QT_TRANSLATE_NOOP("MainForm", "前コマ引継(&K)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を引き継ぎます (Ctrl+K)"), {}},
     {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {}},
+    {&MainForm::select, "Select", QT_TRANSLATE_NOOP("MainForm", "選択(&S)"), QT_TRANSLATE_NOOP("MainForm", "押している間、クリックやドラッグで描画を選択します (Shift: 追加・解除, Ctrl+A: すべて, Esc: 解除, Delete: 削除)"), {}},
+    {&MainForm::applyPen, "ApplyPen", QT_TRANSLATE_NOOP("MainForm", "選択に適用(&A)"), QT_TRANSLATE_NOOP("MainForm", "選択した描画を今の芯で描き直します (Shift+クリック, Ctrl+Shift+A: 後のコマの同じ芯も)"), {}},
 };
 
 constexpr CheckRow kFrameChecks[] = {
@@ -372,6 +374,7 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
     columnFoot_.push_back({b, {Text(r.text), EnglishOf("MainForm", r.text)}});
   }
   move->setCheckable(true);
+  select->setCheckable(true);
   for (const CheckRow& r : kFrameChecks) {
     auto* box = new WrapCheck(Tr(r.caption), this);
     box->setObjectName(QString::fromLatin1(r.name));

@@ -88,6 +88,9 @@ class MainForm : public QWidget {
   // stylus pressure box of the pen controls.
   QPushButton* carry;
   QPushButton* move;
+  // Selecting gestures (a check button) and giving the selection the current pen.
+  QPushButton* select;
+  QPushButton* applyPen;
   QCheckBox* onion;
   QCheckBox* pressure;
   // "光のみも保存": each save also writes the glow pass.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
@@ -67,6 +69,10 @@ void QtScreen::PaintUndoPreview(const std::vector<PreviewShape>& shapes) {
 
 void QtScreen::ShowOnion(const std::vector<OnionShape>& shapes) {
   if (form != nullptr) form->drawable->ShowOnion(shapes);
+}
+
+void QtScreen::ShowSelection(const std::vector<OnionShape>& shapes) {
+  if (form != nullptr) form->drawable->ShowSelection(shapes);
 }
 
 void QtScreen::ShowPenListWindow() {
@@ -228,6 +234,18 @@ void Shell::Wire() {
   connect(f.carry, &QPushButton::clicked, this, [this] { Handle([&] { app_->frames.CarryClick(); }); });
   connect(f.move, &QPushButton::toggled, this,
           [this](bool on) { Handle([&] { app_->MoveClick(on); }); });
+  connect(f.select, &QPushButton::toggled, this,
+          [this](bool on) { Handle([&] { app_->SelectClick(on); }); });
+  connect(f.applyPen, &QPushButton::clicked, this, [this] {
+    const bool shot = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    Handle([&] {
+      if (shot) {
+        app_->ApplyPenToShotClick();
+      } else {
+        app_->ApplyPenClick();
+      }
+    });
+  });
   connect(f.onion, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->frames.DispOnionClick(on); }); });
   connect(f.glowPass, &QCheckBox::toggled, this,
@@ -263,7 +281,28 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
       key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
   void (App::*undoRedo)() = nullptr;
   bool carry = false;
-  if (key->key() == Qt::Key_Z && mods == Qt::ControlModifier) {
+  // The selection's keys: wherever the focus is while "選択(&S)" is down, else not in a text box
+  // (where they delete, select all the text and leave as they always do).
+  void (App::*selectionKey)() = nullptr;
+  if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+    selectionKey = &App::DeleteKeyPress;
+  } else if (key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
+    selectionKey = &App::SelectAllKeyPress;
+  } else if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    selectionKey = &App::SelectNoneKeyPress;
+  }
+  if (selectionKey != nullptr) {
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (QApplication::activeModalWidget() != nullptr || window != form_.get()) return false;
+    if (!app_->gestures.selectMode && qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+      return false;
+    }
+    Handle([&] { (app_.get()->*selectionKey)(); });
+    return true;
+  }
+  if (key->key() == Qt::Key_A && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    undoRedo = &App::ApplyPenToShotClick;
+  } else if (key->key() == Qt::Key_Z && mods == Qt::ControlModifier) {
     undoRedo = &App::UndoKeyPress;
   } else if ((key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
              (key->key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
@@ -470,6 +509,10 @@ void Shell::Sync() {
   if (f.move->isChecked() != a.gestures.moveMode) {
     const QSignalBlocker quiet(f.move);
     f.move->setChecked(a.gestures.moveMode);
+  }
+  if (f.select->isChecked() != a.gestures.selectMode) {
+    const QSignalBlocker quiet(f.select);
+    f.select->setChecked(a.gestures.selectMode);
   }
   SetText(f.zoomRate, a.view.zoomRateText);
   const TrackBar& bar = a.undo.primBar;

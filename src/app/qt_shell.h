@@ -33,6 +33,7 @@ class QtScreen : public Screen {
   void PaintPenSwatch(const Layer& swatch) override;
   void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override;
   void ShowOnion(const std::vector<OnionShape>& shapes) override;
+  void ShowSelection(const std::vector<OnionShape>& shapes) override;
   void ShowPenListWindow() override;
 };
 
@@ -81,7 +82,9 @@ class Shell : public QObject {
   void Sync();
 
  protected:
-  // Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and Ctrl+K, wherever the focus is in the program's windows.
+  // Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and Ctrl+K, wherever the focus is in the program's windows;
+  // Delete, Ctrl+A and Esc for the selection wherever it is while "選択(&S)" is down, and
+  // outside the text boxes otherwise; Ctrl+Shift+A.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

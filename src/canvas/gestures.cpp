@@ -1,10 +1,12 @@
 #include "canvas/gestures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "history/edits.h"
 #include "raster/compose.h"
 
 #include "strokes/shapes.h"
@@ -57,7 +59,8 @@ class EndGesture {
 
 Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view,
                    PenControls& controls, Screen& screen)
-    : effect_(effect),
+    : selection(history),
+      effect_(effect),
       ctx_(ctx),
       history_(history),
       view_(view),
@@ -105,8 +108,55 @@ void Gestures::Reset() {
   anchorPressure_ = kFullPressure;
   if (moveFrom_) {
     moveFrom_.reset();
+    movesSelection_ = false;
     moved_ = Layer();
     view_.ComposeView();
+  }
+  if (selectFrom_) {
+    selectFrom_.reset();
+    view_.ComposeView();  // takes the box away
+  }
+}
+
+std::optional<Point> Gestures::SelectionOffset() const {
+  return movesSelection_ ? MoveOffset() : std::nullopt;
+}
+
+void Gestures::ShowSelectBox(Point to) {
+  const Point a = *selectFrom_;
+  if (rubberPoint) {
+    const Point r = *rubberPoint;
+    ctx_.dirty = PixelRect{std::min(a.x, r.x), std::min(a.y, r.y), std::max(a.x, r.x),
+                           std::max(a.y, r.y)};
+    view_.RefreshDirty(ctx_.dirty);
+  }
+  rubberPoint = to;
+  const Point p0{view_.ToScreen(std::min(a.x, to.x)), view_.ToScreen(std::min(a.y, to.y))};
+  const Point p1{view_.ToScreen(std::max(a.x, to.x)), view_.ToScreen(std::max(a.y, to.y))};
+  screen_.DrawRubberLine(p0, Point{p1.x, p0.y});
+  screen_.DrawRubberLine(Point{p1.x, p0.y}, p1);
+  screen_.DrawRubberLine(p1, Point{p0.x, p1.y});
+  screen_.DrawRubberLine(Point{p0.x, p1.y}, p0);
+}
+
+void Gestures::EndSelect(Point to, Modifiers mods) {
+  const Point from = *selectFrom_;
+  const Point fromScreen = selectFromScreen_;
+  selectFrom_.reset();
+  anchorPoint.reset();
+  gestureMode = kIdle;
+  if (rubberPoint) {
+    rubberPoint.reset();
+    view_.ComposeView();  // takes the box away
+  }
+  // A press and release a few screen pixels apart is a click.
+  const Point toScreen{view_.ToScreen(to.x), view_.ToScreen(to.y)};
+  constexpr int kClickSlop = 3;
+  if (std::abs(toScreen.x - fromScreen.x) <= kClickSlop &&
+      std::abs(toScreen.y - fromScreen.y) <= kClickSlop) {
+    selection.Click(from.x, from.y, mods.shift);
+  } else {
+    selection.Box(PixelRect{from.x, from.y, to.x, to.y}, mods.shift);
   }
 }
 
@@ -137,11 +187,14 @@ void Gestures::EndMove(Point to) {
   anchorPoint.reset();
   gestureMode = kIdle;
   moved_ = Layer();
+  const bool onlySelected = movesSelection_;
+  movesSelection_ = false;
   const long long dx = static_cast<long long>(to.x) - from.x;
   const long long dy = static_cast<long long>(to.y) - from.y;
+  const auto x = static_cast<std::int32_t>(dx), y = static_cast<std::int32_t>(dy);
   if ((dx != 0 || dy != 0) &&
-      history_.RecordMove(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
-                          ctx_.pen.Current())) {
+      (onlySelected ? RecordShift(history_, selection.Gestures(), x, y)
+                    : history_.RecordMove(x, y, ctx_.pen.Current()))) {
     if (replayHistory) replayHistory();
     return;
   }
@@ -154,7 +207,19 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
   if (moveMode) {
     // Only a left drag moves; no other press draws anything while the button is down.
     if (button == MouseButton::Left && !moveFrom_) {
+      selection.KeepShown();
       moveFrom_ = p;
+      movesSelection_ = !selection.Empty();
+      anchorPoint = p;
+      gestureMode = kLeftGesture;
+    }
+    return;
+  }
+  if (selectMode) {
+    // Only the left button selects; nothing draws while the button is down.
+    if (button == MouseButton::Left && !selectFrom_) {
+      selectFrom_ = p;
+      selectFromScreen_ = Point{view_.ToScreen(p.x), view_.ToScreen(p.y)};
       anchorPoint = p;
       gestureMode = kLeftGesture;
     }
@@ -197,10 +262,18 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
   if (moveFrom_) {
     if (anchorPoint && p == *anchorPoint) return;
     anchorPoint = p;
-    ShowMoved(p.x - moveFrom_->x, p.y - moveFrom_->y);
+    // A selection moved is shown by its outlines (SelectionOffset); the whole drawing, as a
+    // whole.
+    if (!movesSelection_) ShowMoved(p.x - moveFrom_->x, p.y - moveFrom_->y);
     return;
   }
-  if (moveMode || !anchorPoint) return;
+  if (selectFrom_) {
+    if (anchorPoint && p == *anchorPoint) return;
+    anchorPoint = p;
+    ShowSelectBox(p);
+    return;
+  }
+  if (moveMode || selectMode || !anchorPoint) return;
   const Point a = *anchorPoint;
   const std::optional<Point> r = rubberPoint;
   if (gestureMode == kLeftGesture && mods.shift) {
@@ -245,7 +318,11 @@ void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y)
     if (button == MouseButton::Left) EndMove(p);
     return;
   }
-  if (moveMode) {
+  if (selectFrom_) {
+    if (button == MouseButton::Left) EndSelect(p, mods);
+    return;
+  }
+  if (moveMode || selectMode) {
     // A gesture begun before the button went down ends with nothing more drawn.
     Reset();
     return;

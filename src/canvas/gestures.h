@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "canvas/selection.h"
 #include "canvas/stabiliser.h"
 #include "canvas/view.h"
 #include "history/history.h"
@@ -47,6 +48,13 @@ class Gestures {
   // Rebuilds the effect layer from the history and composes the view, after a move is recorded.
   std::function<void()> replayHistory;
 
+  // The "選択(&S)" check button: while it is down the left button selects gestures and draws
+  // nothing. A click selects the gesture nearest it, Shift + click adds or removes one, a drag
+  // selects those its box (shown as a red outline) touches, with Shift adding them.
+  bool selectMode = false;
+  // The gestures selected: outlined on the drawing area; "移動(&M)" moves only them.
+  Selection selection;
+
   // `pressure` is the stylus's, for a tablet; it counts only while the pen panel's pressure box
   // is ticked, and only for freehand strokes.
   void DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y,
@@ -58,6 +66,8 @@ class Gestures {
   void Reset();
   // The offset of the move being dragged, in picture pixels; none when no move is under way.
   std::optional<Point> MoveOffset() const;
+  // The same for a move of the selection alone.
+  std::optional<Point> SelectionOffset() const;
 
  private:
   // Records the closing entry first (the fill reads the curve from the history), then fills.
@@ -71,6 +81,10 @@ class Gestures {
   // The whole drawing shown moved by (dx, dy), the effect layer itself untouched.
   void ShowMoved(int dx, int dy);
   void EndMove(Point to);
+  // The selection box from the press point to `to`, as a red outline; the one shown before is
+  // taken away.
+  void ShowSelectBox(Point to);
+  void EndSelect(Point to, Modifiers mods);
 
   Layer& effect_;
   DrawContext& ctx_;
@@ -83,8 +97,12 @@ class Gestures {
   // The freehand stroke under way, steadied; and the pressure of the pointer's last position.
   Stabiliser steady_;
   Pressure pointerPressure_ = kFullPressure;
-  // Where the move being dragged started.
+  // Where the move being dragged started; whether it moves the selection alone.
   std::optional<Point> moveFrom_;
+  bool movesSelection_ = false;
+  // Where the selection drag started (picture pixels, and on the drawing area).
+  std::optional<Point> selectFrom_;
+  Point selectFromScreen_;
   // The effect layer moved, for the view while a move is dragged.
   Layer moved_;
 };

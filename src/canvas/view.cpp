@@ -16,6 +16,7 @@
 #include "base/rounding.h"
 #include "base/token.h"
 #include "strokes/shapes.h"
+#include "history/edits.h"
 #include "history/history.h"
 #include "raster/compose.h"
 
@@ -239,15 +240,30 @@ void View::SetOnion(std::vector<OnionShape> shapes) {
   onionSent_ = false;
 }
 
-void View::ShowOnion() {
-  if (onionSent_ && onionZoom_ == zoomRatio) return;
+void View::SetSelection(std::vector<OnionShape> shapes) {
+  if (shapes == selection_) return;
+  selection_ = std::move(shapes);
+  selectionSent_ = false;
+}
+
+std::vector<OnionShape> View::OnScreen(const std::vector<OnionShape>& shapes) const {
   std::vector<OnionShape> shown;
-  shown.reserve(onion_.size());
-  for (const OnionShape& s : onion_) {
+  shown.reserve(shapes.size());
+  for (const OnionShape& s : shapes) {
     shown.push_back(OnionShape{s.circle, Point{ToScreen(s.a.x), ToScreen(s.a.y)},
                                Point{ToScreen(s.b.x), ToScreen(s.b.y)}});
   }
-  screen_.ShowOnion(shown);
+  return shown;
+}
+
+void View::ShowOnion() {
+  if (!selectionSent_ || selectionZoom_ != zoomRatio) {
+    screen_.ShowSelection(OnScreen(selection_));
+    selectionSent_ = true;
+    selectionZoom_ = zoomRatio;
+  }
+  if (onionSent_ && onionZoom_ == zoomRatio) return;
+  screen_.ShowOnion(OnScreen(onion_));
   onionSent_ = true;
   onionZoom_ = zoomRatio;
 }
@@ -326,40 +342,65 @@ int View::ToScreen(long long v) const {
   return RoundToInt(static_cast<long double>(v) * zoomRatio);
 }
 
+namespace {
+
+// The outline of resolved entry i: its segment, its circle's solid core, or its closing segment
+// and the edge back to the start of its outline.
+void AddOutline(const PrimList& prims, std::size_t i, std::vector<OnionShape>& shapes) {
+  const auto& e = prims[i];
+  if (!e) return;
+  switch (e->Kind) {
+    case pkLine:
+      shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
+      break;
+    case pkCircle: {
+      const auto clampInt = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+      };
+      const long long r = e->X1;
+      shapes.push_back({true,
+                        {clampInt(e->X0 - r), clampInt(e->Y0 - r)},
+                        {clampInt(e->X0 + r), clampInt(e->Y0 + r)}});
+      break;
+    }
+    case pkClosed: {
+      shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
+      const std::vector<PrimData> chain = CollectClosedChain(prims, static_cast<int>(i));
+      if (!chain.empty()) {
+        const PrimData& edge = chain.back();
+        shapes.push_back({false, {edge.X0, edge.Y0}, {edge.X1, edge.Y1}});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 std::vector<OnionShape> OnionOutlines(const PrimList& stored) {
-  const PrimList resolved = HasMoves(stored) ? ResolveMoves(stored) : PrimList();
-  const PrimList& prims = resolved.empty() ? stored : resolved;
+  const bool moves = HasMoves(stored);
+  const PrimList resolved = moves ? ResolveMoves(stored) : PrimList();
+  const PrimList& prims = moves ? resolved : stored;
   std::vector<OnionShape> shapes;
   shapes.reserve(prims.size());
+  for (std::size_t i = 0; i < prims.size(); ++i) AddOutline(prims, i, shapes);
+  return shapes;
+}
+
+std::vector<OnionShape> GestureOutlines(const PrimList& stored,
+                                        const std::vector<std::size_t>& gestures) {
+  std::vector<OnionShape> shapes;
+  if (gestures.empty()) return shapes;
+  std::vector<std::size_t> origin;
+  const PrimList prims = ResolveEdits(stored, &origin);
+  bool chosen = false;
   for (std::size_t i = 0; i < prims.size(); ++i) {
-    const auto& e = prims[i];
-    if (!e) continue;
-    switch (e->Kind) {
-      case pkLine:
-        shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
-        break;
-      case pkCircle: {
-        const auto clampInt = [](long long v) {
-          return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-        };
-        const long long r = e->X1;
-        shapes.push_back({true,
-                          {clampInt(e->X0 - r), clampInt(e->Y0 - r)},
-                          {clampInt(e->X0 + r), clampInt(e->Y0 + r)}});
-        break;
-      }
-      case pkClosed: {
-        shapes.push_back({false, {e->X0, e->Y0}, {e->X1, e->Y1}});
-        const std::vector<PrimData> chain = CollectClosedChain(prims, static_cast<int>(i));
-        if (!chain.empty()) {
-          const PrimData& edge = chain.back();
-          shapes.push_back({false, {edge.X0, edge.Y0}, {edge.X1, edge.Y1}});
-        }
-        break;
-      }
-      default:
-        break;
+    if (prims[i] && prims[i]->StartsGesture()) {
+      chosen = std::binary_search(gestures.begin(), gestures.end(), origin[i]);
     }
+    if (chosen) AddOutline(prims, i, shapes);
   }
   return shapes;
 }

@@ -91,7 +91,11 @@ class View {
   // The previous frame's strokes to lay over the drawing area (picture pixels), or none. Shown
   // from the next full composition on, and mapped again whenever the zoom has changed.
   void SetOnion(std::vector<OnionShape> shapes);
-  // Puts the outlines on the screen when they or the zoom changed since they were last put there.
+  // The selected gestures' outlines (picture pixels), shown as the onion skin is, in a colour of
+  // their own.
+  void SetSelection(std::vector<OnionShape> shapes);
+  // Puts the outlines (onion skin and selection) on the screen when they or the zoom changed
+  // since they were last put there.
   void ShowOnion();
 
   // The drawing area needs painting: the view buffer as it stands, not recomposed.
@@ -130,13 +134,23 @@ class View {
   PictureLayers& layers_;
   Screen& screen_;
   UserDialogs& dialogs_;
+  // Outlines in picture pixels as the screen shows them, at the zoom.
+  std::vector<OnionShape> OnScreen(const std::vector<OnionShape>& shapes) const;
+
   std::vector<OnionShape> onion_;
   bool onionSent_ = true;  // the screen shows onion_ at onionZoom_
   long double onionZoom_ = 1.0L;
+  std::vector<OnionShape> selection_;
+  bool selectionSent_ = true;
+  long double selectionZoom_ = 1.0L;
 };
 
 // The outlines of what a frame's entries drew, where its moves took them: each segment, each
 // circle's solid core, and each closed curve's closing segment and edge (picture pixels).
 std::vector<OnionShape> OnionOutlines(const PrimList& prims);
+// The same for the gestures named (positions of their first entries, sorted), where the moves
+// and edits have taken them.
+std::vector<OnionShape> GestureOutlines(const PrimList& prims,
+                                        const std::vector<std::size_t>& gestures);
 
 }  // namespace shinestroke

@@ -52,13 +52,13 @@ std::vector<PreviewShape> UndoPreviewShapes(const PrimList& history, int keep, i
   const long double sy = static_cast<long double>(imageHeight) / thumbHeight;
   std::vector<PreviewShape> shapes;
   const int count = std::max(0, std::min(keep, static_cast<int>(history.size())));
-  // The entries kept, where the moves among them took them.
+  // The entries kept, where the moves and edits among them took them (edits leave fewer).
+  const bool resolve = HasMoves(history);
   PrimList moved;
-  if (HasMoves(history)) {
-    moved = ResolveMoves(PrimList(history.begin(), history.begin() + count));
-  }
-  const PrimList& prims = moved.empty() ? history : moved;
-  for (int i = 0; i < count; ++i) {
+  if (resolve) moved = ResolveMoves(PrimList(history.begin(), history.begin() + count));
+  const PrimList& prims = resolve ? moved : history;
+  const int shown = resolve ? static_cast<int>(moved.size()) : count;
+  for (int i = 0; i < shown; ++i) {
     const auto& e = prims[static_cast<std::size_t>(i)];
     if (!e) continue;
     switch (e->Kind) {

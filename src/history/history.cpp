@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "history/edits.h"
 #include "strokes/shapes.h"
 #include "strokes/stroke.h"
 
@@ -150,6 +151,7 @@ void History::Reindex() {
 }
 
 void History::ClearHistory() {
+  ++clears_;
   prims.clear();
   pens.clear();
   copies_.clear();
@@ -225,12 +227,13 @@ void History::FreePenStates() {
 
 bool HasMoves(const PrimList& prims) {
   for (const auto& e : prims) {
-    if (e && e->Kind == pkMove) return true;
+    if (e && (e->Kind == pkMove || IsGestureEdit(e->Kind))) return true;
   }
   return false;
 }
 
 PrimList ResolveMoves(const PrimList& prims) {
+  if (HasGestureEdits(prims)) return ResolveEdits(prims);
   PrimList out = prims;
   // Newest first, summing the moves met so far; 64-bit sums, saturated into coordinates.
   long long dx = 0;
@@ -296,16 +299,18 @@ bool DrawResolved(const PrimList& prims, Layer& effect, DrawContext& ctx) {
 }  // namespace
 
 bool ReplayHistory(const PrimList& stored, Layer& effect, DrawContext& ctx) {
+  const bool moves = HasMoves(stored);
   PrimList resolved;
-  if (HasMoves(stored)) resolved = ResolveMoves(stored);  // may throw: the layer is still whole
+  if (moves) resolved = ResolveMoves(stored);  // may throw: the layer is still whole
   FillLayer(effect, kBlack);
-  return DrawResolved(resolved.empty() ? stored : resolved, effect, ctx);
+  return DrawResolved(moves ? resolved : stored, effect, ctx);
 }
 
 bool DrawHistory(const PrimList& stored, Layer& layer, DrawContext& ctx) {
+  const bool moves = HasMoves(stored);
   PrimList resolved;
-  if (HasMoves(stored)) resolved = ResolveMoves(stored);
-  return DrawResolved(resolved.empty() ? stored : resolved, layer, ctx);
+  if (moves) resolved = ResolveMoves(stored);
+  return DrawResolved(moves ? resolved : stored, layer, ctx);
 }
 
 }  // namespace shinestroke

@@ -51,6 +51,8 @@ class History {
   bool RecordMove(std::int32_t dx, std::int32_t dy, const PenState& current);
   // Removes every entry and every pen copy, and forgets the entries taken back.
   void ClearHistory();
+  // How many times the history has been cleared: a new frame's history is another history.
+  std::uint64_t Clears() const { return clears_; }
   // Keeps the entries 0 to n - 1 and the pen copies they use, and forgets the entries taken
   // back (the undo window's cut).
   void TruncateHistory(std::int32_t n);
@@ -96,6 +98,7 @@ class History {
   bool inGesture_ = false;
   bool gestureFirst_ = false;
   std::uint8_t firstFlags_ = 0;
+  std::uint64_t clears_ = 0;
   // Every copy in `pens` by its settings.
   std::unordered_map<PenState, PenCopy, PenStateHash> copies_;
 };
@@ -110,8 +113,11 @@ bool DrawHistory(const PrimList& prims, Layer& layer, DrawContext& ctx);
 
 // The entries where the moves after them have taken them: each drawing entry's coordinates
 // shifted by the sum of the moves that follow it (a circle's radius stays), the moves left in
-// place with nothing to move. The list itself when it holds no move.
+// place with nothing to move. The list itself when it holds no move. A list that edits gestures
+// (history/edits.h) is resolved by ResolveEdits: erased gestures and the edits leave it, so
+// positions in it are no longer those of the history.
 PrimList ResolveMoves(const PrimList& prims);
+// True when the list holds a move or a gesture edit: what ResolveMoves changes.
 bool HasMoves(const PrimList& prims);
 
 }  // namespace shinestroke

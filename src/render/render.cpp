@@ -111,9 +111,21 @@ RenderTarget RenderTargetFor(const std::string& file) {
   return {file, file + suffix};
 }
 
+std::size_t SwapPens(StoredStrokes& stored, const PenSwap& swap) {
+  std::size_t changed = 0;
+  for (PenState& p : stored.pens) {
+    if (p == swap.from && !(p == swap.to)) {
+      p = swap.to;
+      ++changed;
+    }
+  }
+  return changed;
+}
+
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                         bool skipExisting, PictureStore& pictures, RenderLayers& layers,
-                        GlowPass pass) {
+                        GlowPass pass, const std::optional<PenSwap>& swap, bool* changed) {
+  if (changed != nullptr) *changed = false;
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
@@ -134,7 +146,7 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   // A frame lit in place is drawn onto the original its first save kept.
   const std::string& input =
       stored.info.inputOriginal.empty() ? stored.info.inputName : stored.info.inputOriginal;
-  if (skipExisting && stored.renderedWith == look && OutputUpToDate(target, input) &&
+  if (skipExisting && !swap && stored.renderedWith == look && OutputUpToDate(target, input) &&
       (pass == GlowPass::kNone ||
        OutputUpToDate({GlowPassPath(target.output, pass), target.strokes}, input))) {
     return FrameStatus::kSkipped;
@@ -157,7 +169,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
 
   // The stroke file is rewritten when the pens change, and when it records another pen than
   // this run's, so that it always says what its output was last rendered with.
-  const bool rewrite = pen || stored.renderedWith != look;
+  const bool swapped = swap && SwapPens(stored, *swap) != 0;
+  if (changed != nullptr) *changed = swapped;
+  const bool rewrite = pen || swapped || stored.renderedWith != look;
   if (pen) {
     for (PenState& p : stored.pens) {
       const std::int32_t thickness = p.thickness;
@@ -305,6 +319,16 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
       if (!value("--pen", command.penList)) return std::nullopt;
     } else if (is("--pen-name")) {
       if (!value("--pen-name", command.penName)) return std::nullopt;
+    } else if (is("--recolour")) {
+      std::string pair;
+      if (!value("--recolour", pair)) return std::nullopt;
+      const std::size_t eq = pair.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) {
+        why = "--recolour takes FROM=TO, two pen names, not \"" + pair + "\"";
+        return std::nullopt;
+      }
+      command.recolourFrom = pair.substr(0, eq);
+      command.recolourTo = pair.substr(eq + 1);
     } else if (a == "--skip-existing") {
       command.skipExisting = true;
     } else if (a == "--json") {
@@ -336,8 +360,13 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
     why = "--frames takes exactly one FILE, the sequence's";
     return std::nullopt;
   }
-  if (command.penList.empty() != command.penName.empty()) {
-    why = "--pen and --pen-name go together";
+  const bool recolour = !command.recolourFrom.empty();
+  if (recolour && !command.penName.empty()) {
+    why = "--recolour and --pen-name do not go together";
+    return std::nullopt;
+  }
+  if (command.penList.empty() != (command.penName.empty() && !recolour)) {
+    why = recolour ? "--recolour needs --pen LIST.spn" : "--pen and --pen-name go together";
     return std::nullopt;
   }
   return command;
@@ -365,7 +394,18 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     }
   }
   std::optional<PenState> pen;
-  if (!command->penList.empty()) {
+  std::optional<PenSwap> swap;
+  if (!command->recolourFrom.empty()) {
+    Message missing;
+    const std::optional<PenState> from = FindPen(command->penList, command->recolourFrom, missing);
+    const std::optional<PenState> to =
+        from ? FindPen(command->penList, command->recolourTo, missing) : std::nullopt;
+    if (!from || !to) {
+      err << "shinestroke render: " << texts.human(missing) << "\n";
+      return 2;
+    }
+    swap = PenSwap{*from, *to};
+  } else if (!command->penList.empty()) {
     Message missing;
     pen = FindPen(command->penList, command->penName, missing);
     if (!pen) {
@@ -414,7 +454,8 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
       std::optional<Message> failure;
       FrameStatus status = FrameStatus::kWritten;
       try {
-        status = RenderFrame(target, pen, command->skipExisting, pictures, layers, command->pass);
+        status = RenderFrame(target, pen, command->skipExisting, pictures, layers, command->pass,
+                             swap);
       } catch (const std::exception& e) {
         failure = MessageOf(e);
       }

@@ -20,6 +20,7 @@
 #include "frames/frame_glow.h"
 #include "frames/picture_store.h"
 #include "pens/pen_state.h"
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 
@@ -57,9 +58,22 @@ struct RenderLayers {
 // input's pixels are not those the strokes were drawn on, or the output cannot be written.
 // With `pass`, the glow pass is written beside the output too (frames/frame_glow.h), and a frame
 // is skipped only when its pass is up to date as well.
+// One pen re-coloured across a shot: the strokes drawn with exactly `from` (every setting, the
+// thickness too) take every setting of `to`; every other stroke keeps its pen.
+struct PenSwap {
+  PenState from;
+  PenState to;
+};
+// Gives the strokes of `from` the pen `to` in a stroke file's pens; how many pens changed.
+std::size_t SwapPens(StoredStrokes& stored, const PenSwap& swap);
+
+// With `swap`, the frame's strokes of one pen are re-coloured as SwapPens does, and its stroke
+// file rewritten when any changed (`changed`, when given, says whether any did).
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                         bool skipExisting, PictureStore& pictures, RenderLayers& layers,
-                        GlowPass pass = GlowPass::kNone);
+                        GlowPass pass = GlowPass::kNone,
+                        const std::optional<PenSwap>& swap = std::nullopt,
+                        bool* changed = nullptr);
 
 // A range of frame numbers: FIRST-LAST[:STEP].
 struct FrameRange {
@@ -101,6 +115,9 @@ struct RenderCommand {
   int jobs = 0;  // 0: one per core
   std::string penList;
   std::string penName;
+  // --recolour FROM=TO: the pens of these names in the pen list.
+  std::string recolourFrom;
+  std::string recolourTo;
   std::optional<FrameRange> frames;  // then `files` holds the one file naming the sequence
   bool skipExisting = false;
   bool json = false;
@@ -125,6 +142,9 @@ inline constexpr const char* kRenderUsage =
     "  --jobs N         frames rendered at once (default: one per core)\n"
     "  --pen LIST.spn   re-colour every stroke with a pen from this pen list...\n"
     "  --pen-name NAME  ...the first pen of this name\n"
+    "  --recolour FROM=TO  re-colour only the strokes drawn with exactly the pen named FROM in\n"
+    "                   the --pen list (every setting, the thickness too) with every setting of\n"
+    "                   the pen named TO; every other stroke keeps its pen\n"
     "  --help           print this and exit\n"
     "Exit status: 0 when every frame was written or skipped, 1 when any failed, 2 for bad usage.\n";
 

@@ -63,7 +63,7 @@ std::string FrameLine(const JournalFrame& frame) {
          checksum + " " + EscapeName(frame.inputName) + "\n";
 }
 
-constexpr std::string_view kHeader = "shinestroke-journal 2\n";
+std::string Header() { return "shinestroke-journal " + std::to_string(kJournalVersion) + "\n"; }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ Journal::Journal(const std::string& folder, JournalIo* io) : io_(io != nullptr ?
   struct stat st {};
   if (::fstat(fd_, &st) == 0) id_ = IdOf(st);
   try {
-    WriteAll(*io_, fd_, std::string(kHeader), path_);
+    WriteAll(*io_, fd_, Header(), path_);
   } catch (...) {
     broken_ = true;  // the header comes with the whole file at the next Sync
   }
@@ -126,7 +126,7 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     written_.clear();
     penNumbers_.clear();
     pens_ = 0;
-    text = kHeader;
+    text = Header();
   }
   if (!frameWritten_ || !(frame == frame_)) {
     text += FrameLine(frame);

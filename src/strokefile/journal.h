@@ -11,7 +11,7 @@
 // Text lines in the stroke file's syntax, read by the same reader with the same limits
 // (docs/stroke-file.md, which also describes the journal), appended only:
 //
-//   shinestroke-journal 2
+//   shinestroke-journal 3
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)
 //   output /frames/lit012.png                               (the output name in force)
 //   reference /frames/ref012.png                            (the reference name in force)
@@ -23,7 +23,7 @@
 //
 // Pens are numbered for the whole file and any defined pen may be used again. A last line
 // without its line end is a write the crash cut short, and is ignored. Version 1 journals (no
-// output, reference or saved lines) are still read.
+// output, reference or saved lines) and version 2 ones (no edits of gestures) are still read.
 //
 // A write that fails leaves the journal to be rewritten whole, from the start of the file, at
 // the next Sync: a crash before then loses what the failed write held, nothing more.
@@ -43,6 +43,9 @@
 #include "strokes/prim.h"
 
 namespace shinestroke {
+
+// The version this program writes: 3 adds edits of gestures (erase, shift, repen).
+inline constexpr int kJournalVersion = 3;
 
 // The picture a journal's current history was drawn on.
 struct JournalFrame {

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <optional>
 
 #include "raster/layer.h"
@@ -177,6 +178,12 @@ const char* KindName(std::uint8_t kind) {
       return "closed";
     case StoredEntry::kMove:
       return "move";
+    case StoredEntry::kErase:
+      return "erase";
+    case StoredEntry::kShift:
+      return "shift";
+    case StoredEntry::kRepen:
+      return "repen";
     default:
       return nullptr;
   }
@@ -187,6 +194,9 @@ std::optional<std::uint8_t> KindOf(std::string_view word) {
   if (word == "circle") return StoredEntry::kCircle;
   if (word == "closed") return StoredEntry::kClosed;
   if (word == "move") return StoredEntry::kMove;
+  if (word == "erase") return StoredEntry::kErase;
+  if (word == "shift") return StoredEntry::kShift;
+  if (word == "repen") return StoredEntry::kRepen;
   return std::nullopt;
 }
 
@@ -267,6 +277,15 @@ std::string PenLookText(const PenState& p) {
 // The words of an entry after its pen: a move's offset, or the four coordinates and, for a line
 // drawn with a stylus, "pressure" and its two pressures.
 void ReadCoordinates(Words& words, StoredEntry& e) {
+  if (e.IsEdit()) {
+    // The gesture's first entry, then a shift's offset.
+    e.x0 = static_cast<std::int32_t>(words.Integer(0, kMaxStoredEntries - 1));
+    if (e.kind == StoredEntry::kShift) {
+      e.x1 = words.Coordinate();
+      e.y1 = words.Coordinate();
+    }
+    return;
+  }
   e.x0 = words.Coordinate();
   e.y0 = words.Coordinate();
   if (e.kind == StoredEntry::kMove) return;
@@ -338,6 +357,7 @@ class EntryReader {
       e.kind = StoredEntry::kEmpty;
     } else if (const auto kind = KindOf(keyword)) {
       e.kind = *kind;
+      if (e.IsEdit() && (!grouping_ || !edits_)) return false;  // a later version's line
     } else {
       return false;
     }
@@ -362,14 +382,24 @@ class EntryReader {
       if (grouped && entries.empty() && (e.flags & PrimData::kStepStart) == 0) {
         words.Fail(QT_TRANSLATE_NOOP("Messages", "最初の描画の行の前に step がありません"));
       }
+      if (e.IsEdit()) CheckEdit(words, e);
     }
     words.End();
     entries.push_back(e);
     return true;
   }
 
+  // The history was cut back to its first `n` entries (a journal's keep line).
+  void Keep(std::size_t n) {
+    entries.resize(n);
+    std::erase_if(erasedBy_, [n](const auto& erased) { return erased.second >= n; });
+  }
+  void Clear() { Keep(0); }
+
   // Gesture and step lines are read from here on (stroke files of version 3, journals of 2).
   void ReadGrouping() { grouping_ = true; }
+  // Edits of gestures are not read (journals before version 3).
+  void NoEdits() { edits_ = false; }
 
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;  // pen: index into `pens`
@@ -379,9 +409,26 @@ class EntryReader {
  private:
   static constexpr std::uint8_t kStroke = PrimData::kGestureStart;
   static constexpr std::uint8_t kStep = PrimData::kGestureStart | PrimData::kStepStart;
+  // An edit names a gesture there is to edit: one that draws, begins at the entry named, came
+  // before the edit and has not been erased.
+  void CheckEdit(const Words& words, const StoredEntry& e) {
+    const auto target = static_cast<std::size_t>(e.x0);
+    const bool drawn = target < entries.size() && entries[target].kind <= StoredEntry::kClosed &&
+                       (entries[target].flags & PrimData::kGestureStart) != 0;
+    if (!drawn || erasedBy_.count(target) != 0) {
+      words.Fail(Message(
+          QT_TRANSLATE_NOOP("Messages", "項目 %1 から始まる描画はありません (編集できません)"),
+          e.x0));
+    }
+    if (e.kind == StoredEntry::kErase) erasedBy_.emplace(target, entries.size());
+  }
+
   PenRule rule_;
   bool grouping_ = false;
+  bool edits_ = true;
   std::uint8_t pending_ = 0;
+  // The gestures erased so far: their first entry, and where the erase is.
+  std::map<std::size_t, std::size_t> erasedBy_;
 };
 
 }  // namespace
@@ -446,6 +493,11 @@ std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.y0), "\n"});
   }
+  if (e.kind == StoredEntry::kShift) {
+    return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+                 std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
+  }
+  if (e.IsEdit()) return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), "\n"});
   std::string line = Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                            std::to_string(e.y0), " ", std::to_string(e.x1), " ",
                            std::to_string(e.y1)});
@@ -463,8 +515,12 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   std::snprintf(checksum, sizeof checksum, "%016" PRIx64, info.inputChecksum);
   const bool version2 = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                     [](const StoredEntry& e) { return e.NeedsVersion2(); });
+  const bool edits = std::any_of(strokes.entries.begin(), strokes.entries.end(),
+                                 [](const StoredEntry& e) { return e.IsEdit(); });
   // The lowest version that holds the content, so that earlier programs read what they can.
-  const char* version = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ? "3"
+  const char* version = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
+                                edits
+                            ? "3"
                         : version2                                                             ? "2"
                                                                                                : "1";
   out += std::string(kMagic) + " " + version + "\n";
@@ -562,7 +618,7 @@ JournalContents ParseJournal(std::string_view text) {
       words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
     journalVersion = words.Integer(1, INT32_MAX);
     words.End();
-    if (journalVersion > 2) {
+    if (journalVersion > kJournalVersion) {
       throw StrokeFileError(
           1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"),
                      journalVersion),
@@ -572,6 +628,8 @@ JournalContents ParseJournal(std::string_view text) {
   JournalContents contents;
   EntryReader reader(EntryReader::PenRule::kAnyDefined);  // pens numbered for the whole journal
   if (journalVersion >= 2) reader.ReadGrouping();
+  // Edits of gestures come with version 3.
+  if (journalVersion < 3) reader.NoEdits();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
   while (const auto line = lines.Next()) {
@@ -588,13 +646,13 @@ JournalContents ParseJournal(std::string_view text) {
       ReadSize(words, f.width, f.height);
       f.checksum = words.Hex(16);
       ReadName(words, f.inputName);
-      reader.entries.clear();
+      reader.Clear();
       contents.names.reset();
       unsaved = false;
     } else if (keyword == "keep") {
       const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));
       words.End();
-      reader.entries.resize(static_cast<std::size_t>(n));
+      reader.Keep(static_cast<std::size_t>(n));
       unsaved = true;
     } else if (reader.Read(words, keyword)) {
       unsaved = unsaved || (keyword != "pen" && keyword != "step" && keyword != "stroke");

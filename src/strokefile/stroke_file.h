@@ -16,6 +16,8 @@
 //   stroke                                       (version 3: a new gesture in the same step)
 //   circle 1 640 360 40 40
 //   closed 1 120 80 100 200
+//   step
+//   shift 1 2 15 -4                              (version 3: the gesture of entry 2 moved)
 //   empty
 //   end 4
 //
@@ -38,8 +40,8 @@ namespace shinestroke {
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
 // for a file with one of the optional header lines (`input-original` for a frame lit in place,
-// where the original's pixels are kept; `rendered-with`) or gestures that cannot be told from
-// the entries alone. Readers take all three.
+// where the original's pixels are kept; `rendered-with`), gestures that cannot be told from the
+// entries alone, or edits of gestures. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
@@ -57,10 +59,21 @@ inline constexpr std::size_t kMaxStoredNameBytes = 131072;
 // One history entry as stored: the kind and coordinates of the primitive and which of the
 // stored pens drew it. An empty entry is a position that drew nothing.
 struct StoredEntry {
-  enum Kind : std::uint8_t { kLine = 0, kCircle = 1, kClosed = 2, kMove = 3, kEmpty = 255 };
+  enum Kind : std::uint8_t {
+    kLine = 0,
+    kCircle = 1,
+    kClosed = 2,
+    kMove = 3,
+    kErase = 4,
+    kShift = 5,
+    kRepen = 6,
+    kEmpty = 255
+  };
   static constexpr std::uint16_t kFullPressure = 65535;
   std::uint8_t kind = kLine;
-  std::int32_t x0 = 0;  // a move: its offset in x0, y0; x1, y1 are 0
+  // A move: its offset in x0, y0; x1, y1 are 0. An edit of a gesture (erase, shift, re-pen): the
+  // number of the gesture's first entry in x0, y0 0, a shift's offset in x1, y1.
+  std::int32_t x0 = 0;
   std::int32_t y0 = 0;
   std::int32_t x1 = 0;
   std::int32_t y1 = 0;
@@ -74,6 +87,7 @@ struct StoredEntry {
   bool NeedsVersion2() const {
     return kind == kMove || pressure0 != kFullPressure || pressure1 != kFullPressure;
   }
+  bool IsEdit() const { return kind == kErase || kind == kShift || kind == kRepen; }
   friend bool operator==(const StoredEntry&, const StoredEntry&) = default;
 };
 

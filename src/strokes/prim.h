@@ -10,7 +10,20 @@
 
 namespace shinestroke {
 
-enum PrimKind : std::uint8_t { pkLine = 0, pkCircle = 1, pkClosed = 2, pkMove = 3 };
+enum PrimKind : std::uint8_t {
+  pkLine = 0,
+  pkCircle = 1,
+  pkClosed = 2,
+  pkMove = 3,
+  pkErase = 4,
+  pkShift = 5,
+  pkRepen = 6,
+};
+
+// An entry that edits one gesture drawn before it (pkErase, pkShift, pkRepen).
+inline constexpr bool IsGestureEdit(std::uint8_t kind) { return kind >= pkErase && kind <= pkRepen; }
+// An entry that draws (pkLine, pkCircle, pkClosed).
+inline constexpr bool IsDrawing(std::uint8_t kind) { return kind <= pkClosed; }
 
 // A stylus pressure, 0 (lightest) to kFullPressure. Full pressure draws at the pen's own
 // thickness, as a mouse does.
@@ -21,6 +34,10 @@ inline constexpr Pressure kFullPressure = 65535;
 // ends (full for a mouse). pkCircle: centre (X0, Y0), radius in X1 and Y1. pkClosed: the closing
 // segment from the curve's last point (X0, Y0) to the point where it was closed (X1, Y1).
 // pkMove: every entry before it moved by (X0, Y0); it draws nothing itself, and X1, Y1 are 0.
+// The gesture edits name the gesture they change by the position of its first entry, in X0 (Y0
+// is 0), and draw nothing themselves: pkErase takes the gesture away; pkShift moves it by
+// (X1, Y1); pkRepen draws it with the edit's own pen. An edit is replayed where it would have
+// been drawn had the gesture been drawn so in the first place (history/edits.h).
 struct PrimData {
   // Which entries one gesture of the user made (a freehand stroke, a line, a circle, a closed
   // curve with its outline, a move), and which gestures one undo step holds (one, or all those

@@ -144,6 +144,8 @@ class Screen {
   // at half strength, above whatever the view paints, until the next call; none takes them away.
   // They are never part of the view buffer.
   virtual void ShowOnion(const std::vector<OnionShape>& shapes) = 0;
+  // The same for the outlines of the selected gestures, in a colour of their own.
+  virtual void ShowSelection(const std::vector<OnionShape>& /*shapes*/) {}
   // Makes the pen list window visible (modeless, on top) and brings it to the front.
   virtual void ShowPenListWindow() = 0;
 };

@@ -5,6 +5,8 @@
 //       saves the window's pixels (the README's screenshot);
 //   e2e_check line <input> <x0> <y0> <x1> <y1> <output>
 //       the output file holds the input with one default-pen segment added, smoothed first;
+//   e2e_check lines <input> <output> <x0> <y0> <x1> <y1> [<x0> <y0> <x1> <y1>]...
+//       the same with each segment given drawn in turn;
 //   e2e_check picture <width> <height> <file.bmp>
 //       writes a picture whose every pixel differs from its neighbours (x, y and x + y low bytes).
 // Prints the first differing pixel and how many differ; exits 0 only on an exact match.
@@ -101,17 +103,23 @@ int main(int argc, char** argv) {
       QtPictureStore().Save(argv[4], picture);
       return 0;
     }
-    if (mode == "line" && argc == 8) {
+    if ((mode == "line" && argc == 8) || (mode == "lines" && argc >= 8 && (argc - 4) % 4 == 0)) {
+      // line: <input> x0 y0 x1 y1 <output>; lines: <input> <output> x0 y0 x1 y1 ...
+      const bool many = mode == "lines";
       Layer expected = Load(argv[2]);
       Layer effect(expected.Width(), expected.Height());
       FillLayer(effect, kBlack);
       Pen pen;
       DrawContext ctx(pen);
-      StrokeLine(ctx, effect, std::stoi(argv[3]), std::stoi(argv[4]), std::stoi(argv[5]),
-                 std::stoi(argv[6]));
+      const int first = many ? 4 : 3;
+      const int last = many ? argc : 7;
+      for (int i = first; i + 3 < last; i += 4) {
+        StrokeLine(ctx, effect, std::stoi(argv[i]), std::stoi(argv[i + 1]), std::stoi(argv[i + 2]),
+                   std::stoi(argv[i + 3]));
+      }
       SmoothLayer(effect);
       AddLayer(expected, effect, PixelRect{0, 0, expected.Width() - 1, expected.Height() - 1});
-      const Layer actual = Load(argv[7]);
+      const Layer actual = Load(many ? argv[3] : argv[7]);
       if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
         std::printf("output is %dx%d\n", actual.Width(), actual.Height());
         return 1;

@@ -259,6 +259,48 @@ class ShellTest : public QObject {
     QCOMPARE(dialogs_.beeps, 0);
   }
 
+  // Delete, Ctrl+A and Esc: in a text box they edit its text unless "選択(&S)" is down; then, and
+  // outside the text boxes, they act on the selection.
+  void selectionKeysGoToTheTextBoxUnlessSelecting() {
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {60, 10}});
+    Drag(Qt::LeftButton, Qt::NoModifier, {{10, 50}, {60, 50}});
+    const Selection& selection = Core().gestures.selection;
+    Form().activateWindow();
+    CommitEdit* box = Form().outputFilen;
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("out001.bmp"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(selection.Empty());
+    QCOMPARE(box->selectedText(), QStringLiteral("out001.bmp"));
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QString());
+    // With "選択(&S)" down the same keys select, in the same box.
+    QTest::mouseClick(Form().select, Qt::LeftButton);
+    QVERIFY(Core().gestures.selectMode);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("out001.bmp"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selection.Gestures().size(), std::size_t{2});
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(selection.Empty());
+    // A click on the drawing selects the stroke under it; Delete takes it away, and the text
+    // box keeps its text.
+    Drag(Qt::LeftButton, Qt::NoModifier, {{30, 51}, {30, 51}});
+    QCOMPARE(selection.Gestures(), (std::vector<std::size_t>{1}));
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QStringLiteral("out001.bmp"));
+    QVERIFY(selection.Empty());
+    QCOMPARE(Core().history.prims.back()->Kind, std::uint8_t{pkErase});
+    // Nothing selected: Delete beeps and changes nothing.
+    const std::size_t entries = Core().history.prims.size();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(dialogs_.beeps, 1);
+    QCOMPARE(Core().history.prims.size(), entries);
+    // "移動(&M)" puts "選択(&S)" up.
+    QTest::mouseClick(Form().move, Qt::LeftButton);
+    QVERIFY(!Form().select->isChecked());
+  }
+
   // A stylus's events reach the drawing as they come, with their pressures while the box is
   // ticked and as a mouse's when it is not.
   void stylusPressureScalesOnlyWhenTicked() {

@@ -151,10 +151,12 @@ class SmallScreenTest : public QObject {
     QVERIFY(!Form().verticalScroll->isVisible());
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
+    // On this 800 x 600 screen the column is taller than the window can be: it takes the
+    // screen's height.
     const int decorations = Form().frameGeometry().height() - Form().height();
+    const int most = Form().screen()->availableGeometry().height() - decorations;
     QCOMPARE(Form().size(),
-             QSize(300 + 41 + 93, std::min(std::max(225 + 41 + 125, Form().ColumnHeight()),
-                                           kScreenHeight - decorations)));
+             QSize(300 + 41 + 93, std::min(most, std::max(225 + 41 + 125, Form().ColumnHeight()))));
   }
 };
 

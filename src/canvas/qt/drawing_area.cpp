@@ -225,6 +225,8 @@ void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
   }
   for (const Outline& o : outlines_) DrawOutline(painter, o);
   PaintOnion(painter, rect, onion_);
+  // The selection in bright cyan: unlike the onion skin's magenta, and above it.
+  PaintOnion(painter, rect, selection_, QColor(0, 255, 255, 230));
 }
 
 void DrawingArea::ShowOnion(const std::vector<OnionShape>& shapes) {
@@ -232,14 +234,19 @@ void DrawingArea::ShowOnion(const std::vector<OnionShape>& shapes) {
   update();
 }
 
+void DrawingArea::ShowSelection(const std::vector<OnionShape>& shapes) {
+  selection_ = shapes;
+  update();
+}
+
 void DrawingArea::PaintOnion(QPainter& painter, const QRect& rect,
-                             const std::vector<OnionShape>& shapes) {
+                             const std::vector<OnionShape>& shapes, const QColor& colour) {
   if (shapes.empty()) return;
   // Magenta at half strength reads on black, on white and on the usual glow colours alike.
   painter.save();
   painter.setClipRect(rect);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(QColor(255, 0, 255, 128), 0));
+  painter.setPen(QPen(colour, 0));
   painter.setBrush(Qt::NoBrush);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRect near = rect.adjusted(-1, -1, 1, 1);

@@ -48,9 +48,13 @@ class DrawingArea : public QWidget {
   void DrawRubberEllipse(Point topLeft, Point bottomRight);
   // The previous frame's outlines, laid over everything the area shows until replaced.
   void ShowOnion(const std::vector<OnionShape>& shapes);
-  // Paints the outlines that cross `rect` (also for benchmarks).
+  // The selected gestures' outlines, in a colour of their own, likewise.
+  void ShowSelection(const std::vector<OnionShape>& shapes);
+  // Paints the outlines that cross `rect` (also for benchmarks): the onion skin's magenta at
+  // half strength unless another colour is given.
   static void PaintOnion(QPainter& painter, const QRect& rect,
-                         const std::vector<OnionShape>& shapes);
+                         const std::vector<OnionShape>& shapes,
+                         const QColor& colour = QColor(255, 0, 255, 128));
   // What the area shows now, as an image of its size (tests and screenshots).
   QImage Grab() const;
   // Paints the area's pixels in `rect` with `painter` (the widget's paint event and benchmarks).
@@ -85,6 +89,7 @@ class DrawingArea : public QWidget {
   mutable QImage strip_;         // a band of rows converted for painting at zoom 1
   std::vector<Outline> outlines_;
   std::vector<OnionShape> onion_;
+  std::vector<OnionShape> selection_;
   bool stylusDown_ = false;  // a stylus stroke is under way
 };
 

@@ -11,6 +11,7 @@
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
 #include "frames/frame_names.h"
+#include "history/edits.h"
 #include "pens/pen_list.h"
 #include "render/frame_report.h"
 #include "strokefile/stroke_file.h"
@@ -152,6 +153,102 @@ TEST_F(Render, RecoloursWithAPenFromAList) {
   std::filesystem::remove(out);
   EXPECT_EQ(Run({out}), 0) << lastErrors;
   EXPECT_EQ(ReadBytes(out), recoloured);
+}
+
+// --recolour on a shot drawn with two pens: only the strokes of the pen named FROM, equal in
+// every setting to it, take every setting of the pen named TO; the other pen's strokes, and a
+// stroke of FROM's colours at another thickness, stay as they were.
+TEST_F(Render, RecolourChangesOnlyThePenNamed) {
+  PenState red;
+  red.core = {40, 40, 250};
+  red.outer = {0, 0, 120};
+  red.thickness = 9;
+  PenState green = red;
+  green.core = {40, 250, 40};
+  PenState thinRed = red;
+  thinRed.thickness = 4;
+  PenState blue = BluePen();
+  blue.thickness = 13;  // TO's thickness too
+  const auto paint = [&](const std::string& out, const PenState& first) {
+    app.frames.OutputFilenChange(out);
+    app.frames.InputFilenChange(Path("in001.bmp"));
+    app.frames.InputFilenExit();
+    app.pens.ApplyPenState(first);
+    Drag(MouseButton::Left, {}, {{5, 5}, {30, 12}, {60, 8}});
+    app.pens.ApplyPenState(green);
+    Drag(MouseButton::Left, {.shift = true}, {{10, 50}, {70, 20}});
+    app.pens.ApplyPenState(first);
+    Drag(MouseButton::Right, {}, {{40, 30}, {44, 33}});
+    app.pens.ApplyPenState(thinRed);
+    Drag(MouseButton::Left, {}, {{5, 40}, {20, 44}});
+    app.frames.SaveOutput(out);
+  };
+  Picture("in001.bmp", 80);
+  const std::string shot = Path("shot001.bmp"), again = Path("again001.bmp");
+  paint(shot, red);
+  paint(again, blue);
+  const std::string list = Path("pens.spn");
+  WritePenList(list, {{"Red", red}, {"Green", green}, {"Blue", blue}});
+  const std::string before = ReadBytes(shot);
+  EXPECT_NE(before, ReadBytes(again));
+
+  // A name the list lacks is named, and nothing is written.
+  EXPECT_EQ(Run({"--recolour", "Red=Purple", "--pen", list, shot}), 2);
+  EXPECT_NE(lastErrors.find("Purple"), std::string::npos) << lastErrors;
+  EXPECT_EQ(ReadBytes(shot), before);
+  EXPECT_EQ(Run({"--recolour", "Red", "--pen", list, shot}), 2);
+  EXPECT_EQ(Run({"--recolour", "Red=Blue", shot}), 2) << "needs the list";
+
+  EXPECT_EQ(Run({"--recolour", "Red=Blue", "--pen", list, shot}), 0) << lastErrors;
+  EXPECT_EQ(ReadBytes(shot), ReadBytes(again));
+  // Its stroke file says the same: rendered again as it stands, the picture stays.
+  std::filesystem::remove(shot);
+  EXPECT_EQ(Run({shot}), 0) << lastErrors;
+  EXPECT_EQ(ReadBytes(shot), ReadBytes(again));
+  std::string usage;
+  EXPECT_EQ(Run({"--help"}, &usage), 0);
+  EXPECT_NE(usage.find("--recolour FROM=TO"), std::string::npos);
+}
+
+// In the window, Shift + "選択に適用(&A)": the selection takes the current pen (one undo step),
+// and after a question naming them, the following frames with stroke files have that pen's
+// strokes redrawn as --recolour does, up to the first frame without one.
+TEST_F(Render, ApplyPenAcrossTheShot) {
+  for (int n = 1; n <= 3; ++n) PaintFrame(n);
+  Picture("in005.bmp", 9);
+  PaintFrame(5);  // past the gap at 4: left alone
+  const std::string frame5 = ReadBytes(Path("out005.bmp.strokes"));
+  app.frames.OutputFilenChange(Path("out001.bmp"));
+  app.frames.InputFilenChange(Path("in001.bmp"));
+  app.frames.InputFilenExit();
+  ASSERT_FALSE(app.history.prims.empty());
+  const PenState thin = *app.history.prims.front()->Pen;  // the first stroke's, thickness 6
+  app.gestures.selection.Choose({0});
+  app.pens.ApplyPenState(BluePen());
+  // Answered No: nothing at all changes.
+  const std::string frame2 = ReadBytes(Path("out002.bmp"));
+  app.ApplyPenToShotClick();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_NE(dialogs.questions[0].find("out002.bmp"), std::string::npos) << dialogs.questions[0];
+  EXPECT_NE(dialogs.questions[0].find("out003.bmp"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Path("out002.bmp")), frame2);
+  EXPECT_FALSE(HasGestureEdits(app.history.prims));
+
+  dialogs.confirmAnswers = {true};
+  app.ApplyPenToShotClick();
+  EXPECT_EQ(app.history.prims.back()->Kind, pkRepen);
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back(), "2 コマを変更しました");
+  // Each frame's strokes of the first stroke's pen now hold the pen in hand.
+  for (int n : {2, 3}) {
+    const StoredStrokes stored =
+        ParseStrokeFile(ReadBytes(Path("out00" + std::to_string(n) + ".bmp.strokes")));
+    EXPECT_NE(std::find(stored.pens.begin(), stored.pens.end(), app.pen.Current()),
+              stored.pens.end());
+    EXPECT_EQ(std::find(stored.pens.begin(), stored.pens.end(), thin), stored.pens.end());
+    EXPECT_GE(stored.pens.size(), 2u) << "the other pens stay";
+  }
+  EXPECT_EQ(ReadBytes(Path("out005.bmp.strokes")), frame5);
 }
 
 // One bad frame among good ones fails alone, with its reason, and the status says so.

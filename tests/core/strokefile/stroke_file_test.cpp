@@ -403,6 +403,77 @@ TEST(StrokeFile, GesturesRoundTrip) {
   }
 }
 
+// Edits name a gesture by its first entry; one that names anything else is refused with its line,
+// in a stroke file and in a journal alike.
+TEST(StrokeFile, EditsRoundTripAndNameOnlyGesturesThere) {
+  const std::string head =
+      "shinestroke-strokes 3\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\npen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
+      "core-size 4\n";
+  // Entries 0-1 one freehand gesture, 2 an empty position, 3 a circle, 4 a move.
+  const std::string drawn =  // lines 8 to 15
+      "step\nline 1 0 0 1 1\nline 1 1 1 2 0\nempty\nstep\ncircle 1 2 2 1 1\nstep\nmove 1 1 1\n";
+  const std::string good = head + drawn +
+                           "step\nshift 1 0 5 -6\nstroke\nshift 1 3 5 -6\n"
+                           "step\npen 2 thickness 9 core ff0000 outer 000000 slopes 1 2 3 "
+                           "core-size 4\nrepen 2 3\nstep\nerase 2 0\nend 9\n";
+  const StoredStrokes read = ParseStrokeFile(good);
+  ASSERT_EQ(read.entries.size(), 9u);
+  EXPECT_EQ(read.entries[5], (StoredEntry{StoredEntry::kShift, 0, 0, 5, -6, 0, 65535, 65535,
+                                          PrimData::kGestureStart | PrimData::kStepStart}));
+  EXPECT_EQ(read.entries[7].kind, StoredEntry::kRepen);
+  EXPECT_EQ(read.entries[7].pen, 1u);
+  EXPECT_EQ(ParseStrokeFile(FormatStrokeFile(read)).entries, read.entries);
+  // Written by a history: version 3 with its gestures, even for one edit of one gesture.
+  PenStateList pens{Pen(3, {1, 2, 3}, {0, 0, 0})};
+  PrimList prims;
+  prims.emplace_back(MakePrim(pkLine, 0, 0, 1, 1, &pens.front()));
+  prims.emplace_back(MakePrim(pkErase, 0, 0, 0, 0, &pens.front()));
+  StoredStrokes stored;
+  StoreHistory(prims, stored);
+  EXPECT_EQ(FormatStrokeFile(stored).substr(0, 22), "shinestroke-strokes 3\n");
+  EXPECT_NO_THROW(ParseStrokeFile(FormatStrokeFile(stored)));
+
+  const struct {
+    const char* what;
+    std::string edits;
+    int line;
+  } cases[] = {
+      {"an entry inside a gesture", "step\nerase 1 1\nend 6\n", 17},
+      {"an empty position", "step\nerase 1 2\nend 6\n", 17},
+      {"a move", "step\nerase 1 4\nend 6\n", 17},
+      {"itself", "step\nerase 1 5\nend 6\n", 17},
+      {"an entry after it", "step\nrepen 1 7\nend 6\n", 17},
+      {"an edit", "step\nerase 1 3\nstep\nshift 1 5 1 1\nend 7\n", 19},
+      {"a gesture erased", "step\nerase 1 3\nstep\nshift 1 3 1 1\nend 7\n", 19},
+      {"a negative entry", "step\nerase 1 -1\nend 6\n", 17},
+      {"a shift without its offset", "step\nshift 1 0 5\nend 6\n", 17},
+      {"an erase with an offset", "step\nerase 1 0 5 5\nend 6\n", 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(head + drawn + c.edits);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+    // The journal: its own head, the same entry lines; a cut back makes the erased gesture
+    // editable again.
+    const std::string journal = "shinestroke-journal 3\nframe 4 3 0000000000000001 a\n" +
+                                head.substr(head.find("pen 1")) + drawn +
+                                c.edits.substr(0, c.edits.rfind("end"));
+    EXPECT_THROW(ParseJournal(journal), StrokeFileError);
+  }
+  const std::string base = "shinestroke-journal 3\nframe 4 3 0000000000000001 a\n" +
+                           head.substr(head.find("pen 1")) + drawn;
+  EXPECT_NO_THROW(ParseJournal(base + "step\nerase 1 3\nkeep 5\nstep\nshift 1 3 1 1\n"));
+  // Journals before version 3 know no edits.
+  std::string older = base + "step\nerase 1 3\n";
+  older.replace(older.find(" 3\n"), 3, " 2\n");
+  EXPECT_THROW(ParseJournal(older), StrokeFileError);
+}
+
 TEST(StrokeFile, NewerVersionIsToldApart) {
   try {
     ParseStrokeFile("shinestroke-strokes 4\nsize 4 3\nanything new\n");

@@ -1,0 +1,172 @@
+// Selecting gestures and editing them: the App's handlers for "選択(&S)", "選択に適用(&A)", Delete,
+// Ctrl+A and Esc, and the selection's outlines kept level with the history.
+#include <algorithm>
+#include <cstdint>
+
+#include "app/app.h"
+#include "frames/frame_names.h"
+#include "history/edits.h"
+#include "render/render.h"
+
+namespace shinestroke {
+
+void App::MoveClick(bool checked) {
+  gestures.moveMode = checked;
+  if (checked) gestures.selectMode = false;
+}
+
+void App::SelectClick(bool checked) {
+  gestures.selectMode = checked;
+  if (checked) gestures.moveMode = false;
+}
+
+void App::SelectAllKeyPress() { gestures.selection.All(); }
+
+void App::SelectNoneKeyPress() { gestures.selection.None(); }
+
+void App::DeleteKeyPress() {
+  Selection& selection = gestures.selection;
+  selection.KeepShown();
+  if (gestures.gestureMode != Gestures::kIdle || !RecordErase(history, selection.Gestures())) {
+    dialogs_.Beep();
+    return;
+  }
+  selection.None();
+  ReplayEdited();
+}
+
+void App::ApplyPenClick() {
+  Selection& selection = gestures.selection;
+  selection.KeepShown();
+  if (gestures.gestureMode != Gestures::kIdle ||
+      !RecordRepen(history, selection.Gestures(), pen.Current())) {
+    dialogs_.Beep();
+    return;
+  }
+  ReplayEdited();
+}
+
+void App::ApplyPenToShotClick() {
+  Selection& selection = gestures.selection;
+  selection.KeepShown();
+  if (gestures.gestureMode != Gestures::kIdle || selection.Empty()) {
+    dialogs_.Beep();
+    return;
+  }
+  // The pen the selected gestures are drawn with, where the edits leave them.
+  std::optional<PenState> from;
+  std::vector<std::size_t> origin;
+  const PrimList drawn = ResolveEdits(history.prims, &origin);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const auto& e = drawn[i];
+    if (!e || !e->StartsGesture() || e->Pen == nullptr ||
+        !std::binary_search(selection.Gestures().begin(), selection.Gestures().end(), origin[i])) {
+      continue;
+    }
+    if (from && !(*from == *e->Pen)) {
+      dialogs_.ShowMessage(
+          Message(QT_TRANSLATE_NOOP("Messages", "選択した描画の芯が一つではありません")));
+      return;
+    }
+    from = *e->Pen;
+  }
+  if (!from) {
+    dialogs_.Beep();
+    return;
+  }
+  const PenSwap swap{*from, pen.Current()};
+  // The frames after this one with stroke files, up to the first without.
+  std::vector<std::string> shot;
+  for (std::string name = frames.outputFilen.text; HasFrameNumber(name);) {
+    const std::string next = NextFrameName(name);
+    if (next == name || !pictures_.ReadBeside(next + std::string(kStrokeFileSuffix))) break;
+    shot.push_back(next);
+    name = next;
+  }
+  if (!shot.empty() &&
+      !dialogs_.Confirm(
+          Message(QT_TRANSLATE_NOOP("Messages",
+                                    "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
+                                    "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
+                                    "ません。よろしいですか？"),
+                  shot.front(), shot.back(), shot.size()),
+          ConfirmButtons::OkCancel)) {
+    return;
+  }
+  ApplyPenClick();
+  if (shot.empty()) {
+    dialogs_.ShowMessage(
+        Message(QT_TRANSLATE_NOOP("Messages", "後のコマにストロークファイルがありません")));
+    return;
+  }
+  RenderLayers scratch;
+  std::size_t changed = 0, failed = 0;
+  Message firstFailure;
+  for (const std::string& frame : shot) {
+    bool any = false;
+    try {
+      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
+                  GlowPass::kNone, swap, &any);
+    } catch (const std::exception& e) {
+      if (failed++ == 0) firstFailure = MessageOf(e);
+    }
+    if (any) ++changed;
+  }
+  if (failed == 0) {
+    dialogs_.ShowMessage(Message(QT_TRANSLATE_NOOP("Messages", "%1 コマを変更しました"), changed));
+  } else {
+    dialogs_.ShowMessage(Message(
+        QT_TRANSLATE_NOOP("Messages", "%1 コマを変更しました。%2 コマは変更できませんでした:\n%3"),
+        changed, failed, firstFailure));
+  }
+}
+
+void App::ReplayEdited() {
+  // The replay hands each entry's pen to the controls; the pen the user holds stays.
+  const PenState held = pen.Current();
+  try {
+    ReplayHistory();
+  } catch (...) {
+    if (!(pen.Current() == held)) {
+      pen.Apply(held);
+      pens.ShowPen();
+    }
+    throw;
+  }
+  if (!(pen.Current() == held)) {
+    pen.Apply(held);
+    pens.ShowPen();
+  }
+}
+
+void App::SyncSelection() noexcept {
+  try {
+    Selection& selection = gestures.selection;
+    const SelectionShown now{selection.Revision(), history.Clears(), history.prims.size(),
+                             gestures.SelectionOffset()};
+    if (now == selectionShown_) return;
+    if (now.revision != selectionShown_.revision || now.clears != selectionShown_.clears ||
+        now.entries != selectionShown_.entries) {
+      if (gestures.gestureMode == Gestures::kIdle) selection.KeepShown();
+      selectionOutlines_ = GestureOutlines(history.prims, selection.Gestures());
+    }
+    selectionShown_ = {selection.Revision(), history.Clears(), history.prims.size(), now.offset};
+    std::vector<OnionShape> shown = selectionOutlines_;
+    if (now.offset) {
+      const auto add = [](int v, int d) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN,
+                                                      INT32_MAX));
+      };
+      for (OnionShape& s : shown) {
+        s.a = Point{add(s.a.x, now.offset->x), add(s.a.y, now.offset->y)};
+        s.b = Point{add(s.b.x, now.offset->x), add(s.b.y, now.offset->y)};
+      }
+    }
+    view.SetSelection(std::move(shown));
+    view.ShowOnion();
+  } catch (...) {
+    // Outlines that cannot be had are not shown; the drawing goes on.
+  }
+}
+
+}  // namespace shinestroke

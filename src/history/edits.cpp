@@ -1,0 +1,172 @@
+#include "history/edits.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "history/history.h"
+
+namespace shinestroke {
+
+namespace {
+
+// What the edits do to one gesture.
+struct GestureEdit {
+  bool erased = false;
+  long long dx = 0;
+  long long dy = 0;
+  const PenState* pen = nullptr;  // the last re-pen's, or none
+};
+
+std::int32_t Shifted(std::int32_t v, long long d) {
+  return static_cast<std::int32_t>(std::clamp<long long>(
+      v + d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The edits of a list by the gesture they name; edits that name nothing they may are left out.
+std::unordered_map<std::size_t, GestureEdit> CollectEdits(const PrimList& prims) {
+  std::unordered_map<std::size_t, GestureEdit> edits;
+  for (std::size_t j = 0; j < prims.size(); ++j) {
+    const auto& e = prims[j];
+    if (!e || !IsGestureEdit(e->Kind) || e->X0 < 0) continue;
+    const auto target = static_cast<std::size_t>(e->X0);
+    if (!EditableGestureStart(prims, target, j)) continue;
+    GestureEdit& edit = edits[target];
+    if (edit.erased) continue;
+    switch (e->Kind) {
+      case pkErase:
+        edit.erased = true;
+        break;
+      case pkShift:
+        edit.dx += e->X1;
+        edit.dy += e->Y1;
+        break;
+      default:
+        edit.pen = e->Pen;
+        break;
+    }
+  }
+  return edits;
+}
+
+}  // namespace
+
+bool HasGestureEdits(const PrimList& prims) {
+  return std::any_of(prims.begin(), prims.end(),
+                     [](const auto& e) { return e && IsGestureEdit(e->Kind); });
+}
+
+bool EditableGestureStart(const PrimList& prims, std::size_t target, std::size_t at) {
+  if (target >= at || target >= prims.size()) return false;
+  const auto& e = prims[target];
+  return e && IsDrawing(e->Kind) && e->StartsGesture();
+}
+
+PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin) {
+  const std::unordered_map<std::size_t, GestureEdit> edits = CollectEdits(prims);
+  // A move moves the entries before it: the offset of an entry is the sum of all moves less
+  // those before it (64-bit sums, saturated into coordinates as ResolveMoves does).
+  long long allX = 0;
+  long long allY = 0;
+  for (const auto& e : prims) {
+    if (e && e->Kind == pkMove) {
+      allX += e->X0;
+      allY += e->Y0;
+    }
+  }
+  PrimList out;
+  out.reserve(prims.size());
+  if (origin != nullptr) {
+    origin->clear();
+    origin->reserve(prims.size());
+  }
+  long long beforeX = 0;
+  long long beforeY = 0;
+  const GestureEdit* gesture = nullptr;  // the edits of the gesture the entries belong to
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    const auto& e = prims[i];
+    if (e && e->StartsGesture()) {
+      const auto found = edits.find(i);
+      gesture = found == edits.end() ? nullptr : &found->second;
+    }
+    if (e && IsGestureEdit(e->Kind)) continue;
+    if (e && e->Kind == pkMove) {
+      beforeX += e->X0;
+      beforeY += e->Y0;
+    }
+    if (gesture != nullptr && gesture->erased) continue;
+    out.push_back(e);
+    if (origin != nullptr) origin->push_back(i);
+    if (!e || e->Kind == pkMove) continue;
+    PrimData& p = *out.back();
+    const long long dx = allX - beforeX + (gesture != nullptr ? gesture->dx : 0);
+    const long long dy = allY - beforeY + (gesture != nullptr ? gesture->dy : 0);
+    if (dx != 0 || dy != 0) {
+      p.X0 = Shifted(p.X0, dx);
+      p.Y0 = Shifted(p.Y0, dy);
+      if (p.Kind != pkCircle) {
+        p.X1 = Shifted(p.X1, dx);
+        p.Y1 = Shifted(p.Y1, dy);
+      }
+    }
+    if (gesture != nullptr && gesture->pen != nullptr) p.Pen = gesture->pen;
+  }
+  return out;
+}
+
+std::vector<std::size_t> ShownGestures(const PrimList& prims) {
+  std::vector<std::size_t> shown;
+  const std::unordered_map<std::size_t, GestureEdit> edits = CollectEdits(prims);
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    if (!EditableGestureStart(prims, i, prims.size())) continue;
+    const auto found = edits.find(i);
+    if (found == edits.end() || !found->second.erased) shown.push_back(i);
+  }
+  return shown;
+}
+
+namespace {
+
+bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
+                 std::int32_t dx, std::int32_t dy, const PenState* pen) {
+  if (gestures.empty() || history.prims.empty()) return false;
+  PenState carried;
+  if (pen == nullptr) {
+    // The newest entry's pen, so that the edit adds no pen copy.
+    for (auto e = history.prims.rbegin(); e != history.prims.rend(); ++e) {
+      if (*e && (*e)->Pen != nullptr) {
+        carried = *(*e)->Pen;
+        break;
+      }
+    }
+    pen = &carried;
+  }
+  history.BeginGesture();
+  try {
+    for (const std::size_t g : gestures) {
+      history.RecordPrim(kind, static_cast<std::int32_t>(g), 0, dx, dy, *pen);
+    }
+  } catch (...) {
+    history.EndGesture();
+    throw;
+  }
+  history.EndGesture();
+  return true;
+}
+
+}  // namespace
+
+bool RecordErase(History& history, const std::vector<std::size_t>& gestures) {
+  return RecordEdits(history, pkErase, gestures, 0, 0, nullptr);
+}
+
+bool RecordShift(History& history, const std::vector<std::size_t>& gestures, std::int32_t dx,
+                 std::int32_t dy) {
+  return RecordEdits(history, pkShift, gestures, dx, dy, nullptr);
+}
+
+bool RecordRepen(History& history, const std::vector<std::size_t>& gestures, const PenState& pen) {
+  return RecordEdits(history, pkRepen, gestures, 0, 0, &pen);
+}
+
+}  // namespace shinestroke
