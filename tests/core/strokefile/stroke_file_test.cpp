@@ -375,7 +375,7 @@ TEST(StrokeFile, GesturesRoundTrip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StoredStrokes stored;
-    stored.info = {64, 48, "in.png", 1, false, false};
+    stored.info = {64, 48, "in.png", 1, false, false, {}};
     StoreHistory(c.prims, stored);
     const std::string text = FormatStrokeFile(stored);
     EXPECT_EQ(text.substr(0, 22), c.version);
