@@ -308,6 +308,14 @@
         <source>保存のたびに、光だけを出力の横に OpenEXR で保存します (出力名.glow.exr)</source>
         <translation>Each save also writes the glow alone beside the output, as OpenEXR (output name.glow.exr)</translation>
     </message>
+    <message>
+        <source>中割(&amp;I)</source>
+        <translation>&amp;In-between</translation>
+    </message>
+    <message>
+        <source>前後のキーのコマから、このコマの描画を作ります</source>
+        <translation>Makes this frame&apos;s strokes from the key frames before and after it</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -778,6 +786,14 @@
     <message>
         <source>&quot;%1&quot; という緩急はありません</source>
         <translation>there is no easing &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>キー &quot;%1&quot; の大きさ %2 x %3 がこのコマの %4 x %5 と違います</source>
+        <translation>the key &quot;%1&quot; is %2 x %3, this frame %4 x %5</translation>
+    </message>
+    <message>
+        <source>前後のコマはこのキーから中割で作られています。作り直しますか？</source>
+        <translation>The frames beside this key were in-betweened from it. Make them again?</translation>
     </message>
 </context>
 <context>

@@ -245,7 +245,7 @@ void View::ShowOnion() {
   shown.reserve(onion_.size());
   for (const OnionShape& s : onion_) {
     shown.push_back(OnionShape{s.circle, Point{ToScreen(s.a.x), ToScreen(s.a.y)},
-                               Point{ToScreen(s.b.x), ToScreen(s.b.y)}});
+                               Point{ToScreen(s.b.x), ToScreen(s.b.y)}, s.colour});
   }
   screen_.ShowOnion(shown);
   onionSent_ = true;

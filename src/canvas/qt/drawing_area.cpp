@@ -235,17 +235,20 @@ void DrawingArea::ShowOnion(const std::vector<OnionShape>& shapes) {
 void DrawingArea::PaintOnion(QPainter& painter, const QRect& rect,
                              const std::vector<OnionShape>& shapes) {
   if (shapes.empty()) return;
-  // Magenta at half strength reads on black, on white and on the usual glow colours alike.
+  // Magenta at half strength reads on black, on white and on the usual glow colours alike; the
+  // second key between two is green.
+  const QPen pens[] = {QPen(QColor(255, 0, 255, 128), 0), QPen(QColor(0, 255, 0, 128), 0)};
   painter.save();
   painter.setClipRect(rect);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(QColor(255, 0, 255, 128), 0));
+  painter.setPen(pens[0]);
   painter.setBrush(Qt::NoBrush);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRect near = rect.adjusted(-1, -1, 1, 1);
   for (const OnionShape& s : shapes) {
     const QRect box = QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized();
     if (!box.intersects(near)) continue;
+    painter.setPen(pens[s.colour == 0 ? 0 : 1]);
     if (s.circle) {
       painter.drawEllipse(box);
     } else if (s.a == s.b) {
