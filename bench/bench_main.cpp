@@ -43,6 +43,8 @@ const Goal kGoals[] = {
     {"SaveAndStep/4K", "FileRoundTrip/4K", 2, true},
     {"FreehandMovePressure/1080p", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
+    {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
+    {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
   RegisterPictureBenchmarks();
   RegisterPaintBenchmarks();
   RegisterRenderBenchmarks();
+  RegisterInbetweenFileBenchmarks();
   RegisterSavePictureBenchmarks();
   RegisterStepBenchmarks();
 #endif
