@@ -227,7 +227,14 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   }
   try {
     if (stored.inbetween && stored.inbetween->Blurred()) {
+      // The glow pass is the strokes' at the frame's own time, as the window's save writes it:
+      // the samples are not the picture's strokes.
+      ctx.glow = nullptr;
       DrawBlurredInbetween(target, stored, pictures, effects, ctx, layers.inbetween);
+      if (pass != GlowPass::kNone) {
+        Layer scratch;
+        DrawGlowPass(prims, source.Width(), source.Height(), false, scratch, layers.glow);
+      }
     } else {
       ReplayHistory(prims, effects, ctx);
     }
