@@ -44,7 +44,7 @@ namespace shinestroke {
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
 // for a file with one of the optional header lines (`input-original` for a frame lit in place,
-// where the original's pixels are kept; `rendered-with`) or gestures that cannot be told from
+// where the original's pixels are kept; `rendered-with`; an in-between's origin) or gestures that cannot be told from
 // the entries alone. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
