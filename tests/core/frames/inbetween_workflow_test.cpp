@@ -126,6 +126,22 @@ TEST_F(InbetweenWorkflow, TheLookRecordedBetweenTheKeysIsUsed) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// render refuses to re-colour an in-between (it would no longer be what its keys give) and
+// leaves it as it was.
+TEST_F(InbetweenWorkflow, RenderDoesNotRecolourAnInbetween) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(6));
+  ASSERT_EQ(Inbetween({}), 0);
+  const std::string picture = ReadBytes(Out(3)), strokes = Strokes(3);
+  testing::WriteBytes(dir.File("pens.spn"), "Name=Red Thickness=9 C.Red=255\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(RunRender({"--pen", dir.File("pens.spn"), "--pen-name", "Red", Out(3)}, pictures, out,
+                      err, false),
+            1);
+  EXPECT_NE(err.str().find("--pen"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadBytes(Out(3)), picture);
+  EXPECT_EQ(Strokes(3), strokes);
+}
+
 // A hand that draws on an in-between makes it a key: the save records no keys, and the frame
 // counts as a key from then on.
 TEST_F(InbetweenWorkflow, DrawingOnAnInbetweenMakesItAKey) {
