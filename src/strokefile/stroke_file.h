@@ -118,7 +118,8 @@ struct InbetweenOrigin {
   std::string secondKey;
   std::uint8_t easing = 0;  // index into kEasingNames
   // Motion blur: the shutter (0 .. 1 of a frame) and the samples (1 .. 256); off when either
-  // leaves nothing to blur (a shutter of 0, one sample).
+  // leaves nothing to blur (a shutter of 0, one sample). The program records off as 0 and 1, and
+  // flicker off as 0 and 0, which leave their lines out.
   double shutter = 0;
   std::int32_t blurSamples = 1;
   // Flicker: the most the pens' brightness varies in per cent (0 .. 100; 0 is off), and the seed.
