@@ -46,6 +46,8 @@ const Goal kGoals[] = {
     {"FreehandMove/1080p/rope", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
     {"EditRedraw/2000", "Replay/2000", 1.2, true},
+    {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
+    {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
   RegisterPictureBenchmarks();
   RegisterPaintBenchmarks();
   RegisterRenderBenchmarks();
+  RegisterInbetweenFileBenchmarks();
   RegisterSavePictureBenchmarks();
   RegisterStepBenchmarks();
 #endif

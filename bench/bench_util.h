@@ -49,6 +49,7 @@ void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell
 void RegisterRenderBenchmarks();   // needs the Qt shell
+void RegisterInbetweenFileBenchmarks();  // needs the Qt shell
 void RegisterSavePictureBenchmarks();  // needs the Qt shell
 void RegisterStepBenchmarks();         // needs the Qt shell
 // The samples' night scene at the given size with a glowing blade drawn on it.

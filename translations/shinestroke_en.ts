@@ -344,6 +344,14 @@
         <source>選択した描画を今の芯で描き直します (Shift+クリック, Ctrl+Shift+A: 後のコマの同じ芯も)</source>
         <translation>Redraws the selected strokes with the current pen (Shift+click, Ctrl+Shift+A: also that pen on the following frames)</translation>
     </message>
+    <message>
+        <source>中割(&amp;I)</source>
+        <translation>&amp;In-between</translation>
+    </message>
+    <message>
+        <source>前後のキーのコマから、このコマの描画を作ります</source>
+        <translation>Makes this frame&apos;s strokes from the key frames before and after it</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -772,6 +780,82 @@
     <message>
         <source>項目 %1 から始まる描画はありません (編集できません)</source>
         <translation>no stroke begins at entry %1 (it cannot be edited)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は中割で作られたコマで、キーではありません</source>
+        <translation>&quot;%1&quot; was made by in-betweening: it is not a key</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; にはコマ番号がありません</source>
+        <translation>&quot;%1&quot; has no frame number</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; と &quot;%2&quot; は同じ連番のコマではありません</source>
+        <translation>&quot;%1&quot; and &quot;%2&quot; are not frames of the same sequence</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; と &quot;%2&quot; の間にコマがありません (先のキーを先に指定してください)</source>
+        <translation>there are no frames between &quot;%1&quot; and &quot;%2&quot; (name the earlier key first)</translation>
+    </message>
+    <message>
+        <source>キーの大きさが違います: &quot;%1&quot; は %2 x %3、&quot;%4&quot; は %5 x %6</source>
+        <translation>the keys differ in size: &quot;%1&quot; is %2 x %3, &quot;%4&quot; is %5 x %6</translation>
+    </message>
+    <message>
+        <source>キーの入力画像 &quot;%1&quot; と &quot;%2&quot; は同じ連番のコマではありません</source>
+        <translation>the keys&apos; input pictures &quot;%1&quot; and &quot;%2&quot; are not frames of the same sequence</translation>
+    </message>
+    <message>
+        <source>手で描かれたキーなので書き換えません</source>
+        <translation>a key drawn by hand: not replaced</translation>
+    </message>
+    <message>
+        <source>入力画像 &quot;%1&quot; の大きさ %2 x %3 がキーの %4 x %5 と違います</source>
+        <translation>the input picture &quot;%1&quot; is %2 x %3, the keys %4 x %5</translation>
+    </message>
+    <message>
+        <source>キーなので飛ばしました: %1</source>
+        <translation>skipped, a key: %1</translation>
+    </message>
+    <message>
+        <source>キー &quot;%1&quot; のストロークファイルがありません</source>
+        <translation>the key &quot;%1&quot; has no stroke file</translation>
+    </message>
+    <message>
+        <source>キー &quot;%1&quot; と &quot;%2&quot; が、この中割を作った後で変わっています。shinestroke inbetween で作り直してください</source>
+        <translation>the keys &quot;%1&quot; and &quot;%2&quot; have changed since this in-between was made: make it again with shinestroke inbetween</translation>
+    </message>
+    <message>
+        <source>中割のコマは --pen で塗り替えられません。キーを塗り替えてから shinestroke inbetween で作り直してください</source>
+        <translation>an in-between cannot be re-coloured with --pen: re-colour its keys, then make it again with shinestroke inbetween</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は 0 以上の整数ではありません</source>
+        <translation>&quot;%1&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は数ではありません</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>キーの名前にフォルダが含まれています</source>
+        <translation>the key&apos;s name holds a folder</translation>
+    </message>
+    <message>
+        <source>コマ %1 はキー %2 と %3 の間にありません</source>
+        <translation>frame %1 is not between the keys %2 and %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; という緩急はありません</source>
+        <translation>there is no easing &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>キー &quot;%1&quot; の大きさ %2 x %3 がこのコマの %4 x %5 と違います</source>
+        <translation>the key &quot;%1&quot; is %2 x %3, this frame %4 x %5</translation>
+    </message>
+    <message>
+        <source>前後のコマはこのキーから中割で作られています。作り直しますか？</source>
+        <translation>The frames beside this key were in-betweened from it. Make them again?</translation>
     </message>
 </context>
 <context>

@@ -123,7 +123,9 @@ void App::RebuildEffects() {
   // The pen controls follow the pen the replay leaves, even when a primitive fails half-way.
   bool applied = false;
   try {
-    applied = shinestroke::ReplayHistory(history.prims, layers.effect, draw);
+    // An in-between as it was made shows its motion blur.
+    applied = frames.strokes.DrawInbetween(layers.effect, draw) ||
+              shinestroke::ReplayHistory(history.prims, layers.effect, draw);
   } catch (...) {
     pens.ShowPen();
     throw;

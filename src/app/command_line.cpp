@@ -27,7 +27,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       "Commands:\n"
       "  render FILE...  Re-renders frames from their stroke files, without a window:\n"
       "                  a list of frames or a range of one numbered sequence\n"
-      "                  (\"shinestroke render --help\" lists its options)."));
+      "                  (\"shinestroke render --help\" lists its options).\n"
+      "  inbetween KEY_A KEY_B  Writes every frame between two key frames, without a\n"
+      "                  window (\"shinestroke inbetween --help\" lists its options)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption lang(QStringLiteral("lang"),

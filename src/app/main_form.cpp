@@ -247,6 +247,7 @@ constexpr ButtonRow kPenList[] = {
 // The window is at least as tall as the column (MainForm::ColumnHeight).
 constexpr ButtonRow kFrameTools[] = {
     {&MainForm::carry, "Carry", QT_TRANSLATE_NOOP("MainForm", "前コマ引継(&K)"), QT_TRANSLATE_NOOP("MainForm", "前のコマの描画を引き継ぎます (Ctrl+K)"), {}},
+    {&MainForm::inbetween, "Inbetween", QT_TRANSLATE_NOOP("MainForm", "中割(&I)"), QT_TRANSLATE_NOOP("MainForm", "前後のキーのコマから、このコマの描画を作ります"), {}},
     {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {}},
     {&MainForm::select, "Select", QT_TRANSLATE_NOOP("MainForm", "選択(&S)"), QT_TRANSLATE_NOOP("MainForm", "押している間、クリックやドラッグで描画を選択します (Shift: 追加・解除, Ctrl+A: すべて, Esc: 解除, Delete: 削除)"), {}},
     {&MainForm::applyPen, "ApplyPen", QT_TRANSLATE_NOOP("MainForm", "選択に適用(&A)"), QT_TRANSLATE_NOOP("MainForm", "選択した描画を今の芯で描き直します (Shift+クリック, Ctrl+Shift+A: 後のコマの同じ芯も)"), {}},

@@ -84,9 +84,10 @@ class MainForm : public QWidget {
   QSlider* blueSlope;
   QSlider* coreSize;
   QPushButton* showPenList;
-  // Animation: carry the previous frame, move the drawing (a check button), onion skin, and the
-  // stylus pressure box of the pen controls.
+  // Animation: carry the previous frame, in-between two keys, move the drawing (a check button),
+  // onion skin, and the stylus pressure box of the pen controls.
   QPushButton* carry;
+  QPushButton* inbetween;
   QPushButton* move;
   // Selecting gestures (a check button) and giving the selection the current pen.
   QPushButton* select;

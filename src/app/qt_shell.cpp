@@ -232,6 +232,8 @@ void Shell::Wire() {
     }
   };
   connect(f.carry, &QPushButton::clicked, this, [this] { Handle([&] { app_->frames.CarryClick(); }); });
+  connect(f.inbetween, &QPushButton::clicked, this,
+          [this] { Handle([&] { app_->frames.InbetweenClick(); }); });
   connect(f.move, &QPushButton::toggled, this,
           [this](bool on) { Handle([&] { app_->MoveClick(on); }); });
   connect(f.select, &QPushButton::toggled, this,

@@ -251,7 +251,7 @@ std::vector<OnionShape> View::OnScreen(const std::vector<OnionShape>& shapes) co
   shown.reserve(shapes.size());
   for (const OnionShape& s : shapes) {
     shown.push_back(OnionShape{s.circle, Point{ToScreen(s.a.x), ToScreen(s.a.y)},
-                               Point{ToScreen(s.b.x), ToScreen(s.b.y)}});
+                               Point{ToScreen(s.b.x), ToScreen(s.b.y)}, s.colour});
   }
   return shown;
 }

@@ -1,5 +1,5 @@
 // Carrying the previous frame's strokes into this one, and showing them as outlines (the onion
-// skin).
+// skin): the previous frame's, or between two keys both keys'.
 #include <exception>
 #include <optional>
 #include <string>
@@ -61,25 +61,37 @@ void FrameWorkflow::DispOnionClick(bool checked) {
 
 void FrameWorkflow::RefreshOnion() {
   const std::string& out = outputFilen.text;
-  std::string previous;
-  if (onionShown && HasFrameNumber(out) && PrevFrameName(out) != out) previous = PrevFrameName(out);
-  if (previous == onionName_ && !onionStale_) return;
-  onionName_ = previous;
+  const std::string shownFor = onionShown ? out : std::string();
+  if (shownFor == onionName_ && !onionStale_) return;
+  onionName_ = shownFor;
   onionStale_ = false;
-  std::vector<OnionShape> shapes;
-  if (!previous.empty()) {
+  // The outlines of one frame's strokes, in the colour given.
+  const auto outlines = [&](const std::string& name, std::uint8_t colour,
+                            std::vector<OnionShape>& shapes) {
     std::optional<StoredStrokes> stored;
     try {
-      stored = ReadPreviousStrokes(previous);
+      stored = ReadPreviousStrokes(name);
     } catch (const std::exception&) {
       // A file that cannot be read or used shows no outlines (none of an earlier frame's are
       // left standing); carrying it says why.
     }
-    if (stored) {
-      PrimList prims;
-      PenStateList pens;
-      RestoreHistory(*stored, prims, pens);
-      shapes = OnionOutlines(prims);
+    if (!stored) return;
+    PrimList prims;
+    PenStateList pens;
+    RestoreHistory(*stored, prims, pens);
+    for (OnionShape& shape : OnionOutlines(prims)) {
+      shape.colour = colour;
+      shapes.push_back(shape);
+    }
+  };
+  std::vector<OnionShape> shapes;
+  if (onionShown) {
+    if (const std::optional<KeyNames> keys = FindKeys()) {
+      // Between two keys: both, each in its own colour.
+      outlines(keys->first, 0, shapes);
+      outlines(keys->second, 1, shapes);
+    } else if (HasFrameNumber(out) && PrevFrameName(out) != out) {
+      outlines(PrevFrameName(out), 0, shapes);
     }
   }
   view_.SetOnion(std::move(shapes));

@@ -180,6 +180,7 @@ std::string FrameStrokes::PixelSource(const std::string& input, const std::strin
 
 void FrameStrokes::FrameLoaded(const std::string& input, const std::string& pixelsFrom,
                                const std::string& output, const AbandonedJournal* chosen) {
+  origin_.reset();
   loadedInput_ = input;
   pixelsFrom_ = pixelsFrom;
   checksumValid_ = false;
@@ -250,6 +251,13 @@ void FrameStrokes::RestoreFromStrokeFile(const std::string& output) {
   if (!history_.prims.empty()) return;  // a journal's strokes were taken instead
   RestoreHistory(stored, history_.prims, history_.pens);
   savedPending_ = true;
+  if (stored.inbetween) {
+    origin_ = stored.inbetween;
+    originStrokes_ = std::move(stored);
+    originFolder_ = FolderPart(output);
+    originKeys_.reset();
+    originKeysTried_ = false;
+  }
   if (replayHistory) replayHistory();
 }
 
@@ -276,6 +284,8 @@ void FrameStrokes::Save(const std::string& output, const Layer& picture, bool sm
                    SourceChecksum(),       smoothing,               effectsOnly,
                    original};
     StoreHistory(history_.prims, stored);
+    // An in-between is recorded as one until a hand draws on it.
+    if (origin_ && SameStrokes(stored, originStrokes_)) stored.inbetween = origin_;
     text = FormatStrokeFile(stored);
   }
 
@@ -308,7 +318,52 @@ void FrameStrokes::Save(const std::string& output, const Layer& picture, bool sm
     pixelsFrom_ = output;
     checksumValid_ = false;
   }
+  if (bakedIn) origin_.reset();  // the strokes are in the picture now, and leave the history
   if (unsynced) dialogs_.ShowMessage(unsynced->message());
+}
+
+// --- In-betweens.
+
+void FrameStrokes::SetInbetween(const InbetweenOrigin& origin,
+                                std::shared_ptr<const KeyPair> keys) {
+  origin_ = origin;
+  originStrokes_ = StoredStrokes();
+  StoreHistory(history_.prims, originStrokes_);
+  originKeys_ = std::move(keys);
+  originKeysTried_ = true;
+}
+
+const InbetweenOrigin* FrameStrokes::InbetweenInForce() {
+  if (!origin_) return nullptr;
+  StoredStrokes now;
+  StoreHistory(history_.prims, now);
+  return SameStrokes(now, originStrokes_) ? &*origin_ : nullptr;
+}
+
+bool FrameStrokes::DrawInbetween(Layer& effect, DrawContext& ctx) {
+  if (!origin_ || !origin_->Blurred() || InbetweenInForce() == nullptr) return false;
+  const InbetweenLook look = LookOf(*origin_);
+  if (!originKeys_ && !originKeysTried_) {
+    originKeysTried_ = true;
+    try {
+      const auto first = ReadStrokesBeside(pictures_, originFolder_ + origin_->firstKey);
+      const auto second = ReadStrokesBeside(pictures_, originFolder_ + origin_->secondKey);
+      if (first && second && IsKey(*first) && IsKey(*second)) {
+        auto keys = std::make_shared<const KeyPair>(*first, origin_->firstFrame, *second,
+                                                    origin_->secondFrame, effect.Width(),
+                                                    effect.Height());
+        // Keys changed since give other strokes: the frame shows the strokes it holds.
+        if (SameStrokes(keys->FrameStrokes(origin_->frame, look), originStrokes_)) {
+          originKeys_ = std::move(keys);
+        }
+      }
+    } catch (const std::exception&) {
+      // Keys that cannot be read: the strokes the frame holds, without the blur.
+    }
+  }
+  if (!originKeys_) return false;
+  originKeys_->Draw(origin_->frame, look, effect, ctx, originScratch_);
+  return true;
 }
 
 }  // namespace shinestroke

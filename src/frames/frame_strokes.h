@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "canvas/view.h"
+#include "frames/key_pair.h"
 #include "frames/picture_store.h"
 #include "history/history.h"
 #include "strokefile/journal.h"
@@ -95,6 +96,18 @@ class FrameStrokes {
   void Save(const std::string& output, const Layer& picture, bool smoothing, bool effectsOnly,
             bool bakedIn);
 
+  // --- In-betweens.
+  // The history as it now stands (the strokes "中割(&I)" just gave an empty one) is the in-between
+  // `origin` of `keys`. While the history stays exactly that, it is drawn with the pair's motion
+  // blur and a save records where it came from; a hand that draws on it makes it a key.
+  void SetInbetween(const InbetweenOrigin& origin, std::shared_ptr<const KeyPair> keys);
+  // The record, while the history holds exactly the in-between's strokes.
+  const InbetweenOrigin* InbetweenInForce();
+  // Draws the in-between with its motion blur into `effect` (from its keys, read beside the
+  // output when it was loaded from its file) when the record is in force and blurs and the keys
+  // still give its strokes; false, drawing nothing, otherwise.
+  bool DrawInbetween(Layer& effect, DrawContext& ctx);
+
   // The picture the drawing is made on: its size, the checksum of its pixels and the input name
   // it was loaded as (empty before any input).
   JournalFrame CurrentFrame();
@@ -121,6 +134,15 @@ class FrameStrokes {
   History& history_;
   PictureStore& pictures_;
   UserDialogs& dialogs_;
+
+  // The in-between the history holds, its strokes as they were made, and its keys (read when
+  // first needed for a frame loaded from its file).
+  std::optional<InbetweenOrigin> origin_;
+  StoredStrokes originStrokes_;
+  std::string originFolder_;
+  std::shared_ptr<const KeyPair> originKeys_;
+  bool originKeysTried_ = false;
+  InbetweenScratch originScratch_;
 
   std::string loadedInput_;
   std::string pixelsFrom_;

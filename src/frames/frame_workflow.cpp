@@ -128,6 +128,8 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
     AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
   }
 
+  // A key (drawn by hand, not an in-between as it was made) may have frames generated from it.
+  const bool key = !history_.prims.empty() && strokes.InbetweenInForce() == nullptr;
   strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
   if (saveGlowPass) {
     // The picture and its strokes are saved: a pass that cannot be written is said, and the save
@@ -141,6 +143,7 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
   }
   if (!saveOnlyEffects) std::swap(layers_.source, output_);
   ResetEffectLayer();
+  if (key) OfferRegeneration(name);
 }
 
 void FrameWorkflow::GlowPassClick(bool checked) {

@@ -131,7 +131,24 @@ class FrameWorkflow {
   // nothing changes, when the output name has no frame number or there is no such file.
   void CarryClick();
 
-  // "前コマ表示(&O)": the previous frame's strokes shown as outlines over the view.
+  // "中割(&I)": on a frame between two keys, the strokes between them at this frame appended to
+  // the history as one undoable step and drawn, with the easing, motion blur and flicker a frame
+  // generated from the same keys recorded (else linear, none). The keys are the nearest frames
+  // before and after along the numbered output names whose stroke files were drawn by hand (not
+  // generated), looked for at most kKeySearch frames either way, stopping at the first frame
+  // whose input picture is missing. With no key on one side: a beep, and nothing changes; keys
+  // that cannot be used are said, and nothing changes.
+  static constexpr int kKeySearch = 1000;
+  void InbetweenClick();
+  // The output names of the keys around the frame named by the input and output edits.
+  struct KeyNames {
+    std::string first;
+    std::string second;
+  };
+  std::optional<KeyNames> FindKeys() const;
+
+  // "前コマ表示(&O)": the previous frame's strokes shown as outlines over the view; between two
+  // keys, both keys' strokes instead, each in its own colour.
   bool onionShown = false;
   void DispOnionClick(bool checked);
   // After every handler: the outlines follow the output name's previous frame, read again when
@@ -175,7 +192,11 @@ class FrameWorkflow {
   // The layer the next input is read ahead into; the input it replaced at the last step.
   Layer spare_;
 
-  // The stroke file the outlines were read from; empty when none are shown.
+  // After a key is saved: when frames generated from it no longer match it, asks whether to make
+  // them again, and does on yes.
+  void OfferRegeneration(const std::string& output);
+
+  // The output name the outlines were made for; empty when none are shown.
   std::string onionName_;
   bool onionStale_ = false;
   // The previous frame's strokes, parsed; empty when there are none.

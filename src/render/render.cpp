@@ -13,6 +13,7 @@
 
 #include "base/text_file.h"
 #include "frames/frame_names.h"
+#include "frames/key_pair.h"
 #include "history/history.h"
 #include "pens/pen.h"
 #include "pens/pen_list.h"
@@ -101,6 +102,41 @@ std::optional<std::int64_t> Number(std::string_view text) {
   return value;
 }
 
+// An in-between with motion blur: the mean of its samples, from its keys beside it, which must
+// still give the strokes it holds.
+void DrawBlurredInbetween(const RenderTarget& target, const StoredStrokes& stored,
+                          PictureStore& pictures, Layer& effects, DrawContext& ctx,
+                          InbetweenScratch& scratch) {
+  const InbetweenOrigin& origin = *stored.inbetween;
+  const std::string folder = FolderPart(target.output);
+  std::optional<StoredStrokes> keys[2];
+  const std::string names[2] = {folder + origin.firstKey, folder + origin.secondKey};
+  for (int i = 0; i < 2; ++i) {
+    try {
+      keys[i] = ReadStrokesBeside(pictures, names[i]);
+    } catch (const KeyError& e) {
+      Fail(target.output, e.message());
+    }
+    if (!keys[i]) {
+      Fail(target.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "キー \"%1\" のストロークファイルがありません"),
+                   names[i]));
+    }
+  }
+  const KeyPair pair(*keys[0], origin.firstFrame, *keys[1], origin.secondFrame, stored.info.width,
+                     stored.info.height);
+  const InbetweenLook look = LookOf(origin);
+  if (!IsKey(*keys[0]) || !IsKey(*keys[1]) ||
+      !SameStrokes(pair.FrameStrokes(origin.frame, look), stored)) {
+    Fail(target.output,
+         Message(QT_TRANSLATE_NOOP("Messages",
+                                   "キー \"%1\" と \"%2\" が、この中割を作った後で変わっています。"
+                                   "shinestroke inbetween で作り直してください"),
+                 names[0], names[1]));
+  }
+  pair.Draw(origin.frame, look, effects, ctx, scratch);
+}
+
 }  // namespace
 
 RenderTarget RenderTargetFor(const std::string& file) {
@@ -142,6 +178,12 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     Fail(target.strokes, e.message());
   }
 
+  if (pen && stored.inbetween) {
+    Fail(target.output,
+         QT_TRANSLATE_NOOP("Messages",
+                           "中割のコマは --pen で塗り替えられません。キーを塗り替えてから "
+                           "shinestroke inbetween で作り直してください"));
+  }
   const std::optional<PenState> look = pen ? std::optional(PenLook(*pen)) : std::nullopt;
   // A frame lit in place is drawn onto the original its first save kept.
   const std::string& input =
@@ -198,7 +240,20 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     ctx.glow = &layers.glow;
   }
   try {
-    ReplayHistory(prims, effects, ctx);
+    if (stored.inbetween && stored.inbetween->Blurred()) {
+      // The glow pass is the strokes' at the frame's own time, as the window's save writes it:
+      // the samples are not the picture's strokes.
+      ctx.glow = nullptr;
+      DrawBlurredInbetween(target, stored, pictures, effects, ctx, layers.inbetween);
+      if (pass != GlowPass::kNone) {
+        Layer scratch;
+        DrawGlowPass(prims, source.Width(), source.Height(), false, scratch, layers.glow);
+      }
+    } else {
+      ReplayHistory(prims, effects, ctx);
+    }
+  } catch (const RenderError&) {
+    throw;
   } catch (const std::exception& e) {
     Fail(target.output,
          Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));

@@ -18,6 +18,7 @@
 
 #include "base/message.h"
 #include "frames/frame_glow.h"
+#include "inbetween/inbetween_frame.h"
 #include "frames/picture_store.h"
 #include "pens/pen_state.h"
 #include "strokefile/stroke_file.h"
@@ -48,6 +49,7 @@ struct RenderLayers {
   Layer effects;   // the strokes drawn
   Layer output;    // the input with the smoothed effects added
   GlowLayer glow;  // the glow pass, when one is asked for
+  InbetweenScratch inbetween;  // the motion blur of in-betweens
 };
 
 // Renders one frame in a job's `layers`. With `skipExisting`, a frame is left alone (kSkipped)
@@ -56,6 +58,10 @@ struct RenderLayers {
 // `pen` (a file recording none matches no pen). Throws
 // RenderError (nothing written) when its stroke file or input is missing or unreadable, the
 // input's pixels are not those the strokes were drawn on, or the output cannot be written.
+// An in-between (its stroke file records its keys) is drawn as the window draws it: its strokes
+// replayed, or with motion blur the mean of its samples, taken from its keys beside it; it fails
+// when those keys no longer give its strokes (changed since: `shinestroke inbetween` makes it
+// again), and with a pen, which would make it other than its keys give.
 // With `pass`, the glow pass is written beside the output too (frames/frame_glow.h), and a frame
 // is skipped only when its pass is up to date as well.
 // One pen re-coloured across a shot: the strokes drawn with exactly `from` (every setting, the

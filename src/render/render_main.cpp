@@ -1,5 +1,5 @@
-// shinestroke-render: the renderer behind `shinestroke render`. It links Qt's core and image
-// codecs and no widget library, so it runs where there is no display.
+// shinestroke-render: the renderer behind `shinestroke render` and `shinestroke inbetween`. It
+// links Qt's core and image codecs and no widget library, so it runs where there is no display.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 #include "base/language.h"
 #include "base/qt/translations.h"
 #include "frames/qt/qt_picture_store.h"
+#include "render/inbetween_command.h"
 #include "render/render.h"
 
 int main(int argc, char** argv) {
@@ -26,12 +27,21 @@ int main(int argc, char** argv) {
   };
   texts.fixed = [](const shinestroke::Message& m) { return shinestroke::EnglishText(m); };
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "render") args.erase(args.begin());
+  // The command: render, unless the first argument names another.
+  std::string command = "render";
+  if (!args.empty() && (args[0] == "render" || args[0] == "inbetween")) {
+    command = args[0];
+    args.erase(args.begin());
+  }
   try {
     shinestroke::QtPictureStore pictures;
+    if (command == "inbetween") {
+      return shinestroke::RunInbetween(args, pictures, std::cout, std::cerr, ::isatty(2) == 1,
+                                       texts);
+    }
     return shinestroke::RunRender(args, pictures, std::cout, std::cerr, ::isatty(2) == 1, texts);
   } catch (const std::exception& e) {
-    std::cerr << "shinestroke render: " << shinestroke::Translate(shinestroke::MessageOf(e)).toStdString()
+    std::cerr << "shinestroke " << command << ": " << shinestroke::Translate(shinestroke::MessageOf(e)).toStdString()
               << "\n";
     return 1;
   }

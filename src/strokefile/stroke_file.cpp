@@ -29,6 +29,13 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+// The shortest text that reads back as exactly this number.
+std::string DecimalText(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
 // The lines of a text, one at a time, without their line ends (LF or CR LF).
 class Lines {
  public:
@@ -78,6 +85,33 @@ class Words {
     }
     if (value < low || value > high) {
       Fail(Message(QT_TRANSLATE_NOOP("Messages", "%1 は範囲外です (%2 から %3)"), word, low, high));
+    }
+    return value;
+  }
+
+  // A whole number of 0 .. 2^64 - 1.
+  std::uint64_t Unsigned() {
+    const std::string_view word = Word();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) {
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は 0 以上の整数ではありません"), word));
+    }
+    return value;
+  }
+
+  // A decimal number from low to high: digits with an optional "-", "." and exponent.
+  double Decimal(double low, double high) {
+    const std::string_view word = Word();
+    double value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value,
+                                              std::chars_format::general);
+    if (error != std::errc() || end != word.data() + word.size()) {
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は数ではありません"), word));
+    }
+    if (!(value >= low && value <= high)) {
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "%1 は範囲外です (%2 から %3)"), word,
+                   DecimalText(low), DecimalText(high)));
     }
     return value;
   }
@@ -325,6 +359,62 @@ void ReadSize(Words& words, std::int32_t& width, std::int32_t& height) {
     words.Fail(QT_TRANSLATE_NOOP("Messages", "画像が大きすぎます"));
 }
 
+// A key's name: a file name without a folder, not empty.
+void ReadKeyName(Words& words, std::string& name) {
+  ReadName(words, name);
+  if (name.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
+  if (name.find('/') != std::string::npos)
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "キーの名前にフォルダが含まれています"));
+}
+
+// An in-between's header lines, after `inbetween`'s keyword has been seen.
+InbetweenOrigin ReadInbetween(Lines& lines) {
+  InbetweenOrigin o;
+  ReadKeyLine(lines, "inbetween", [&](Words& w) {
+    o.firstFrame = w.Integer(0, kMaxStoredFrame);
+    o.frame = w.Integer(0, kMaxStoredFrame);
+    o.secondFrame = w.Integer(0, kMaxStoredFrame);
+    if (!(o.firstFrame < o.frame && o.frame < o.secondFrame)) {
+      w.Fail(Message(QT_TRANSLATE_NOOP("Messages", "コマ %1 はキー %2 と %3 の間にありません"),
+                     o.frame, o.firstFrame, o.secondFrame));
+    }
+  });
+  ReadKeyLine(lines, "key-first", [&](Words& w) { ReadKeyName(w, o.firstKey); });
+  ReadKeyLine(lines, "key-second", [&](Words& w) { ReadKeyName(w, o.secondKey); });
+  ReadKeyLine(lines, "easing", [&](Words& w) {
+    const std::string_view name = w.Word();
+    const auto* at = std::find(std::begin(kEasingNames), std::end(kEasingNames), name);
+    if (at == std::end(kEasingNames))
+      w.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" という緩急はありません"), name));
+    o.easing = static_cast<std::uint8_t>(at - std::begin(kEasingNames));
+  });
+  ReadOptionalKeyLine(lines, "motion-blur", [&](Words& w) {
+    o.shutter = w.Decimal(0, 1);
+    o.blurSamples = static_cast<std::int32_t>(w.Integer(1, 256));
+  });
+  ReadOptionalKeyLine(lines, "flicker", [&](Words& w) {
+    o.flickerPercent = w.Decimal(0, 100);
+    o.flickerSeed = w.Unsigned();
+  });
+  return o;
+}
+
+std::string InbetweenText(const InbetweenOrigin& o) {
+  std::string out = Join({"inbetween ", std::to_string(o.firstFrame), " ", std::to_string(o.frame),
+                          " ", std::to_string(o.secondFrame), "\nkey-first ",
+                          EscapeName(o.firstKey), "\nkey-second ", EscapeName(o.secondKey),
+                          "\neasing ", kEasingNames[o.easing % std::size(kEasingNames)], "\n"});
+  // Written whenever the values are not the defaults, so that a file reads back as it was.
+  if (o.shutter != 0 || o.blurSamples != 1) {
+    out += Join({"motion-blur ", DecimalText(o.shutter), " ", std::to_string(o.blurSamples), "\n"});
+  }
+  if (o.flickerPercent != 0 || o.flickerSeed != 0) {
+    out += Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed),
+                 "\n"});
+  }
+  return out;
+}
+
 // The lines a stroke file and a journal share, pens and entries, read into `pens` and `entries`;
 // each file's own lines (end; frame, keep) are left to its parser.
 class EntryReader {
@@ -518,11 +608,9 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const bool edits = std::any_of(strokes.entries.begin(), strokes.entries.end(),
                                  [](const StoredEntry& e) { return e.IsEdit(); });
   // The lowest version that holds the content, so that earlier programs read what they can.
-  const char* version = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
-                                edits
-                            ? "3"
-                        : version2                                                             ? "2"
-                                                                                               : "1";
+  const bool version3 = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
+                        strokes.inbetween || edits;
+  const char* version = version3 ? "3" : version2 ? "2" : "1";
   out += std::string(kMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
@@ -531,6 +619,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
   if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
+  if (strokes.inbetween) out += InbetweenText(*strokes.inbetween);
 
   // File pen numbers, given in the order pens are first used.
   std::vector<std::uint32_t> number(strokes.pens.size(), 0);
@@ -572,6 +661,9 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       ReadPenLook(w, pen);
       s.renderedWith = pen;
     });
+    Lines ahead = lines;
+    const auto next = ahead.Next();
+    if (next && next->starts_with("inbetween ")) s.inbetween = ReadInbetween(lines);
   }
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);

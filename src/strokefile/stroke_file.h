@@ -10,6 +10,12 @@
 //   input-checksum 3f2a9c0d1e4b5a67
 //   smoothing 1
 //   effects-only 0
+//   inbetween 12 15 20                           (version 3: an in-between, its keys' frames)
+//   key-first out012.png                         (version 3: its keys, beside it)
+//   key-second out020.png
+//   easing in-out                                (version 3)
+//   motion-blur 0.5 8                            (version 3, optional)
+//   flicker 10 12345                             (version 3, optional)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   line 1 100 200 104 203
 //   step                                         (version 3: a new undo step and gesture)
@@ -40,8 +46,8 @@ namespace shinestroke {
 // The latest version: a file is written in the lowest version that holds it, 1 while no entry
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
 // for a file with one of the optional header lines (`input-original` for a frame lit in place,
-// where the original's pixels are kept; `rendered-with`), gestures that cannot be told from the
-// entries alone, or edits of gestures. Readers take all three.
+// where the original's pixels are kept; `rendered-with`; an in-between's origin), gestures that
+// cannot be told from the entries alone, or edits of gestures. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
@@ -105,8 +111,42 @@ struct StrokeFileInfo {
   friend bool operator==(const StrokeFileInfo&, const StrokeFileInfo&) = default;
 };
 
+// The names an in-between's easing is written under ("linear", "in", "out", "in-out"), in the
+// order of inbetween/easing.h's Easing.
+inline constexpr std::string_view kEasingNames[] = {"linear", "in", "out", "in-out"};
+// The largest frame number a name's digits hold (nine of them).
+inline constexpr std::int64_t kMaxStoredFrame = 999999999;
+
+// Where the strokes of a frame the program generated between two keys came from: the keys, the
+// frame's place between them and how the pair's frames look. The strokes themselves are the
+// file's entries, as they were generated.
+struct InbetweenOrigin {
+  // The frame numbers of the first key, of this frame and of the second key: first < frame <
+  // second, so t = (frame - first) / (second - first) exactly.
+  std::int64_t firstFrame = 0;
+  std::int64_t frame = 0;
+  std::int64_t secondFrame = 0;
+  // The keys' output names without their folder: both lie beside the in-between, in its
+  // sequence.
+  std::string firstKey;
+  std::string secondKey;
+  std::uint8_t easing = 0;  // index into kEasingNames
+  // Motion blur: the shutter (0 .. 1 of a frame) and the samples (1 .. 256); off when either
+  // leaves nothing to blur (a shutter of 0, one sample). The program records off as 0 and 1, and
+  // flicker off as 0 and 0, which leave their lines out.
+  double shutter = 0;
+  std::int32_t blurSamples = 1;
+  // Flicker: the most the pens' brightness varies in per cent (0 .. 100; 0 is off), and the seed.
+  double flickerPercent = 0;
+  std::uint64_t flickerSeed = 0;
+  bool Blurred() const { return shutter > 0 && blurSamples > 1; }
+  friend bool operator==(const InbetweenOrigin&, const InbetweenOrigin&) = default;
+};
+
 struct StoredStrokes {
   StrokeFileInfo info;
+  // For an in-between the program generated (and no hand has drawn on since): where it came from.
+  std::optional<InbetweenOrigin> inbetween;
   // The pen `shinestroke render --pen` last re-coloured the strokes with (its colours, curves
   // and core size; the thickness is 0 and unused). Nothing for a file the window saved or a
   // plain render left: its output is the strokes as they stand.

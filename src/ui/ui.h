@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,12 +94,14 @@ struct PreviewShape {
   friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
 };
 
-// One outline of the previous frame's strokes laid over the drawing area: a line from `a` to `b`,
+// One outline of the previous frame's (or a key's) strokes laid over the drawing area: a line from `a` to `b`,
 // or a circle in the box from `a` (top left) to `b` (bottom right, inclusive).
 struct OnionShape {
   bool circle = false;
   Point a;
   Point b;
+  // 0: the previous frame's, or the first key's between two keys; 1: the second key's.
+  std::uint8_t colour = 0;
   friend bool operator==(const OnionShape&, const OnionShape&) = default;
 };
 

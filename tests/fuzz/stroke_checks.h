@@ -15,6 +15,7 @@ namespace shinestroke::fuzz {
 inline void CheckRoundTrip(const StoredStrokes& read) {
   const StoredStrokes again = ParseStrokeFile(FormatStrokeFile(read));
   if (!(again.info == read.info) || again.entries.size() != read.entries.size()) std::abort();
+  if (again.inbetween != read.inbetween) std::abort();
   for (std::size_t i = 0; i < read.entries.size(); ++i) {
     const StoredEntry& a = read.entries[i];
     const StoredEntry& b = again.entries[i];

@@ -412,6 +412,42 @@ class ShellTest : public QObject {
              (std::pair{112, 102}));
   }
 
+  // "中割(&I)" reaches its handler: on the frame between two keys it draws their line halfway,
+  // and the onion skin shows the first key in magenta and the second in green.
+  void inbetweenBetweenTwoKeys() {
+    QImage frame(64, 48, QImage::Format_RGB888);
+    frame.fill(QColor(20, 40, 60));
+    for (const char* name : {"f001.bmp", "f002.bmp", "f003.bmp"}) {
+      QVERIFY(frame.save(dir_->filePath(QString::fromLatin1(name)), "BMP"));
+    }
+    Core().Handle(
+        [&] { Core().frames.OpenInputPicture(dir_->filePath(QStringLiteral("f001.bmp")).toStdString()); });
+    Drag(Qt::LeftButton, Qt::ShiftModifier, {{4, 10}, {20, 10}});
+    Form().next->click();
+    Form().next->click();
+    Drag(Qt::LeftButton, Qt::ShiftModifier, {{40, 30}, {56, 30}});
+    Form().prev->click();
+    QCOMPARE(Core().frames.inputFilen.text, dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
+    QVERIFY(Core().history.prims.empty());
+
+    QCOMPARE(Form().inbetween->text(), QStringLiteral("中割(&I)"));
+    Form().inbetween->click();
+    QCOMPARE(Core().history.prims.size(), std::size_t{1});
+    const PrimData& line = *Core().history.prims.front();
+    QCOMPARE(line.X0, 22);
+    QCOMPARE(line.Y0, 20);
+    QCOMPARE(line.X1, 38);
+    QCOMPARE(line.Y1, 20);
+    QCOMPARE(dialogs_.beeps, 0);
+
+    Core().Handle([&] { Core().ClearClick(); });
+    Form().onion->click();
+    const QImage shown = Form().drawable->Grab();
+    const QColor first = shown.pixelColor(12, 10), second = shown.pixelColor(48, 30);
+    QVERIFY(first.red() > first.green() + 60 && first.blue() > first.green() + 60);
+    QVERIFY(second.green() > second.red() + 60 && second.green() > second.blue() + 60);
+  }
+
   void undoAndClearAskFirst() {
     Drag(Qt::LeftButton, Qt::NoModifier, {{10, 10}, {20, 10}, {30, 10}, {40, 10}});
     QCOMPARE(Core().history.prims.size(), std::size_t{3});

@@ -242,17 +242,19 @@ void DrawingArea::ShowSelection(const std::vector<OnionShape>& shapes) {
 void DrawingArea::PaintOnion(QPainter& painter, const QRect& rect,
                              const std::vector<OnionShape>& shapes, const QColor& colour) {
   if (shapes.empty()) return;
-  // Magenta at half strength reads on black, on white and on the usual glow colours alike.
+  // Outlines of colour 0 in the colour given; those of colour 1 (the second key, between two) in
+  // green at half strength, which reads beside the first key's magenta.
+  const QPen pens[] = {QPen(colour, 0), QPen(QColor(0, 255, 0, 128), 0)};
   painter.save();
   painter.setClipRect(rect);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(colour, 0));
   painter.setBrush(Qt::NoBrush);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRect near = rect.adjusted(-1, -1, 1, 1);
   for (const OnionShape& s : shapes) {
     const QRect box = QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized();
     if (!box.intersects(near)) continue;
+    painter.setPen(pens[s.colour == 0 ? 0 : 1]);
     if (s.circle) {
       painter.drawEllipse(box);
     } else if (s.a == s.b) {

@@ -51,7 +51,7 @@ class DrawingArea : public QWidget {
   // The selected gestures' outlines, in a colour of their own, likewise.
   void ShowSelection(const std::vector<OnionShape>& shapes);
   // Paints the outlines that cross `rect` (also for benchmarks): the onion skin's magenta at
-  // half strength unless another colour is given.
+  // half strength unless another colour is given; a second key's outlines (colour 1) in green.
   static void PaintOnion(QPainter& painter, const QRect& rect,
                          const std::vector<OnionShape>& shapes,
                          const QColor& colour = QColor(255, 0, 255, 128));

@@ -44,6 +44,7 @@ StoredStrokes Sample() {
 void ExpectSame(const StoredStrokes& a, const StoredStrokes& b) {
   EXPECT_EQ(a.info, b.info);
   EXPECT_EQ(a.renderedWith, b.renderedWith);
+  EXPECT_EQ(a.inbetween, b.inbetween);
   EXPECT_EQ(a.pens, b.pens);
   EXPECT_EQ(a.entries, b.entries);
 }
@@ -131,6 +132,88 @@ TEST(StrokeFile, RenderedWithWritesVersion3) {
            "pen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n" + line +
            "end 0\n",
        8},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+  }
+}
+
+// An in-between's origin: its keys, its place between them, easing, motion blur and flicker,
+// written exactly (the shutter and the amount as the shortest text that reads back the same).
+TEST(StrokeFile, InbetweenOriginRoundTripsAndBadValuesAreRefused) {
+  StoredStrokes s = Sample();
+  InbetweenOrigin origin;
+  origin.firstFrame = 12;
+  origin.frame = 15;
+  origin.secondFrame = 20;
+  origin.firstKey = "out 012.png";
+  origin.secondKey = "out 020.png";
+  origin.easing = 3;
+  s.inbetween = origin;
+  std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(text.find("effects-only"), text.find("pen 1") - text.find("effects-only")),
+            "effects-only 0\n"
+            "inbetween 12 15 20\n"
+            "key-first out 012.png\n"
+            "key-second out 020.png\n"
+            "easing in-out\n");
+  EXPECT_EQ(text.substr(0, 22), "shinestroke-strokes 3\n");
+  EXPECT_EQ(ParseStrokeFile(text).inbetween, origin);
+
+  origin.shutter = 0.1;
+  origin.blurSamples = 7;
+  origin.flickerPercent = 12.5;
+  origin.flickerSeed = 18446744073709551615ull;
+  s.inbetween = origin;
+  text = FormatStrokeFile(s);
+  EXPECT_NE(text.find("easing in-out\nmotion-blur 0.1 7\nflicker 12.5 18446744073709551615\n"),
+            std::string::npos);
+  EXPECT_EQ(ParseStrokeFile(text).inbetween, origin);
+  ExpectSame(ParseStrokeFile(text), s);
+
+  const std::string head =
+      "shinestroke-strokes 3\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\n";
+  const std::string keys = "key-first a012.png\nkey-second a020.png\n";
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+  } bad[] = {
+      {"in version 2", "shinestroke-strokes 2" + head.substr(21) + "inbetween 1 2 3\nend 0\n", 7},
+      {"frame not between", head + "inbetween 12 20 20\n" + keys + "easing in\nend 0\n", 7},
+      {"keys the wrong way", head + "inbetween 20 15 12\n" + keys + "easing in\nend 0\n", 7},
+      {"frame past nine digits",
+       head + "inbetween 1 2 1000000000\n" + keys + "easing in\nend 0\n", 7},
+      {"no second key", head + "inbetween 1 2 3\nkey-first a\neasing in\nend 0\n", 9},
+      {"a key in a folder",
+       head + "inbetween 1 2 3\nkey-first d/a\nkey-second b\neasing in\nend 0\n", 8},
+      {"an empty key", head + "inbetween 1 2 3\nkey-first \nkey-second b\neasing in\nend 0\n", 8},
+      {"no easing", head + "inbetween 1 2 3\n" + keys + "end 0\n", 10},
+      {"unknown easing", head + "inbetween 1 2 3\n" + keys + "easing sideways\nend 0\n", 10},
+      {"shutter past 1",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nmotion-blur 1.5 4\nend 0\n", 11},
+      {"shutter not a number",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nmotion-blur nan 4\nend 0\n", 11},
+      {"too many samples",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nmotion-blur 0.5 257\nend 0\n", 11},
+      {"flicker past 100",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 101 4\nend 0\n", 11},
+      {"negative seed",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 -4\nend 0\n", 11},
+      {"seed past 64 bits",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 18446744073709551616\nend 0\n",
+       11},
+      {"flicker before blur",
+       head + "inbetween 1 2 3\n" + keys +
+           "easing in\nflicker 10 4\nmotion-blur 0.5 4\nend 0\n",
+       12},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.what);

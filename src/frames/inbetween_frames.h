@@ -1,0 +1,72 @@
+// Writing the frames between two keys: `shinestroke inbetween`, and the window when a key its
+// neighbours were generated from is saved again. Each frame's input is stepped from the first
+// key's input name, and its output and stroke file from the first key's output name, as the frame
+// step buttons step them; a frame between that is itself a key is left alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "frames/key_pair.h"
+#include "frames/picture_store.h"
+
+namespace shinestroke {
+
+// Two keys that cannot make in-betweens together (of different sizes, of different sequences,
+// with no frame between them, not keys): nothing is written.
+class KeyPairError : public MessageError {
+ public:
+  using MessageError::MessageError;
+};
+
+// A frame between the keys.
+struct BetweenFrame {
+  std::int64_t number = 0;
+  std::string input;
+  std::string output;
+  // Drawn by hand: left alone.
+  bool key = false;
+};
+
+// The layers a run draws its frames in, kept from frame to frame.
+struct InbetweenLayers {
+  Layer source;
+  Layer effects;
+  Layer output;
+  InbetweenScratch scratch;
+};
+
+class KeyFrames {
+ public:
+  // Reads the keys whose output pictures are `first` and `second`. Throws KeyError (naming the
+  // file and line) for a key whose stroke file is missing or unreadable, KeyPairError for keys
+  // that cannot go together.
+  KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures);
+
+  const std::vector<BetweenFrame>& Frames() const { return frames_; }
+  const StoredStrokes& First() const { return first_; }
+  const KeyPair& Pair() const { return pair_; }
+  // The look recorded by a frame between that was generated from these two keys; nothing when
+  // none was.
+  std::optional<InbetweenLook> RecordedLook() const;
+
+  // Writes a frame between (not a key): its input read (from the original a save in place kept,
+  // when its stroke file names one), the in-between drawn onto it with `look`, smoothed and added
+  // as the first key was saved, and its stroke file beside it. Throws a MessageError naming the
+  // frame when its input is missing or unusable, its stroke file cannot be read, or writing fails.
+  void Write(const BetweenFrame& frame, const InbetweenLook& look, InbetweenLayers& layers);
+
+ private:
+  PictureStore& pictures_;
+  std::string firstOutput_;
+  std::string secondOutput_;
+  StoredStrokes first_;
+  StoredStrokes second_;
+  std::vector<BetweenFrame> frames_;
+  KeyPair pair_;
+};
+
+}  // namespace shinestroke

@@ -1,0 +1,178 @@
+#include "render/inbetween_command.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "frames/inbetween_frames.h"
+#include "inbetween/easing.h"
+
+namespace shinestroke {
+namespace {
+
+// "A:B", split at its one colon.
+bool SplitPair(const std::string& text, std::string_view& a, std::string_view& b) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) return false;
+  a = std::string_view(text).substr(0, colon);
+  b = std::string_view(text).substr(colon + 1);
+  return true;
+}
+
+template <typename T>
+bool Whole(std::string_view text, T& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool Decimal(std::string_view text, double low, double high, double& value) {
+  if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) {
+    return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= low &&
+         value <= high;
+}
+
+}  // namespace
+
+std::optional<InbetweenCommand> ParseInbetweenCommand(const std::vector<std::string>& args,
+                                                      std::string* problem) {
+  std::string ignored;
+  std::string& why = problem != nullptr ? *problem : ignored;
+  why.clear();
+  InbetweenCommand command;
+  std::vector<std::string> files;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&](std::string_view name, std::string& into) {
+      if (a.size() > name.size() && a[name.size()] == '=') {
+        into = a.substr(name.size() + 1);
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        why = std::string(name) + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    const auto is = [&](std::string_view name) {
+      return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
+    };
+    std::string v;
+    std::string_view x, y;
+    if (!options || a == "-" || !a.starts_with("-")) {
+      files.push_back(a);
+    } else if (a == "--") {
+      options = false;
+    } else if (is("--ease")) {
+      if (!value("--ease", v)) return std::nullopt;
+      const auto easing = EasingNamed(v);
+      if (!easing) {
+        why = "--ease takes linear, in, out or in-out, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      command.look.easing = *easing;
+    } else if (is("--motion-blur")) {
+      if (!value("--motion-blur", v)) return std::nullopt;
+      int samples = 0;
+      if (!SplitPair(v, x, y) || !Decimal(x, 0, 1, command.look.shutter) ||
+          !Whole(y, samples) || samples < 1 || samples > kMostBlurSamples) {
+        why = "--motion-blur takes SHUTTER:SAMPLES (SHUTTER from 0 to 1, SAMPLES from 1 to 256), "
+              "not \"" + v + "\"";
+        return std::nullopt;
+      }
+      command.look.blurSamples = samples;
+    } else if (is("--flicker")) {
+      if (!value("--flicker", v)) return std::nullopt;
+      if (!SplitPair(v, x, y) || !Decimal(x, 0, 100, command.look.flickerPercent) ||
+          !Whole(y, command.look.flickerSeed)) {
+        why = "--flicker takes AMOUNT:SEED (AMOUNT from 0 to 100 per cent, SEED a whole number "
+              "from 0 to 18446744073709551615), not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--help" || a == "-h") {
+      command.help = true;
+      return command;
+    } else {
+      why = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  if (files.size() != 2) {
+    why = "two keys are needed, KEY_A and KEY_B";
+    return std::nullopt;
+  }
+  command.first = files[0];
+  command.second = files[1];
+  return command;
+}
+
+int RunInbetween(const std::vector<std::string>& args, PictureStore& pictures, std::ostream& out,
+                 std::ostream& err, bool terminal, const RenderTexts& texts) {
+  std::string problem;
+  const std::optional<InbetweenCommand> command = ParseInbetweenCommand(args, &problem);
+  if (!command) {
+    if (!problem.empty() && !args.empty()) err << "shinestroke inbetween: " << problem << "\n";
+    err << kInbetweenUsage;
+    return 2;
+  }
+  if (command->help) {
+    out << kInbetweenUsage;
+    return 0;
+  }
+  std::optional<KeyFrames> keys;
+  try {
+    keys.emplace(RenderTargetFor(command->first).output, RenderTargetFor(command->second).output,
+                 pictures);
+  } catch (const std::exception& e) {
+    err << "shinestroke inbetween: " << texts.human(MessageOf(e)) << "\n";
+    return 2;
+  }
+
+  const std::vector<BetweenFrame>& frames = keys->Frames();
+  const auto count = static_cast<std::int64_t>(frames.size());
+  std::int64_t written = 0, failed = 0, done = 0;
+  InbetweenLayers layers;
+  const auto start = std::chrono::steady_clock::now();
+  const auto showProgress = [&] {
+    if (!terminal) return;
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(kWidth * done / count);
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long left = std::lround(elapsed / static_cast<double>(done) *
+                                  static_cast<double>(count - done));
+    err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+        << "/" << count << "  " << left / 60 << ":" << (left % 60 < 10 ? "0" : "") << left % 60
+        << " left" << std::flush;
+  };
+  const auto say = [&](const std::string& line) {
+    if (terminal) err << "\r\033[K";
+    err << line << "\n";
+  };
+  for (const BetweenFrame& frame : frames) {
+    if (frame.key) {
+      say(texts.human(Message(QT_TRANSLATE_NOOP("Messages", "キーなので飛ばしました: %1"),
+                              frame.output)));
+    } else {
+      try {
+        keys->Write(frame, command->look, layers);
+        ++written;
+      } catch (const std::exception& e) {
+        ++failed;
+        say("failed: " + texts.human(MessageOf(e)));
+      }
+    }
+    ++done;
+    showProgress();
+  }
+  if (terminal) err << "\n";
+  out << written << " written, " << failed << " failed" << std::endl;
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace shinestroke
