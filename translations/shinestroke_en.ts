@@ -826,10 +826,6 @@
         <translation>the keys &quot;%1&quot; and &quot;%2&quot; have changed since this in-between was made: make it again with shinestroke inbetween</translation>
     </message>
     <message>
-        <source>中割のコマは --pen で塗り替えられません。キーを塗り替えてから shinestroke inbetween で作り直してください</source>
-        <translation>an in-between cannot be re-coloured with --pen: re-colour its keys, then make it again with shinestroke inbetween</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; は 0 以上の整数ではありません</source>
         <translation>&quot;%1&quot; is not a whole number of 0 or more</translation>
     </message>

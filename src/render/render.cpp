@@ -102,39 +102,110 @@ std::optional<std::int64_t> Number(std::string_view text) {
   return value;
 }
 
-// An in-between with motion blur: the mean of its samples, from its keys beside it, which must
-// still give the strokes it holds.
-void DrawBlurredInbetween(const RenderTarget& target, const StoredStrokes& stored,
-                          PictureStore& pictures, Layer& effects, DrawContext& ctx,
-                          InbetweenScratch& scratch) {
-  const InbetweenOrigin& origin = *stored.inbetween;
+// The two keys an in-between was made from, read from beside it. Fails the frame for a key
+// whose stroke file is missing or cannot be read.
+struct Keys {
+  std::string names[2];
+  StoredStrokes strokes[2];
+};
+Keys ReadKeys(const RenderTarget& target, const InbetweenOrigin& origin, PictureStore& pictures) {
   const std::string folder = FolderPart(target.output);
-  std::optional<StoredStrokes> keys[2];
-  const std::string names[2] = {folder + origin.firstKey, folder + origin.secondKey};
+  Keys keys{{folder + origin.firstKey, folder + origin.secondKey}, {}};
   for (int i = 0; i < 2; ++i) {
+    std::optional<StoredStrokes> read;
     try {
-      keys[i] = ReadStrokesBeside(pictures, names[i]);
+      read = ReadStrokesBeside(pictures, keys.names[i]);
     } catch (const KeyError& e) {
       Fail(target.output, e.message());
     }
-    if (!keys[i]) {
+    if (!read) {
       Fail(target.output,
            Message(QT_TRANSLATE_NOOP("Messages", "キー \"%1\" のストロークファイルがありません"),
-                   names[i]));
+                   keys.names[i]));
     }
+    keys.strokes[i] = std::move(*read);
   }
-  const KeyPair pair(*keys[0], origin.firstFrame, *keys[1], origin.secondFrame, stored.info.width,
-                     stored.info.height);
-  const InbetweenLook look = LookOf(origin);
-  if (!IsKey(*keys[0]) || !IsKey(*keys[1]) ||
-      !SameStrokes(pair.FrameStrokes(origin.frame, look), stored)) {
+  return keys;
+}
+
+KeyPair PairOf(const Keys& keys, const StoredStrokes& stored) {
+  const InbetweenOrigin& origin = *stored.inbetween;
+  return KeyPair(keys.strokes[0], origin.firstFrame, keys.strokes[1], origin.secondFrame,
+                 stored.info.width, stored.info.height);
+}
+
+// The keys of an in-between with motion blur, paired: they must still give the strokes it holds.
+KeyPair CheckedKeys(const RenderTarget& target, const StoredStrokes& stored,
+                    PictureStore& pictures) {
+  const InbetweenOrigin& origin = *stored.inbetween;
+  const Keys keys = ReadKeys(target, origin, pictures);
+  KeyPair pair = PairOf(keys, stored);
+  if (!IsKey(keys.strokes[0]) || !IsKey(keys.strokes[1]) ||
+      !SameStrokes(pair.FrameStrokes(origin.frame, LookOf(origin)), stored)) {
     Fail(target.output,
          Message(QT_TRANSLATE_NOOP("Messages",
                                    "キー \"%1\" と \"%2\" が、この中割を作った後で変わっています。"
                                    "shinestroke inbetween で作り直してください"),
-                 names[0], names[1]));
+                 keys.names[0], keys.names[1]));
   }
-  pair.Draw(origin.frame, look, effects, ctx, scratch);
+  return pair;
+}
+
+// What a run re-colours every frame with: `pen` for every stroke (each keeping its thickness),
+// or `swap` for the strokes of one pen. Applying it twice changes nothing more than once.
+struct Recolouring {
+  const std::optional<PenState>& pen;
+  const std::optional<PenSwap>& swap;
+  explicit operator bool() const { return pen || swap; }
+  // Whether any pen changed.
+  bool Apply(StoredStrokes& stored) const {
+    if (swap) return SwapPens(stored, *swap) != 0;
+    bool changed = false;
+    if (pen) {
+      for (PenState& p : stored.pens) {
+        PenState now = *pen;
+        now.thickness = p.thickness;
+        changed = changed || !(now == p);
+        p = now;
+      }
+    }
+    return changed;
+  }
+};
+
+// An in-between re-coloured: made again, as `shinestroke inbetween` makes it, from its keys
+// re-coloured the same way in memory, whatever this run or an earlier one has already done to
+// them on disk. Its pens cannot be re-coloured where they stand: they are the keys' pens
+// interpolated and flickered, and the keys' pens take part in pairing their strokes. Its header
+// (input, origin) stays.
+//
+// The keys are not checked against the strokes it holds, as a plain render of a blurred
+// in-between checks them: part way through a run (or a farm's runs, or a run stopped and begun
+// again) either key may already be re-coloured on disk, and no re-colouring can be undone to
+// compare with. The frame is made from the keys as they now stand, which is what running
+// `shinestroke inbetween` again after re-colouring the keys gives; a key that is missing,
+// unreadable or no longer a key still fails it.
+KeyPair RecolouredInbetween(const RenderTarget& target, StoredStrokes& stored,
+                            PictureStore& pictures, const Recolouring& recolouring,
+                            bool& changed) {
+  const InbetweenOrigin& origin = *stored.inbetween;
+  Keys keys = ReadKeys(target, origin, pictures);
+  for (int i = 0; i < 2; ++i) {
+    if (!IsKey(keys.strokes[i])) {
+      Fail(target.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は中割で作られたコマで、キーではありません"),
+                   keys.names[i]));
+    }
+    recolouring.Apply(keys.strokes[i]);
+  }
+  KeyPair pair = PairOf(keys, stored);
+  StoredStrokes made = pair.FrameStrokes(origin.frame, LookOf(origin));
+  changed = !SameStrokes(made, stored);
+  made.info = std::move(stored.info);
+  made.inbetween = std::move(stored.inbetween);
+  made.renderedWith = stored.renderedWith;
+  stored = std::move(made);
+  return pair;
 }
 
 }  // namespace
@@ -178,12 +249,6 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     Fail(target.strokes, e.message());
   }
 
-  if (pen && stored.inbetween) {
-    Fail(target.output,
-         QT_TRANSLATE_NOOP("Messages",
-                           "中割のコマは --pen で塗り替えられません。キーを塗り替えてから "
-                           "shinestroke inbetween で作り直してください"));
-  }
   const std::optional<PenState> look = pen ? std::optional(PenLook(*pen)) : std::nullopt;
   // A frame lit in place is drawn onto the original its first save kept.
   const std::string& input =
@@ -209,18 +274,26 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
                  input));
   }
 
-  // The stroke file is rewritten when the pens change, and when it records another pen than
-  // this run's, so that it always says what its output was last rendered with.
-  const bool swapped = swap && SwapPens(stored, *swap) != 0;
-  if (changed != nullptr) *changed = swapped;
-  const bool rewrite = pen || swapped || stored.renderedWith != look;
-  if (pen) {
-    for (PenState& p : stored.pens) {
-      const std::int32_t thickness = p.thickness;
-      p = *pen;
-      p.thickness = thickness;
+  // The stroke file is rewritten when the strokes change, when a pen re-colours them all, and
+  // when it records another pen than this run's, so that it always says what its output was
+  // last rendered with.
+  const Recolouring recolouring{pen, swap};
+  bool recoloured = false;
+  std::optional<KeyPair> keys;  // a re-coloured in-between's, re-coloured too
+  if (recolouring && stored.inbetween) {
+    try {
+      keys.emplace(RecolouredInbetween(target, stored, pictures, recolouring, recoloured));
+    } catch (const RenderError&) {
+      throw;
+    } catch (const std::exception& e) {
+      Fail(target.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
     }
+  } else {
+    recoloured = recolouring.Apply(stored);
   }
+  if (changed != nullptr) *changed = recoloured;
+  const bool rewrite = pen || recoloured || stored.renderedWith != look;
   stored.renderedWith = look;
   PrimList prims;
   PenStateList pens;
@@ -244,7 +317,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
       // The glow pass is the strokes' at the frame's own time, as the window's save writes it:
       // the samples are not the picture's strokes.
       ctx.glow = nullptr;
-      DrawBlurredInbetween(target, stored, pictures, effects, ctx, layers.inbetween);
+      if (!keys) keys.emplace(CheckedKeys(target, stored, pictures));
+      keys->Draw(stored.inbetween->frame, LookOf(*stored.inbetween), effects, ctx,
+                 layers.inbetween);
       if (pass != GlowPass::kNone) {
         Layer scratch;
         DrawGlowPass(prims, source.Width(), source.Height(), false, scratch, layers.glow);

@@ -5,7 +5,8 @@
 // the frame being written. With a pen given, every stroke keeps its geometry and thickness but
 // takes that pen's colours, curves and core size, and the stroke file is rewritten to match and
 // to record the pen: that is how a whole shot is re-coloured, and how a run with
-// --skip-existing tells the frames it already did.
+// --skip-existing tells the frames it already did. An in-between is made again from its keys,
+// re-coloured the same way.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,10 @@ struct RenderLayers {
 // An in-between (its stroke file records its keys) is drawn as the window draws it: its strokes
 // replayed, or with motion blur the mean of its samples, taken from its keys beside it; it fails
 // when those keys no longer give its strokes (changed since: `shinestroke inbetween` makes it
-// again), and with a pen, which would make it other than its keys give.
+// again). Re-coloured (`pen` or `swap`), it is made again from its keys re-coloured the same way
+// in memory, its origin kept: what re-colouring the keys and running `shinestroke inbetween`
+// again gives, whatever this run has already done to the keys on disk. It then fails only for a
+// key that is missing, unreadable or not a key.
 // With `pass`, the glow pass is written beside the output too (frames/frame_glow.h), and a frame
 // is skipped only when its pass is up to date as well.
 // One pen re-coloured across a shot: the strokes drawn with exactly `from` (every setting, the
@@ -151,6 +155,8 @@ inline constexpr const char* kRenderUsage =
     "  --recolour FROM=TO  re-colour only the strokes drawn with exactly the pen named FROM in\n"
     "                   the --pen list (every setting, the thickness too) with every setting of\n"
     "                   the pen named TO; every other stroke keeps its pen\n"
+    "                   (with --pen-name or --recolour, an in-between is made again from its\n"
+    "                   keys re-coloured the same way)\n"
     "  --help           print this and exit\n"
     "Exit status: 0 when every frame was written or skipped, 1 when any failed, 2 for bad usage.\n";
 

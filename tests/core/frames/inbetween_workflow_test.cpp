@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
 #include "history/history.h"
+#include "pens/pen_list.h"
 #include "render/inbetween_command.h"
 #include "render/render.h"
 #include "strokefile/stroke_file.h"
@@ -126,20 +128,174 @@ TEST_F(InbetweenWorkflow, TheLookRecordedBetweenTheKeysIsUsed) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// render refuses to re-colour an in-between (it would no longer be what its keys give) and
-// leaves it as it was.
-TEST_F(InbetweenWorkflow, RenderDoesNotRecolourAnInbetween) {
-  ASSERT_NO_FATAL_FAILURE(DrawKeys(6));
-  ASSERT_EQ(Inbetween({}), 0);
-  const std::string picture = ReadBytes(Out(3)), strokes = Strokes(3);
-  testing::WriteBytes(dir.File("pens.spn"), "Name=Red Thickness=9 C.Red=255\r\n");
-  std::ostringstream out, err;
-  EXPECT_EQ(RunRender({"--pen", dir.File("pens.spn"), "--pen-name", "Red", Out(3)}, pictures, out,
-                      err, false),
-            1);
-  EXPECT_NE(err.str().find("--pen"), std::string::npos) << err.str();
-  EXPECT_EQ(ReadBytes(Out(3)), picture);
-  EXPECT_EQ(Strokes(3), strokes);
+// Keys on frames 1 and 5 drawn with two pens, red and green, saved; then frame 6 open.
+class RecolouredInbetweens : public InbetweenWorkflow {
+ protected:
+  RecolouredInbetweens() {
+    red.core = {40, 40, 250};
+    red.outer = {0, 0, 120};
+    red.thickness = 9;
+    green = red;
+    green.core = {40, 250, 40};
+    green.thickness = 4;
+    blue.core = {250, 60, 20};
+    blue.outer = {90, 0, 0};
+    blue.thickness = 13;
+    blue.coreSize = 30;
+    WritePenList(List(), {{"Red", red}, {"Green", green}, {"Blue", blue}});
+  }
+  void DrawTwoPenKeys() {
+    for (int f : {1, 5}) {
+      Open(f);
+      app.pens.ApplyPenState(red);
+      Line({10 + 15 * f, 10}, {60, 20 + 10 * f});
+      app.pens.ApplyPenState(green);
+      Line({100 - 8 * f, 90}, {30, 50 + 5 * f});
+      app.Handle([&] { app.frames.NextIOClick(); });
+    }
+    Open(6);
+  }
+  std::string List() const { return dir.File("pens.spn"); }
+  // The pictures and stroke files of frames 1 to 5 that exist.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (int f = 1; f <= 5; ++f) {
+      for (const std::string& name : {Out(f), Out(f) + ".strokes"}) {
+        if (std::filesystem::exists(name)) files[name] = ReadBytes(name);
+      }
+    }
+    return files;
+  }
+  // Frames 1 to 5 as `files` holds them: only those files.
+  void Restore(const std::map<std::string, std::string>& files) const {
+    for (int f = 1; f <= 5; ++f) {
+      for (const std::string& name : {Out(f), Out(f) + ".strokes"}) std::filesystem::remove(name);
+    }
+    Put(files);
+  }
+  static void Put(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) testing::WriteBytes(name, bytes);
+  }
+  static void ExpectSame(const std::map<std::string, std::string>& got,
+                         const std::map<std::string, std::string>& want) {
+    EXPECT_EQ(got.size(), want.size());
+    for (const auto& [name, bytes] : want) EXPECT_TRUE(got.count(name) && got.at(name) == bytes) << name;
+  }
+  int Render(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = RunRender(args, pictures, out, err, false);
+    errors = err.str();
+    return status;
+  }
+  PenState red, green, blue;
+  std::string errors;
+};
+
+// render re-colouring a shot with in-betweens in it, in any order, on any number of jobs and
+// resumed part way, gives what re-colouring its keys and making the in-betweens again gives: the
+// in-betweens are made again from their keys re-coloured, so their flickered pens, which equal
+// no pen of the list, take the new pen too, and their pairing sees the new pens.
+TEST_F(RecolouredInbetweens, RenderMakesInbetweensAgainFromTheirKeysRecoloured) {
+  ASSERT_NO_FATAL_FAILURE(DrawTwoPenKeys());
+  const std::map<std::string, std::string> keys = Files();
+  const std::vector<std::string> recolourings[] = {
+      {"--pen", List(), "--pen-name", "Blue"},
+      {"--recolour", "Red=Blue", "--pen", List()},
+  };
+  const std::vector<std::string> looks[] = {
+      {}, {"--motion-blur", "0.6:5"}, {"--flicker", "20:3"}};
+  const auto with = [](std::vector<std::string> args, const std::vector<std::string>& files) {
+    args.insert(args.end(), files.begin(), files.end());
+    return args;
+  };
+  for (const auto& recolour : recolourings) {
+    for (const auto& look : looks) {
+      SCOPED_TRACE(recolour.front() + (look.empty() ? std::string(" plain") : " " + look.front()));
+      Restore(keys);
+      ASSERT_EQ(Inbetween(look), 0);
+      const std::map<std::string, std::string> made = Files();
+
+      // The keys re-coloured alone, then their in-betweens made again.
+      ASSERT_EQ(Render(with(recolour, {Out(1), Out(5)})), 0) << errors;
+      ASSERT_EQ(Inbetween(look), 0);
+      std::map<std::string, std::string> want = Files();
+      for (int f = 2; f <= 4; ++f) {
+        // Rendered with a pen, a frame says so, an in-between as any other.
+        StoredStrokes stored = ParseStrokeFile(want[Out(f) + ".strokes"]);
+        stored.renderedWith = ParseStrokeFile(want[Out(1) + ".strokes"]).renderedWith;
+        want[Out(f) + ".strokes"] = FormatStrokeFile(stored);
+        EXPECT_NE(want[Out(f) + ".strokes"], made.at(Out(f) + ".strokes")) << f;
+      }
+
+      // The whole shot, the in-betweens before, between and after their keys.
+      Restore(made);
+      EXPECT_EQ(Render(with(recolour, {Out(4), Out(1), Out(2), Out(5), Out(3)})), 0) << errors;
+      ExpectSame(Files(), want);
+      // Run again: nothing changes.
+      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})),
+                0)
+          << errors;
+      ExpectSame(Files(), want);
+      // Resumed after a stop that left key 1 and frame 2 done, on two jobs.
+      Restore(made);
+      Put({{Out(1), want[Out(1)]}, {Out(1) + ".strokes", want[Out(1) + ".strokes"]},
+           {Out(2), want[Out(2)]}, {Out(2) + ".strokes", want[Out(2) + ".strokes"]}});
+      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})),
+                0)
+          << errors;
+      ExpectSame(Files(), want);
+      // What it made renders as it stands: a blurred in-between's keys still give it.
+      EXPECT_EQ(Render({Out(2), Out(3), Out(4)}), 0) << errors;
+    }
+  }
+}
+
+// A key that cannot be read, or is no longer a key, fails the in-between's re-colouring by name
+// and leaves it as it was.
+TEST_F(RecolouredInbetweens, AnUnusableKeyFailsTheInbetween) {
+  ASSERT_NO_FATAL_FAILURE(DrawTwoPenKeys());
+  ASSERT_EQ(Inbetween({"--motion-blur", "0.5:3"}), 0);
+  const std::map<std::string, std::string> made = Files();
+  const std::vector<std::string> recolour = {"--recolour", "Red=Blue", "--pen", List(), Out(3)};
+
+  testing::WriteBytes(Out(5) + ".strokes", "shinestroke-strokes 3\nsize 1\n");
+  EXPECT_EQ(Render(recolour), 1);
+  EXPECT_NE(errors.find(Out(5) + ".strokes"), std::string::npos) << errors;
+  std::filesystem::remove(Out(5) + ".strokes");
+  EXPECT_EQ(Render(recolour), 1);
+  EXPECT_NE(errors.find(Out(5)), std::string::npos) << errors;
+  // Frame 2 as key 5: made between keys, so not a key.
+  testing::WriteBytes(Out(5) + ".strokes", made.at(Out(2) + ".strokes"));
+  EXPECT_EQ(Render(recolour), 1);
+  EXPECT_NE(errors.find(Out(5)), std::string::npos) << errors;
+  EXPECT_EQ(ReadBytes(Out(3)), made.at(Out(3)));
+  EXPECT_EQ(ReadBytes(Out(3) + ".strokes"), made.at(Out(3) + ".strokes"));
+}
+
+// Shift + "選択に適用(&A)" on a key re-colours the in-betweens after it the same way: made
+// again from the keys with the pen swapped, so that saving the key finds them up to date.
+TEST_F(RecolouredInbetweens, ApplyingThePenAcrossTheShotMakesInbetweensAgain) {
+  ASSERT_NO_FATAL_FAILURE(DrawTwoPenKeys());
+  const std::vector<std::string> look = {"--motion-blur", "0.6:5", "--flicker", "20:3"};
+  ASSERT_EQ(Inbetween(look), 0);
+  const std::map<std::string, std::string> made = Files();
+  Open(1);
+  app.gestures.selection.Choose({0});  // the red line
+  app.pens.ApplyPenState(blue);
+  dialogs.confirmAnswers = {true};
+  app.ApplyPenToShotClick();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back(), "4 コマを変更しました");
+  const std::map<std::string, std::string> recoloured = Files();
+  for (int f = 2; f <= 4; ++f) EXPECT_NE(recoloured.at(Out(f)), made.at(Out(f))) << f;
+
+  app.Handle([&] { app.frames.NextIOClick(); });  // saves key 1
+  EXPECT_EQ(dialogs.questions.size(), 1u) << "no offer to make the in-betweens again";
+  ASSERT_EQ(Inbetween(look), 0);
+  for (int f = 2; f <= 4; ++f) {
+    EXPECT_EQ(ReadBytes(Out(f)), recoloured.at(Out(f))) << f;
+    EXPECT_EQ(ReadBytes(Out(f) + ".strokes"), recoloured.at(Out(f) + ".strokes")) << f;
+  }
 }
 
 // A hand that draws on an in-between makes it a key: the save records no keys, and the frame
