@@ -3,6 +3,7 @@
 # - every frame between two keys is written, with easing, motion blur and flicker, and
 #   `shinestroke render` of the same frames gives the same bytes, picture for picture;
 # - a frame between that is a key is skipped and named, and keeps its file;
+# - render re-colouring the shot makes the in-betweens again from their keys re-coloured;
 # - a missing input fails its frame by name while the others are written (exit 1);
 # - keys of different sizes, of different sequences, the wrong way round, or unreadable (named
 #   with the line) write nothing and exit 2, the message in the interface language.
@@ -66,6 +67,60 @@ awk '!moved && $1 == "line" { $3 += 7; moved = 1 } { print }' "$work/key9" >"$wo
 run render "$work/s/lit0004.bmp" >"$work/changed.out" 2>&1
 check "a changed key fails a blurred in-between's render" grep -q "inbetween" "$work/changed.out"
 cp "$work/key9" "$work/s/lit0009.bmp.strokes"
+
+# render re-colouring the whole shot (--pen or --recolour; plain, blurred or flickered
+# in-betweens; two jobs, so keys and in-betweens are written at once) gives what re-colouring
+# the keys alone and running inbetween again gives, the same bytes picture for picture and
+# stroke file for stroke file (a pen's rendered-with line aside, which the in-betweens get too);
+# a run again, or one resumed after a stop, changes nothing.
+shot "$work/r" 320 180
+pens="$work/pens.spn"
+printf '%s\r\n' \
+  "Name=Blade Thickness=4 C.Red=255 C.Green=255 C.Blue=255 O.Red=0 O.Green=60 O.Blue=255 S.Red=50 S.Green=50 S.Blue=50 CoreSize=0" \
+  "Name=Ice Thickness=7 C.Red=220 C.Green=240 C.Blue=255 O.Red=0 O.Green=90 O.Blue=255 S.Red=40 S.Green=60 S.Blue=80 CoreSize=20" \
+  >"$pens"
+with_rendered_with() {  # with_rendered_with <folder>: the keys' rendered-with line in the in-betweens
+  local line
+  line=$(grep '^rendered-with ' "$1/lit0001.bmp.strokes") || return 0
+  for f in 2 3 4 6 7 8; do
+    awk -v line="$line" '/^inbetween / { print line } { print }' "$1/lit000$f.bmp.strokes" >"$work/tmp"
+    mv "$work/tmp" "$1/lit000$f.bmp.strokes"
+  done
+}
+for recolour in "--pen-name Ice" "--recolour Blade=Ice"; do
+  for look in "" "--motion-blur 0.5:5" "--flicker 12:99"; do
+    what="${recolour%% *} ${look:-plain}"
+    rm -rf "$work/made" "$work/want" "$work/got"
+    cp -r "$work/r" "$work/made"
+    # shellcheck disable=SC2086
+    run inbetween $look "$work/made/lit0001.bmp" "$work/made/lit0009.bmp" >/dev/null 2>&1
+    cp -r "$work/made" "$work/want"
+    cp -r "$work/made" "$work/got"
+    # shellcheck disable=SC2086
+    run render --pen "$pens" $recolour "$work/want"/lit000{1,5,9}.bmp >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    run inbetween $look "$work/want/lit0001.bmp" "$work/want/lit0009.bmp" >/dev/null 2>&1
+    with_rendered_with "$work/want"
+    check "$what: the keys re-coloured change the in-betweens" \
+      bash -c "! cmp -s '$work/made/lit0003.bmp.strokes' '$work/want/lit0003.bmp.strokes'"
+    # shellcheck disable=SC2086
+    run render --jobs 2 --frames 1-9 --pen "$pens" $recolour "$work/got/lit0001.bmp" \
+      >"$work/recolour.out" 2>&1
+    check "$what: the whole shot re-colours" grep -qx "9 rendered, 0 failed" "$work/recolour.out"
+    check "$what: as the keys re-coloured and inbetween again" \
+      [ "$(listing "$work/got")" == "$(listing "$work/want")" ]
+    # shellcheck disable=SC2086
+    run render --jobs 2 --frames 1-9 --pen "$pens" $recolour "$work/got/lit0001.bmp" >/dev/null 2>&1
+    check "$what: run again, nothing changes" [ "$(listing "$work/got")" == "$(listing "$work/want")" ]
+    # Stopped after key 9 and frame 3, then run again.
+    rm -rf "$work/got"
+    cp -r "$work/made" "$work/got"
+    cp "$work/want"/lit000[39].bmp* "$work/got/"
+    # shellcheck disable=SC2086
+    run render --jobs 2 --frames 1-9 --pen "$pens" $recolour "$work/got/lit0001.bmp" >/dev/null 2>&1
+    check "$what: resumed, the same" [ "$(listing "$work/got")" == "$(listing "$work/want")" ]
+  done
+done
 
 # A missing input: that frame fails by name, the others are written.
 rm "$work/s"/lit000[2-46-8].bmp*
