@@ -179,7 +179,9 @@ class RecolouredInbetweens : public InbetweenWorkflow {
   static void ExpectSame(const std::map<std::string, std::string>& got,
                          const std::map<std::string, std::string>& want) {
     EXPECT_EQ(got.size(), want.size());
-    for (const auto& [name, bytes] : want) EXPECT_TRUE(got.count(name) && got.at(name) == bytes) << name;
+    for (const auto& [name, bytes] : want) {
+      EXPECT_TRUE(got.count(name) != 0 && got.at(name) == bytes) << name;
+    }
   }
   int Render(std::vector<std::string> args) {
     std::ostringstream out, err;
