@@ -24,6 +24,7 @@
 #include "base/token.h"
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
+#include "history/edits.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/journal.h"
 #include "strokefile/pixel_checksum.h"
@@ -555,6 +556,86 @@ TEST(ReplayProperty, WhatWasDrawnIsWhatIsReplayed) {
     EXPECT_GE(kinds[kind], static_cast<long>(count) / 10) << "entries of kind " << kind;
   }
   EXPECT_GE(lit, static_cast<long>(count) / 2) << "sequences that drew anything";
+}
+
+// A closed curve begun where a stroke left standing by an edit ends takes that stroke into its
+// outline, live as in the replay: the fill walks back over the history as the replay draws it,
+// edits and erased gestures gone and shifted ones moved.
+TEST(ReplayProperty, ACurveBegunWhereAnEditedHistoryEndsFillsAsReplayed) {
+  enum class EditKind { kEraseAnother, kShiftTheLine, kRepenTheLine };
+  struct Case {
+    const char* name;
+    EditKind edit;
+    bool closedByRightPress;
+  };
+  static constexpr std::array<Case, 4> kCases = {{
+      {"another gesture erased", EditKind::kEraseAnother, false},
+      {"the line shifted to the curve's start", EditKind::kShiftTheLine, false},
+      {"the line re-penned", EditKind::kRepenTheLine, false},
+      {"another gesture erased, closed by a right press", EditKind::kEraseAnother, true},
+  }};
+  testing::TempDir dir(testing::MemoryBackedFolder());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeScreen screen;
+    testing::FakeDialogs dialogs;
+    testing::MemoryPictures pictures;
+    App app(Services{screen, dialogs, pictures}, dir.File("shinestroke"));
+    Layer input(kWidth, kHeight);
+    FillLayer(input, BgrTriple{10, 20, 30});
+    pictures.files[kInput] = std::move(input);
+    app.frames.inputFilen.text = kInput;
+    app.CreateWindows();
+    app.FormShow();
+    app.Handle([&] { app.frames.InputFilenExit(); });
+    const auto drag = [&](Modifiers m, std::initializer_list<Point> points) {
+      testing::Drag(app, MouseButton::Left, m, points, true);
+    };
+    drag(kNone, {{80, 60}, {85, 66}});
+    drag(kShift, {{10, 10}, {40, 12}});  // the line, to (40, 12)
+    const std::vector<std::size_t> gestures = ShownGestures(app.history.prims);
+    ASSERT_EQ(gestures.size(), 2u);
+    Point start{40, 12};
+    app.Handle([&] {
+      switch (c.edit) {
+        case EditKind::kEraseAnother:
+          app.gestures.selection.Choose({gestures[0]});
+          return app.DeleteKeyPress();
+        case EditKind::kShiftTheLine:
+          app.gestures.selection.Choose({gestures[1]});
+          app.MoveClick(true);
+          return;
+        case EditKind::kRepenTheLine:
+          app.gestures.selection.Choose({gestures[1]});
+          app.pens.Mul2Click();
+          return app.ApplyPenClick();
+      }
+    });
+    if (c.edit == EditKind::kShiftTheLine) {
+      drag(kNone, {{0, 0}, {5, 7}});
+      app.Handle([&] { app.MoveClick(false); });
+      start = Point{40 + 5, 12 + 7};
+    }
+    ASSERT_TRUE(HasGestureEdits(app.history.prims));
+    if (c.closedByRightPress) {
+      Gestures& g = app.gestures;
+      app.Handle([&] { g.DrawableMouseDown(MouseButton::Left, kNone, start.x, start.y); });
+      app.Handle([&] { g.DrawableMouseMove(kNone, 50, 40); });
+      app.Handle([&] { g.DrawableMouseMove(kNone, 20, 50); });
+      app.Handle([&] { g.DrawableMouseDown(MouseButton::Right, kNone, 15, 45); });
+      app.Handle([&] { g.DrawableMouseUp(MouseButton::Right, kNone, 15, 45); });
+      app.Handle([&] { g.DrawableMouseUp(MouseButton::Left, kNone, 15, 45); });
+    } else {
+      drag(kAlt, {start, {50, 40}, {20, 50}});
+    }
+    ASSERT_EQ(app.history.prims.back()->Kind, pkClosed);
+    EXPECT_EQ(dialogs.beeps, 0);
+    StoredStrokes stored;
+    stored.info.width = kWidth;
+    stored.info.height = kHeight;
+    StoreHistory(app.history.prims, stored);
+    EXPECT_TRUE(testing::LayersEqual(app.layers.effect, ReplayedFromNothing(stored)));
+  }
 }
 
 }  // namespace
