@@ -73,6 +73,15 @@ void Gestures::Record(std::uint8_t kind, int x0, int y0, int x1, int y1) {
 
 void Gestures::CloseCurve(Point from, Point to) {
   Record(pkClosed, from.x, from.y, to.x, to.y);
+  if (HasGestureEdits(history_.prims)) {
+    // The outline is walked back over the entries as a replay draws them: the edits and the
+    // erased gestures gone, the shifted ones moved. A curve begun where a stroke left standing
+    // ends takes that stroke into its outline, as it would had the edits been drawn so.
+    const PrimList drawn = ResolveEdits(history_.prims);
+    FillClosedCurve(ctx_, effect_, drawn, from.x, from.y, to.x, to.y,
+                    static_cast<int>(drawn.size()) - 1);
+    return;
+  }
   FillClosedCurve(ctx_, effect_, history_.prims, from.x, from.y, to.x, to.y,
                   history_.LastPosition());
 }

@@ -70,7 +70,8 @@ class Gestures {
   std::optional<Point> SelectionOffset() const;
 
  private:
-  // Records the closing entry first (the fill reads the curve from the history), then fills.
+  // Records the closing entry first (the fill reads the curve from the history, its edits
+  // resolved as a replay resolves them), then fills.
   void CloseCurve(Point from, Point to);
   void Record(std::uint8_t kind, int x0, int y0, int x1, int y1);
   // One freehand segment from the anchor to `to`, ending at pressure `at`, drawn and recorded;
