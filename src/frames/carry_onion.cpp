@@ -37,17 +37,7 @@ void FrameWorkflow::CarryClick() {
   PenStateList carriedPens;
   RestoreHistory(*stored, carried, carriedPens);
   // One step for the undo keys, each carried gesture still a gesture of its own.
-  bool first = true;
-  for (const auto& e : ResolveMoves(carried)) {
-    if (!e || e->Kind == pkMove) continue;
-    if (e->StartsGesture() || first) {
-      history_.EndGesture();
-      history_.BeginGesture(first);
-      first = false;
-    }
-    history_.RecordEntry(*e, *e->Pen);
-  }
-  history_.EndGesture();
+  history_.RecordStep(ResolveMoves(carried));
   if (strokes.replayHistory) strokes.replayHistory();
   view_.ComposeView();
 }

@@ -70,17 +70,7 @@ void FrameWorkflow::InbetweenClick() {
   PenStateList madePens;
   RestoreHistory(stored, made, madePens);
   // One step for the undo keys, each stroke a gesture of its own.
-  bool first = true;
-  for (const auto& e : made) {
-    if (!e) continue;
-    if (e->StartsGesture() || first) {
-      history_.EndGesture();
-      history_.BeginGesture(first);
-      first = false;
-    }
-    history_.RecordEntry(*e, *e->Pen);
-  }
-  history_.EndGesture();
+  history_.RecordStep(made);
   if (alone) {
     InbetweenOrigin origin;
     origin.firstFrame = keys->Pair().FirstFrame();

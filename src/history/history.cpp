@@ -48,6 +48,20 @@ void History::RecordEntry(const PrimData& entry, const PenState& pen) {
   Append(copy, pen);
 }
 
+void History::RecordStep(const PrimList& entries) {
+  bool first = true;
+  for (const auto& e : entries) {
+    if (!e || !IsDrawing(e->Kind)) continue;
+    if (e->StartsGesture() || first) {
+      EndGesture();
+      BeginGesture(first);
+      first = false;
+    }
+    RecordEntry(*e, *e->Pen);
+  }
+  EndGesture();
+}
+
 void History::RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t x1,
                                  std::int32_t y1, Pressure start, Pressure end,
                                  const PenState& current) {

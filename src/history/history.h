@@ -43,6 +43,10 @@ class History {
                   std::int32_t y1, const PenState& current);
   // Appends a copy of `entry` (its pen pointer ignored) drawn with `pen`.
   void RecordEntry(const PrimData& entry, const PenState& pen);
+  // Appends the drawing entries of `entries` (each with the pen it points at; empty positions,
+  // moves and edits left out) as one undo step, a new gesture wherever an entry begins one: a
+  // carry or an in-between. Nothing when none draws.
+  void RecordStep(const PrimList& entries);
   // The same for a freehand segment drawn with a stylus: the pressures at its start and end.
   void RecordPressureLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                           Pressure start, Pressure end, const PenState& current);

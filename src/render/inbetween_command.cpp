@@ -6,6 +6,7 @@
 
 #include "frames/inbetween_frames.h"
 #include "inbetween/easing.h"
+#include "render/command_args.h"
 
 namespace shinestroke {
 namespace {
@@ -44,40 +45,23 @@ std::optional<InbetweenCommand> ParseInbetweenCommand(const std::vector<std::str
   why.clear();
   InbetweenCommand command;
   std::vector<std::string> files;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](std::string_view name, std::string& into) {
-      if (a.size() > name.size() && a[name.size()] == '=') {
-        into = a.substr(name.size() + 1);
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        why = std::string(name) + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    const auto is = [&](std::string_view name) {
-      return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
-    };
+  CommandArgs in(args, why);
+  while (in.Next()) {
+    const std::string& a = in.Arg();
     std::string v;
     std::string_view x, y;
-    if (!options || a == "-" || !a.starts_with("-")) {
+    if (in.IsFile()) {
       files.push_back(a);
-    } else if (a == "--") {
-      options = false;
-    } else if (is("--ease")) {
-      if (!value("--ease", v)) return std::nullopt;
+    } else if (in.Is("--ease")) {
+      if (!in.Value("--ease", v)) return std::nullopt;
       const auto easing = EasingNamed(v);
       if (!easing) {
         why = "--ease takes linear, in, out or in-out, not \"" + v + "\"";
         return std::nullopt;
       }
       command.look.easing = *easing;
-    } else if (is("--motion-blur")) {
-      if (!value("--motion-blur", v)) return std::nullopt;
+    } else if (in.Is("--motion-blur")) {
+      if (!in.Value("--motion-blur", v)) return std::nullopt;
       int samples = 0;
       if (!SplitPair(v, x, y) || !Decimal(x, 0, 1, command.look.shutter) ||
           !Whole(y, samples) || samples < 1 || samples > kMostBlurSamples) {
@@ -86,8 +70,8 @@ std::optional<InbetweenCommand> ParseInbetweenCommand(const std::vector<std::str
         return std::nullopt;
       }
       command.look.blurSamples = samples;
-    } else if (is("--flicker")) {
-      if (!value("--flicker", v)) return std::nullopt;
+    } else if (in.Is("--flicker")) {
+      if (!in.Value("--flicker", v)) return std::nullopt;
       if (!SplitPair(v, x, y) || !Decimal(x, 0, 100, command.look.flickerPercent) ||
           !Whole(y, command.look.flickerSeed)) {
         why = "--flicker takes AMOUNT:SEED (AMOUNT from 0 to 100 per cent, SEED a whole number "

@@ -18,6 +18,7 @@
 #include "pens/pen.h"
 #include "pens/pen_list.h"
 #include "raster/compose.h"
+#include "render/command_args.h"
 #include "render/frame_report.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
@@ -404,54 +405,36 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
   std::string& why = problem != nullptr ? *problem : ignored;
   why.clear();
   RenderCommand command;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    // The value of an option given as "--name VALUE" or "--name=VALUE".
-    const auto value = [&](std::string_view name, std::string& into) {
-      if (a.size() > name.size() && a[name.size()] == '=') {
-        into = a.substr(name.size() + 1);
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        why = std::string(name) + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    const auto is = [&](std::string_view name) {
-      return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
-    };
-    if (!options || a == "-" || !a.starts_with("-")) {
+  CommandArgs in(args, why);
+  while (in.Next()) {
+    const std::string& a = in.Arg();
+    if (in.IsFile()) {
       command.files.push_back(a);
-    } else if (a == "--") {
-      options = false;
-    } else if (is("--jobs")) {
+    } else if (in.Is("--jobs")) {
       std::string n;
-      if (!value("--jobs", n)) return std::nullopt;
+      if (!in.Value("--jobs", n)) return std::nullopt;
       const auto jobs = Number(n);
       if (!jobs || *jobs < 1 || *jobs > 1024) {
         why = "--jobs takes a number from 1 to 1024, not \"" + n + "\"";
         return std::nullopt;
       }
       command.jobs = static_cast<int>(*jobs);
-    } else if (is("--frames")) {
+    } else if (in.Is("--frames")) {
       std::string range;
-      if (!value("--frames", range)) return std::nullopt;
+      if (!in.Value("--frames", range)) return std::nullopt;
       command.frames = ParseFrameRange(range);
       if (!command.frames) {
         why = "--frames takes FIRST-LAST or FIRST-LAST:STEP (whole numbers, FIRST not above LAST, "
               "STEP at least 1), not \"" + range + "\"";
         return std::nullopt;
       }
-    } else if (is("--pen")) {
-      if (!value("--pen", command.penList)) return std::nullopt;
-    } else if (is("--pen-name")) {
-      if (!value("--pen-name", command.penName)) return std::nullopt;
-    } else if (is("--recolour")) {
+    } else if (in.Is("--pen")) {
+      if (!in.Value("--pen", command.penList)) return std::nullopt;
+    } else if (in.Is("--pen-name")) {
+      if (!in.Value("--pen-name", command.penName)) return std::nullopt;
+    } else if (in.Is("--recolour")) {
       std::string pair;
-      if (!value("--recolour", pair)) return std::nullopt;
+      if (!in.Value("--recolour", pair)) return std::nullopt;
       const std::size_t eq = pair.find('=');
       if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size()) {
         why = "--recolour takes FROM=TO, two pen names, not \"" + pair + "\"";
@@ -463,9 +446,9 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
       command.skipExisting = true;
     } else if (a == "--json") {
       command.json = true;
-    } else if (is("--pass")) {
+    } else if (in.Is("--pass")) {
       std::string kind;
-      if (!value("--pass", kind)) return std::nullopt;
+      if (!in.Value("--pass", kind)) return std::nullopt;
       if (kind == "glow") {
         command.pass = GlowPass::kExr;
       } else if (kind == "glow16") {
