@@ -13,7 +13,7 @@ std::string GlowPassPath(const std::string& output, GlowPass pass) {
 }
 
 void DrawGlowPass(const PrimList& prims, int width, int height, bool smoothing, Layer& scratch,
-                  GlowLayer& glow) {
+                  GlowLayer& glow, const GlowDraw& draw) {
   if (scratch.Width() != width || scratch.Height() != height) scratch = Layer(width, height);
   if (glow.Width() != width || glow.Height() != height) {
     glow = GlowLayer(width, height);
@@ -24,7 +24,7 @@ void DrawGlowPass(const PrimList& prims, int width, int height, bool smoothing, 
   Pen pen;
   DrawContext ctx(pen);
   ctx.glow = &glow;
-  ReplayHistory(prims, scratch, ctx);
+  if (!draw || !draw(scratch, ctx)) ReplayHistory(prims, scratch, ctx);
   if (smoothing) SmoothGlow(glow);
 }
 

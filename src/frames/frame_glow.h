@@ -2,11 +2,13 @@
 // for compositing (`shot001.png` → `shot001.png.glow.exr`, or `.glow.png` for the 16-bit PNG).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "raster/glow_layer.h"
 #include "raster/layer.h"
 #include "strokes/prim.h"
+#include "strokes/stroke.h"
 
 namespace shinestroke {
 
@@ -17,9 +19,11 @@ std::string GlowPassPath(const std::string& output, GlowPass pass);
 
 // The pass of a history: every entry drawn into `scratch` (an effect layer, left holding the
 // strokes) and, unclamped, into `glow`, both taking the picture's size; the glow then smoothed
-// when the saved picture is.
+// when the saved picture is. `draw`, when given, draws the frame its own way instead (an
+// in-between with motion blur) and says whether it did.
+using GlowDraw = std::function<bool(Layer& effect, DrawContext& ctx)>;
 void DrawGlowPass(const PrimList& prims, int width, int height, bool smoothing, Layer& scratch,
-                  GlowLayer& glow);
+                  GlowLayer& glow, const GlowDraw& draw = {});
 
 // Writes the pass to GlowPassPath(output, pass). Throws PictureError naming the file; an old
 // pass there stays as it was.

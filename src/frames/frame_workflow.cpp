@@ -130,12 +130,22 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
 
   // A key (drawn by hand, not an in-between as it was made) may have frames generated from it.
   const bool key = !history_.prims.empty() && strokes.InbetweenInForce() == nullptr;
-  strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
+  // The pass is drawn while an in-between is still one (the save bakes its strokes in), and
+  // written once the picture and its strokes are saved: a pass that cannot be drawn or written
+  // is said, and the save stands.
+  bool glowDrawn = false;
   if (saveGlowPass) {
-    // The picture and its strokes are saved: a pass that cannot be written is said, and the save
-    // stands.
     try {
-      DrawGlowPass(history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_);
+      DrawGlowPass(history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_,
+                   [&](Layer& effect, DrawContext& ctx) { return strokes.DrawInbetween(effect, ctx); });
+      glowDrawn = true;
+    } catch (const std::exception& e) {
+      dialogs_.ShowMessage(MessageOf(e));
+    }
+  }
+  strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
+  if (glowDrawn) {
+    try {
       WriteGlowPass(name, GlowPass::kExr, glow_);
     } catch (const std::exception& e) {
       dialogs_.ShowMessage(MessageOf(e));

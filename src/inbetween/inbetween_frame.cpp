@@ -73,6 +73,7 @@ void DrawInbetweenFrame(const Inbetween& keys, int firstFrame, int secondFrame, 
     sum.Invalidate();  // a sample left half drawn and half added
     throw;
   }
+  if (ctx.glow != nullptr) DivideGlow(*ctx.glow, static_cast<std::uint32_t>(samples));
   sum.Resolve(effect);
 }
 

@@ -49,7 +49,9 @@ struct InbetweenScratch {
 // at the keys' own frames it is the keys' picture bit for bit. With it, each sample's entries
 // are drawn into a black layer of bytes and added without rounding; the sum divided by the
 // number of samples, rounded to nearest with ties to even, is the frame. Each drawing repaints
-// through ctx as the replay does, except the samples, whose pieces are not the picture.
+// through ctx as the replay does, except the samples, whose pieces are not the picture. A glow
+// layer in ctx (empty at the start) takes the frame's light unclamped: with motion blur the mean
+// of the samples' light, rounded as the frame is.
 void DrawInbetweenFrame(const Inbetween& keys, int firstFrame, int secondFrame, int frame,
                         const InbetweenLook& look, Layer& effect, DrawContext& ctx,
                         InbetweenScratch& scratch);

@@ -39,4 +39,21 @@ void GlowLayer::Clear() {
   if (data_) std::memset(data_.get(), 0, 12 * static_cast<std::size_t>(width_) * height_);
 }
 
+void DivideGlow(GlowLayer& glow, std::uint32_t count) {
+  if (count <= 1) return;
+  const std::size_t values = 3 * static_cast<std::size_t>(glow.Width());
+  for (int y = 0; y < glow.Height(); ++y) {
+    std::uint32_t* row = glow.Row(y);
+    for (std::size_t i = 0; i < values; ++i) {
+      const std::uint32_t q = row[i] / count;
+      const std::uint32_t r = row[i] % count;
+      // Past one half up, exactly one half to the even quotient.
+      row[i] = q + ((2 * static_cast<std::uint64_t>(r) > count ||
+                     (2 * static_cast<std::uint64_t>(r) == count && (q & 1) != 0))
+                        ? 1
+                        : 0);
+    }
+  }
+}
+
 }  // namespace shinestroke

@@ -56,4 +56,8 @@ class GlowLayer {
   PixelMemory data_;
 };
 
+// Every value divided by `count` (at least 1), rounded to nearest with ties to even: the mean
+// of `count` passes summed into one layer, as a blurred frame's samples are.
+void DivideGlow(GlowLayer& glow, std::uint32_t count);
+
 }  // namespace shinestroke

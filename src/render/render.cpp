@@ -315,16 +315,10 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   }
   try {
     if (stored.inbetween && stored.inbetween->Blurred()) {
-      // The glow pass is the strokes' at the frame's own time, as the window's save writes it:
-      // the samples are not the picture's strokes.
-      ctx.glow = nullptr;
+      // The glow pass, like the picture, is the mean of the samples.
       if (!keys) keys.emplace(CheckedKeys(target, stored, pictures));
       keys->Draw(stored.inbetween->frame, LookOf(*stored.inbetween), effects, ctx,
                  layers.inbetween);
-      if (pass != GlowPass::kNone) {
-        Layer scratch;
-        DrawGlowPass(prims, source.Width(), source.Height(), false, scratch, layers.glow);
-      }
     } else {
       ReplayHistory(prims, effects, ctx);
     }

@@ -372,5 +372,29 @@ TEST_F(InbetweenWorkflow, SavingAChangedKeyOffersToMakeItsInbetweensAgain) {
   EXPECT_EQ(RunRender({Out(2), Out(3), Out(4)}, pictures, out, err, false), 0) << err.str();
 }
 
+// The glow pass of a blurred in-between is the mean of its samples' light, as its picture is,
+// not its strokes at its own time: the window's save and render write the same pass, and it is
+// not the pass of the same frame unblurred.
+TEST_F(InbetweenWorkflow, ABlurredInbetweensGlowPassIsBlurredFromTheWindowAndRender) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(6));
+  ASSERT_EQ(Inbetween({"--motion-blur", "0.6:5"}), 0);
+  const std::string passFile = Out(3) + ".glow.exr";
+  Open(3);
+  app.Handle([&] { app.frames.GlowPassClick(true); });
+  app.Handle([&] { app.frames.NextIOClick(); });
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+  const std::string pass = ReadBytes(passFile);
+  ASSERT_FALSE(pass.empty());
+
+  std::filesystem::remove(passFile);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunRender({"--pass", "glow", Out(3)}, pictures, out, err, false), 0) << err.str();
+  EXPECT_EQ(ReadBytes(passFile), pass);
+
+  ASSERT_EQ(Inbetween({}), 0);  // the same frame without blur
+  EXPECT_EQ(RunRender({"--pass", "glow", Out(3)}, pictures, out, err, false), 0) << err.str();
+  EXPECT_NE(ReadBytes(passFile), pass);
+}
+
 }  // namespace
 }  // namespace shinestroke

@@ -9,6 +9,7 @@
 #include "core/layer_compare.h"
 #include "inbetween/blur_sum.h"
 #include "inbetween/flicker.h"
+#include "raster/glow_layer.h"
 
 namespace shinestroke {
 namespace {
@@ -155,6 +156,59 @@ TEST(MotionBlur, IsTheMeanOfTheFramesAtTheSampleTimes) {
       samples.push_back(Replayed(entries.prims, 220, 180));
     }
     EXPECT_TRUE(LayersEqual(MeanOfSamples(samples), effect));
+  }
+}
+
+// The light of a blurred frame, unclamped, is the mean of its samples' light, rounded as the
+// picture is: wherever no sample saturates, the glow pass and the picture agree exactly, and
+// where one does the pass keeps what the picture clipped.
+TEST(MotionBlur, TheGlowIsTheMeanOfTheSamplesLight) {
+  History first;
+  History second;
+  MovingKeys(first, second);
+  const Inbetween keys(first.prims, second.prims);
+  InbetweenScratch scratch;
+  Pen pen;
+  DrawContext ctx(pen);
+  constexpr int kW = 220, kH = 180;
+  for (const auto& [frame, samples] : {std::pair{2, 3}, {3, 8}, {5, 2}}) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame << ", " << samples << " samples");
+    InbetweenLook look;
+    look.shutter = 1;
+    look.blurSamples = samples;
+    Layer effect(kW, kH);
+    GlowLayer glow(kW, kH);
+    ctx.glow = &glow;
+    DrawInbetweenFrame(keys, 0, 6, frame, look, effect, ctx, scratch);
+    ctx.glow = nullptr;
+    // Each sample's light on its own: where none passes 255, nothing was clipped.
+    std::vector<GlowLayer> lights;
+    for (int j = 0; j < samples; ++j) {
+      FrameEntries entries;
+      InbetweenEntries(keys, 0, 6, frame + BlurSampleOffset(1, samples, j), frame, look, entries);
+      Pen samplePen;
+      DrawContext sampleCtx(samplePen);
+      Layer layer(kW, kH);
+      lights.emplace_back(kW, kH);
+      sampleCtx.glow = &lights.back();
+      ReplayHistory(entries.prims, layer, sampleCtx);
+    }
+    int agreeing = 0, beyond = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int i = 0; i < 3 * kW; ++i) {
+        bool clipped = false;
+        for (const GlowLayer& l : lights) clipped = clipped || l.Row(y)[i] > 255;
+        const std::uint32_t shown = effect.Row(y)[i];
+        if (!clipped) {
+          ASSERT_EQ(glow.Row(y)[i], shown) << "row " << y << ", value " << i;
+          agreeing += shown != 0;
+        } else if (glow.Row(y)[i] > 255) {
+          ++beyond;
+        }
+      }
+    }
+    EXPECT_GT(agreeing, 1000);
+    EXPECT_GT(beyond, 0);  // the bright pen saturates somewhere, and the pass keeps it
   }
 }
 

@@ -31,5 +31,22 @@ TEST(GlowLayer, ImpossibleSizesFail) {
   EXPECT_TRUE(GlowLayer().Empty());
 }
 
+// A sum of passes divided back to their mean: nearest, ties to even, as a blurred picture is.
+TEST(GlowLayer, DivideGlowRoundsToNearestTiesToEven) {
+  struct Case {
+    std::uint32_t sum, count, mean;
+  };
+  const Case cases[] = {{3, 2, 2}, {5, 2, 2}, {7, 2, 4}, {4, 3, 1}, {5, 3, 2}, {0, 8, 0},
+                        {9, 1, 9}, {4000000000u, 3, 1333333333}, {4294967295u, 2, 2147483648u}};
+  for (const Case& c : cases) {
+    GlowLayer glow(2, 1);
+    glow.SetPixel(1, 0, GlowTriple{c.sum, 0, c.sum});
+    DivideGlow(glow, c.count);
+    EXPECT_EQ(glow.Pixel(1, 0).b, c.mean) << c.sum << " / " << c.count;
+    EXPECT_EQ(glow.Pixel(1, 0).r, c.mean) << c.sum << " / " << c.count;
+    EXPECT_EQ(glow.Pixel(0, 0).g, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace shinestroke
