@@ -246,36 +246,7 @@ bool HasMoves(const PrimList& prims) {
   return false;
 }
 
-PrimList ResolveMoves(const PrimList& prims) {
-  if (HasGestureEdits(prims)) return ResolveEdits(prims);
-  PrimList out = prims;
-  // Newest first, summing the moves met so far; 64-bit sums, saturated into coordinates.
-  long long dx = 0;
-  long long dy = 0;
-  const auto shift = [](std::int32_t v, long long d) {
-    const long long r = v + d;
-    return static_cast<std::int32_t>(
-        std::clamp<long long>(r, std::numeric_limits<std::int32_t>::min(),
-                              std::numeric_limits<std::int32_t>::max()));
-  };
-  for (auto e = out.rbegin(); e != out.rend(); ++e) {
-    if (!*e) continue;
-    PrimData& p = **e;
-    if (p.Kind == pkMove) {
-      dx += p.X0;
-      dy += p.Y0;
-      continue;
-    }
-    if (dx == 0 && dy == 0) continue;
-    p.X0 = shift(p.X0, dx);
-    p.Y0 = shift(p.Y0, dy);
-    if (p.Kind != pkCircle) {
-      p.X1 = shift(p.X1, dx);
-      p.Y1 = shift(p.Y1, dy);
-    }
-  }
-  return out;
-}
+PrimList ResolveMoves(const PrimList& prims) { return ResolveEdits(prims); }
 
 namespace {
 

@@ -118,8 +118,8 @@ bool DrawHistory(const PrimList& prims, Layer& layer, DrawContext& ctx);
 // The entries where the moves after them have taken them: each drawing entry's coordinates
 // shifted by the sum of the moves that follow it (a circle's radius stays), the moves left in
 // place with nothing to move. The list itself when it holds no move. A list that edits gestures
-// (history/edits.h) is resolved by ResolveEdits: erased gestures and the edits leave it, so
-// positions in it are no longer those of the history.
+// is resolved as well (ResolveEdits, history/edits.h, which this is): erased gestures and the
+// edits leave it, so positions in it are no longer those of the history.
 PrimList ResolveMoves(const PrimList& prims);
 // True when the list holds a move or a gesture edit: what ResolveMoves changes.
 bool HasMoves(const PrimList& prims);
