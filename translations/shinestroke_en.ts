@@ -853,6 +853,22 @@
         <source>前後のコマはこのキーから中割で作られています。作り直しますか？</source>
         <translation>The frames beside this key were in-betweened from it. Make them again?</translation>
     </message>
+    <message>
+        <source>入力画像の元の画像 &quot;%1&quot; がありません</source>
+        <translation>the original of the input, "%1", is missing</translation>
+    </message>
+    <message>
+        <source>元の画像は以前の保存で上書きされています</source>
+        <translation>its original was overwritten by an earlier save</translation>
+    </message>
+    <message>
+        <source>入力画像の元の画像 &quot;%1&quot; は、ストロークを描いたときの画像ではなくなっています</source>
+        <translation>the original of the input, "%1", is no longer the picture the strokes were drawn on</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; を &quot;%2&quot; として残しました</source>
+        <translation>kept "%1" as "%2"</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>

@@ -11,43 +11,16 @@
 #include <ctime>
 #include <random>
 
+#include "base/file_entry.h"
+#include "base/paths.h"
 #include "base/text_file.h"
 
 namespace shinestroke {
 namespace {
 
-// The folder of a real path ("/" only: on this system "\" and ":" are ordinary characters).
-std::string RealFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string RealNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 [[noreturn]] void Throw(const std::string& shown, int error) {
   throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" に書き込めません: %2"),
                           shown, std::strerror(error)));
-}
-
-// The file a chain of symbolic links ends at; the path itself when it is no link. A link that
-// points nowhere yet gives the path it names, so the file is created there.
-std::string FollowLinks(const std::string& path, const std::string& shown) {
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer - 1);
-    if (n < 0) Throw(shown, errno);
-    const std::string link(buffer, static_cast<std::size_t>(n));
-    current = link.starts_with('/') ? link : RealFolderOf(current) + "/" + link;
-  }
-  Throw(shown, ELOOP);
 }
 
 void SyncFolder(const std::string& folder, const std::string& shown) {

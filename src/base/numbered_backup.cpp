@@ -10,23 +10,13 @@
 #include <string_view>
 
 #include "base/durable_file.h"
+#include "base/file_entry.h"
 #include "base/message.h"
+#include "base/paths.h"
 #include "base/text_file.h"
 
 namespace shinestroke {
 namespace {
-
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOfPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 [[noreturn]] void Fail(const std::string& path, int error) {
   throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" の控えを作れません: %2"),
@@ -49,9 +39,9 @@ unsigned long BackupNumber(std::string_view entry, std::string_view name) {
 }  // namespace
 
 std::string NextBackupName(const std::string& path) {
-  const std::string name = NameOfPath(path);
+  const std::string name = RealNameOf(path);
   unsigned long highest = 0;
-  if (DIR* dir = ::opendir(FolderOfPath(path).c_str())) {
+  if (DIR* dir = ::opendir(RealFolderOf(path).c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
       const unsigned long n = BackupNumber(entry->d_name, name);
       if (n > highest) highest = n;
@@ -61,13 +51,15 @@ std::string NextBackupName(const std::string& path) {
   return path + ".~" + std::to_string(highest + 1) + "~";
 }
 
-std::string KeepNumberedBackup(const std::string& path) {
+std::string KeepNumberedBackup(const std::string& name) {
+  // A symbolic link's file is what a save replaces, so that is what is kept, beside it and
+  // named after it.
+  const std::string path = FollowLinks(name, name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string backup = NextBackupName(path);
-    // A symbolic link's file is what a save replaces, so that is what is kept.
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
       // The folder's sync makes the new name last; the bytes are the file's, already on disk.
-      const int folder = ::open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int folder = ::open(RealFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (folder < 0) Fail(path, errno);
       const int rc = ::fsync(folder);
       const int error = errno;

@@ -12,7 +12,8 @@ namespace shinestroke {
 std::string NextBackupName(const std::string& path);
 
 // Keeps the file at `path` as it is under the next free numbered backup name, and returns that
-// name. The file stays where it is too (a second name for it, or a durable copy where the file
+// name. A symbolic link's file is kept, beside it and under its own name (a link `lit003.bmp`
+// to `shot003.bmp` keeps `shot003.bmp.~1~`). The file stays where it is too (a second name for it, or a durable copy where the file
 // system has no hard links), so whatever replaces it afterwards, its bytes are never missing
 // from both names. The folder is synced. Throws FileError naming the file.
 std::string KeepNumberedBackup(const std::string& path);

@@ -19,4 +19,22 @@ std::string FileNameOf(std::string_view path) {
   return std::string(path.substr(FileNameStart(path)));
 }
 
+std::string RealFolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string RealNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string BesidePath(std::string_view path, std::string_view name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string(name);
+  return std::string(path.substr(0, slash + 1)) + std::string(name);
+}
+
 }  // namespace shinestroke

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/paths.h"
 #include "base/durable_file.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
@@ -254,7 +255,7 @@ void FrameStrokes::RestoreFromStrokeFile(const std::string& output) {
   if (stored.inbetween) {
     origin_ = stored.inbetween;
     originStrokes_ = std::move(stored);
-    originFolder_ = FolderPart(output);
+    originOutput_ = output;
     originKeys_.reset();
     originKeysTried_ = false;
   }
@@ -346,8 +347,8 @@ bool FrameStrokes::DrawInbetween(Layer& effect, DrawContext& ctx) {
   if (!originKeys_ && !originKeysTried_) {
     originKeysTried_ = true;
     try {
-      const auto first = ReadStrokesBeside(pictures_, originFolder_ + origin_->firstKey);
-      const auto second = ReadStrokesBeside(pictures_, originFolder_ + origin_->secondKey);
+      const auto first = ReadStrokesBeside(pictures_, BesidePath(originOutput_, origin_->firstKey));
+      const auto second = ReadStrokesBeside(pictures_, BesidePath(originOutput_, origin_->secondKey));
       if (first && second && IsKey(*first) && IsKey(*second)) {
         auto keys = std::make_shared<const KeyPair>(*first, origin_->firstFrame, *second,
                                                     origin_->secondFrame, effect.Width(),

@@ -139,7 +139,7 @@ class FrameStrokes {
   // first needed for a frame loaded from its file).
   std::optional<InbetweenOrigin> origin_;
   StoredStrokes originStrokes_;
-  std::string originFolder_;
+  std::string originOutput_;  // the in-between's output name: its keys lie beside it
   std::shared_ptr<const KeyPair> originKeys_;
   bool originKeysTried_ = false;
   InbetweenScratch originScratch_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frames/frame_names.h"
+#include "base/paths.h"
 #include "frames/frame_workflow.h"
 #include "frames/inbetween_frames.h"
 #include "strokefile/history_strokes.h"
@@ -76,8 +77,8 @@ void FrameWorkflow::InbetweenClick() {
     origin.firstFrame = keys->Pair().FirstFrame();
     origin.frame = frame;
     origin.secondFrame = keys->Pair().SecondFrame();
-    origin.firstKey = names->first.substr(FolderPart(names->first).size());
-    origin.secondKey = names->second.substr(FolderPart(names->second).size());
+    origin.firstKey = RealNameOf(names->first);
+    origin.secondKey = RealNameOf(names->second);
     SetLook(origin, look);
     strokes.SetInbetween(origin, std::make_shared<const KeyPair>(keys->Pair()));
   }
@@ -88,8 +89,7 @@ void FrameWorkflow::InbetweenClick() {
 void FrameWorkflow::OfferRegeneration(const std::string& output) {
   const std::int64_t n = SequenceFrameNumber(output);
   if (n < 0) return;
-  const std::string folder = FolderPart(output);
-  const std::string name = output.substr(folder.size());
+  const std::string name = RealNameOf(output);
   // The pairs of keys this one makes with the keys its generated neighbours name.
   std::vector<KeyFrames> pairs;
   for (const int direction : {-1, +1}) {
@@ -101,7 +101,7 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
       if (!there || !there->inbetween) continue;
       const InbetweenOrigin& o = *there->inbetween;
       if ((direction < 0 ? o.secondKey : o.firstKey) != name) continue;
-      pairs.emplace_back(folder + o.firstKey, folder + o.secondKey, pictures_);
+      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey), pictures_);
     } catch (const std::exception&) {
       // Keys that cannot go together any more: there is nothing to make again.
     }
@@ -132,7 +132,9 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
     for (const BetweenFrame& f : keys.Frames()) {
       if (f.key) continue;
       try {
-        keys.Write(f, look, layers);
+        if (const std::optional<Message> note = keys.Write(f, look, layers)) {
+          dialogs_.ShowMessage(*note);
+        }
       } catch (const std::exception& e) {
         dialogs_.ShowMessage(MessageOf(e));
       }

@@ -1,5 +1,7 @@
 #include "frames/inbetween_frames.h"
 
+#include "base/paths.h"
+#include "frames/frame_files.h"
 #include "frames/frame_names.h"
 #include "pens/pen.h"
 #include "raster/compose.h"
@@ -12,7 +14,8 @@ namespace {
   throw MessageError(Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"), file, std::move(reason)));
 }
 
-// A key's stroke file, which must exist and record no origin.
+// A key's stroke file, which must exist and record no origin; its input named as a name read
+// from beside it is.
 StoredStrokes ReadKey(PictureStore& pictures, const std::string& output) {
   std::optional<StoredStrokes> stored = ReadStrokesBeside(pictures, output);
   if (!stored) {
@@ -24,6 +27,8 @@ StoredStrokes ReadKey(PictureStore& pictures, const std::string& output) {
     throw KeyPairError(Message(
         QT_TRANSLATE_NOOP("Messages", "\"%1\" は中割で作られたコマで、キーではありません"), output));
   }
+  stored->info.inputName =
+      FrameFiles::FromStrokeFile(stored->info.inputName, output + std::string(kStrokeFileSuffix));
   return std::move(*stored);
 }
 
@@ -70,7 +75,7 @@ KeyFrames::KeyFrames(const std::string& first, const std::string& second, Pictur
         }
         const std::int64_t in = SequenceFrameNumber(x.inputName);
         if (in < 0 || in + (b - a) > LargestFrameNumber(x.inputName) ||
-            FrameNameAt(x.inputName, in + (b - a)) != y.inputName) {
+            !FrameFiles(pictures).Same(FrameNameAt(x.inputName, in + (b - a)), y.inputName)) {
           throw KeyPairError(Message(
               QT_TRANSLATE_NOOP("Messages",
                                 "キーの入力画像 \"%1\" と \"%2\" は同じ連番のコマではありません"),
@@ -95,8 +100,8 @@ KeyFrames::KeyFrames(const std::string& first, const std::string& second, Pictur
 }
 
 std::optional<InbetweenLook> KeyFrames::RecordedLook() const {
-  const std::string firstName = firstOutput_.substr(FolderPart(firstOutput_).size());
-  const std::string secondName = secondOutput_.substr(FolderPart(secondOutput_).size());
+  const std::string firstName = RealNameOf(firstOutput_);
+  const std::string secondName = RealNameOf(secondOutput_);
   for (const BetweenFrame& f : frames_) {
     if (f.key) continue;
     try {
@@ -111,26 +116,38 @@ std::optional<InbetweenLook> KeyFrames::RecordedLook() const {
   return std::nullopt;
 }
 
-void KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
-                      InbetweenLayers& layers) {
+std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
+                                       InbetweenLayers& layers) {
   const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, frame.output);
   if (there && IsKey(*there)) {
     Fail(frame.output, QT_TRANSLATE_NOOP("Messages", "手で描かれたキーなので書き換えません"));
   }
-  // A frame lit in place reads its pixels from the original its first write kept.
-  std::string original;
-  if (there && there->info.inputName == frame.input && !there->info.inputOriginal.empty() &&
-      pictures_.Exists(there->info.inputOriginal)) {
-    original = there->info.inputOriginal;
+  // A frame generated before is drawn onto the pixels it was drawn onto then (the original its
+  // first write over its input kept); a new one onto its input, kept first when the write goes
+  // over it.
+  FrameFiles files(pictures_);
+  const std::string strokeFile = frame.output + std::string(kStrokeFileSuffix);
+  FramePixels pixels;
+  const bool again =
+      there && files.Same(FrameFiles::FromStrokeFile(there->info.inputName, strokeFile), frame.input);
+  try {
+    if (again) {
+      pixels = files.Redraw(there->info, strokeFile, frame.output);
+    } else {
+      pixels.input = frame.input;
+      pixels.from = frame.input;
+      pixels.keepFirst = pictures_.Exists(frame.output) && files.Same(frame.output, frame.input);
+    }
+  } catch (const MessageError& e) {
+    Fail(frame.output, e.message());
   }
-  const std::string& pixels = original.empty() ? frame.input : original;
-  if (!pictures_.Exists(pixels)) {
+  if (!pictures_.Exists(pixels.from)) {
     Fail(frame.output,
-         Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), pixels));
+         Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), pixels.from));
   }
   Layer& source = layers.source;
   try {
-    pictures_.LoadReusing(pixels, source);
+    pictures_.LoadReusing(pixels.from, source);
   } catch (const std::exception& e) {
     Fail(frame.output, MessageOf(e));
   }
@@ -138,16 +155,29 @@ void KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
   if (source.Width() != key.width || source.Height() != key.height) {
     Fail(frame.output,
          Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" の大きさ %2 x %3 がキーの %4 x %5 と違います"),
-                 pixels, source.Width(), source.Height(), key.width, key.height));
+                 pixels.from, source.Width(), source.Height(), key.width, key.height));
   }
+  // Pixels a write over the input would lose, or an original that is not what it was, stop the
+  // frame before anything is written; a separate input may have changed since, and is drawn on
+  // as it is.
+  if (again && (pixels.keepFirst || !pixels.original.empty())) {
+    try {
+      FrameFiles::CheckPixels(pixels, source, there->info);
+    } catch (const MessageError& e) {
+      Fail(frame.output, e.message());
+    }
+  }
+  // An existing output that this program did not make for the frame is kept before it is
+  // replaced.
+  const bool foreign = !again && !pixels.keepFirst && files.Foreign(frame.output, frame.input);
 
   StoredStrokes stored = pair_.FrameStrokes(frame.number, look);
   InbetweenOrigin origin;
   origin.firstFrame = pair_.FirstFrame();
   origin.frame = frame.number;
   origin.secondFrame = pair_.SecondFrame();
-  origin.firstKey = firstOutput_.substr(FolderPart(firstOutput_).size());
-  origin.secondKey = secondOutput_.substr(FolderPart(secondOutput_).size());
+  origin.firstKey = RealNameOf(firstOutput_);
+  origin.secondKey = RealNameOf(secondOutput_);
   SetLook(origin, look);
   stored.inbetween = origin;
 
@@ -160,8 +190,6 @@ void KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
   FillLayer(effects, ColorToTriple(0));
   pair_.Draw(frame.number, look, effects, ctx, layers.scratch);
 
-  // The first save over the input itself keeps the input as it was.
-  const bool inPlace = original.empty() && frame.input == frame.output;
   const std::uint64_t checksum = PixelChecksum(source);
   const Layer* output = &effects;
   if (key.smoothing) {
@@ -171,15 +199,21 @@ void KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
     AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
     output = &source;
   }
+  std::optional<Message> note;
   try {
-    if (inPlace) original = pictures_.KeepBackup(frame.output);
-    stored.info = {source.Width(), source.Height(), frame.input, checksum,
-                   key.smoothing,  key.effectsOnly, original};
-    pictures_.SaveWith(frame.output, *output, frame.output + std::string(kStrokeFileSuffix),
-                       FormatStrokeFile(stored));
+    stored.info = {source.Width(), source.Height(), files.Recorded(pixels.input), checksum,
+                   key.smoothing,  key.effectsOnly,
+                   pixels.original.empty() ? std::string() : files.Recorded(pixels.original)};
+    files.KeepFirst(pixels, stored.info, frame.output);
+    if (foreign) {
+      note = Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" を \"%2\" として残しました"),
+                     frame.output, pictures_.KeepBackup(frame.output));
+    }
+    pictures_.SaveWith(frame.output, *output, strokeFile, FormatStrokeFile(stored));
   } catch (const std::exception& e) {
     Fail(frame.output, MessageOf(e));
   }
+  return note;
 }
 
 }  // namespace shinestroke

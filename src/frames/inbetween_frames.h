@@ -53,11 +53,15 @@ class KeyFrames {
   // none was.
   std::optional<InbetweenLook> RecordedLook() const;
 
-  // Writes a frame between (not a key): its input read (from the original a save in place kept,
+  // Writes a frame between (not a key): its input read (from the original a write over it kept,
   // when its stroke file names one), the in-between drawn onto it with `look`, smoothed and added
-  // as the first key was saved, and its stroke file beside it. Throws a MessageError naming the
-  // frame when its input is missing or unusable, its stroke file cannot be read, or writing fails.
-  void Write(const BetweenFrame& frame, const InbetweenLook& look, InbetweenLayers& layers);
+  // as the first key was saved, and its stroke file beside it. A write over the input keeps the
+  // input first and records it, so that writing the frame again gives the same bytes; an existing
+  // output the program did not make is kept too, and the returned note says where. Throws a
+  // MessageError naming the frame when its input (or kept original) is missing or unusable, its
+  // stroke file cannot be read, or writing fails; then nothing is written.
+  std::optional<Message> Write(const BetweenFrame& frame, const InbetweenLook& look,
+                               InbetweenLayers& layers);
 
  private:
   PictureStore& pictures_;

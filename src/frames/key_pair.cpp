@@ -70,11 +70,6 @@ std::optional<StoredStrokes> ReadStrokesBeside(PictureStore& pictures, const std
   }
 }
 
-std::string FolderPart(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 KeyPair::KeyPair(const StoredStrokes& first, std::int64_t firstFrame, const StoredStrokes& second,
                  std::int64_t secondFrame, int width, int height)
     : firstFrame_(firstFrame), secondFrame_(secondFrame), inbetween_([&] {

@@ -34,8 +34,6 @@ std::optional<StoredStrokes> ReadStrokesBeside(PictureStore& pictures, const std
 // is not, until a hand draws on it.
 inline bool IsKey(const StoredStrokes& strokes) { return !strokes.inbetween.has_value(); }
 
-// The folder part of a name, "/" included; empty for a bare name.
-std::string FolderPart(const std::string& name);
 
 class KeyPair {
  public:

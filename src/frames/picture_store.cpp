@@ -30,6 +30,12 @@ void PictureStore::SaveWith(const std::string& path, const Layer& layer,
   if (unsynced) throw *unsynced;
 }
 
+std::optional<FileEntry> PictureStore::EntryOf(const std::string& path) const {
+  return shinestroke::EntryOf(path);
+}
+
+std::string PictureStore::AbsoluteName(const std::string& path) const { return AbsolutePath(path); }
+
 std::string PictureStore::KeepBackup(const std::string& path) { return KeepNumberedBackup(path); }
 
 }  // namespace shinestroke

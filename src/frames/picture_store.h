@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/file_entry.h"
 #include "base/message.h"
 #include "formats/picture_error.h"
 #include "raster/layer.h"
@@ -40,6 +41,12 @@ class PictureStore {
   // time, mixed), or 0 when there is no such file or no way to tell: a picture read ahead is
   // used only while its file still has the version it had before the read.
   virtual std::uint64_t FileVersion(const std::string& /*path*/) const { return 0; }
+
+  // The directory entry a write to `path` replaces (base/file_entry.h), by which two names are
+  // told to be one file; nothing when there is no telling.
+  virtual std::optional<FileEntry> EntryOf(const std::string& path) const;
+  // The absolute form of a name, as stroke files and journals record names.
+  virtual std::string AbsoluteName(const std::string& path) const;
 
   // The text file kept beside a picture (its stroke file); nullopt when there is none. Throws
   // when it exists but cannot be read.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/paths.h"
 #include "frames/settings.h"
 
 namespace shinestroke {
@@ -12,12 +13,6 @@ namespace {
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-std::string FolderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ std::string SettingsPath(const std::string& executablePath) {
   const std::string beside = IniPath(executablePath);
   place.besideExists = ::access(beside.c_str(), F_OK) == 0;
   place.besideWritable = place.besideExists && ::access(beside.c_str(), W_OK) == 0 &&
-                         ::access(FolderPart(beside).c_str(), W_OK) == 0;
+                         ::access(RealFolderOf(beside).c_str(), W_OK) == 0;
   place.xdgConfigHome = Env("XDG_CONFIG_HOME");
   place.home = Env("HOME");
   return ChooseSettingsPath(executablePath, place);

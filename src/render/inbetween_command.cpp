@@ -1,12 +1,11 @@
 #include "render/inbetween_command.h"
 
 #include <charconv>
-#include <chrono>
-#include <cmath>
 
 #include "frames/inbetween_frames.h"
 #include "inbetween/easing.h"
 #include "render/command_args.h"
+#include "render/progress.h"
 
 namespace shinestroke {
 namespace {
@@ -121,40 +120,25 @@ int RunInbetween(const std::vector<std::string>& args, PictureStore& pictures, s
   const auto count = static_cast<std::int64_t>(frames.size());
   std::int64_t written = 0, failed = 0, done = 0;
   InbetweenLayers layers;
-  const auto start = std::chrono::steady_clock::now();
-  const auto showProgress = [&] {
-    if (!terminal) return;
-    constexpr int kWidth = 30;
-    const int filled = static_cast<int>(kWidth * done / count);
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long left = std::lround(elapsed / static_cast<double>(done) *
-                                  static_cast<double>(count - done));
-    err << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
-        << "/" << count << "  " << left / 60 << ":" << (left % 60 < 10 ? "0" : "") << left % 60
-        << " left" << std::flush;
-  };
-  const auto say = [&](const std::string& line) {
-    if (terminal) err << "\r\033[K";
-    err << line << "\n";
-  };
+  Progress progress(err, terminal, count);
   for (const BetweenFrame& frame : frames) {
     if (frame.key) {
-      say(texts.human(Message(QT_TRANSLATE_NOOP("Messages", "キーなので飛ばしました: %1"),
+      progress.Say(texts.human(Message(QT_TRANSLATE_NOOP("Messages", "キーなので飛ばしました: %1"),
                               frame.output)));
     } else {
       try {
-        keys->Write(frame, command->look, layers);
+        if (const std::optional<Message> note = keys->Write(frame, command->look, layers)) {
+          progress.Say(texts.human(*note));
+        }
         ++written;
       } catch (const std::exception& e) {
         ++failed;
-        say("failed: " + texts.human(MessageOf(e)));
+        progress.Say("failed: " + texts.human(MessageOf(e)));
       }
     }
-    ++done;
-    showProgress();
+    progress.Show(++done);
   }
-  if (terminal) err << "\n";
+  progress.Finish();
   out << written << " written, " << failed << " failed" << std::endl;
   return failed == 0 ? 0 : 1;
 }

@@ -15,6 +15,8 @@
 #include <random>
 
 #include "base/text_file.h"
+#include "strokefile/entry_lines.h"
+#include "strokefile/line_words.h"
 
 namespace shinestroke {
 namespace {
@@ -253,6 +255,81 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
     return a.lastWritten > b.lastWritten;
   });
   return found;
+}
+
+JournalContents ParseJournal(std::string_view text) {
+  // A last line without its line end is a write cut short by the crash the journal is for.
+  const std::size_t lastEnd = text.rfind('\n');
+  text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+  Lines lines(text);
+  const auto first = lines.Next();
+  if (!first) throw StrokeFileError(1, QT_TRANSLATE_NOOP("Messages", "ファイルが空です"));
+  std::int64_t journalVersion = 0;
+  {
+    Words words(*first, 1);
+    if (words.Word() != "shinestroke-journal")
+      words.Fail(QT_TRANSLATE_NOOP("Messages", "ジャーナルではありません"));
+    journalVersion = words.Integer(1, INT32_MAX);
+    words.End();
+    if (journalVersion > kJournalVersion) {
+      throw StrokeFileError(
+          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"),
+                     journalVersion),
+          true);
+    }
+  }
+  JournalContents contents;
+  EntryReader reader(EntryReader::PenRule::kAnyDefined);  // pens numbered for the whole journal
+  if (journalVersion >= 2) reader.ReadGrouping();
+  // Edits of gestures come with version 3.
+  if (journalVersion < 3) reader.NoEdits();
+  // Version 1 journals say nothing of saves: their strokes count as unsaved.
+  bool unsaved = false;
+  while (const auto line = lines.Next()) {
+    Words words(*line, lines.Number());
+    const std::string_view keyword = words.Word();
+    if (keyword == "output" || keyword == "reference") {
+      if (!contents.names) contents.names.emplace();
+      ReadName(words, keyword == "output" ? contents.names->output : contents.names->reference);
+    } else if (keyword == "saved") {
+      words.End();
+      unsaved = false;
+    } else if (keyword == "frame") {
+      JournalFrame& f = contents.frame;
+      ReadSize(words, f.width, f.height);
+      f.checksum = words.Hex(16);
+      ReadName(words, f.inputName);
+      reader.Clear();
+      contents.names.reset();
+      unsaved = false;
+    } else if (keyword == "keep") {
+      const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));
+      words.End();
+      reader.Keep(static_cast<std::size_t>(n));
+      unsaved = true;
+    } else if (reader.Read(words, keyword)) {
+      unsaved = unsaved || (keyword != "pen" && keyword != "step" && keyword != "stroke");
+    } else {
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
+    }
+  }
+  const std::vector<PenState>& pens = reader.pens;
+  std::vector<StoredEntry>& entries = reader.entries;
+  // One stored pen for each run of entries drawn with the same pen, in order, as stroke files
+  // list them.
+  std::uint32_t previous = UINT32_MAX;
+  for (StoredEntry& e : entries) {
+    if (e.kind == StoredEntry::kEmpty) continue;
+    if (e.pen != previous) {
+      previous = e.pen;
+      contents.strokes.pens.push_back(pens[e.pen]);
+    }
+    e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
+  }
+  contents.unsaved = unsaved && !entries.empty();
+  contents.strokes.grouped = reader.grouped;
+  contents.strokes.entries = std::move(entries);
+  return contents;
 }
 
 }  // namespace shinestroke

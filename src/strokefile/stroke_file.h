@@ -49,6 +49,8 @@ namespace shinestroke {
 // where the original's pixels are kept; `rendered-with`; an in-between's origin), gestures that
 // cannot be told from the entries alone, or edits of gestures. Readers take all three.
 inline constexpr int kStrokeFileVersion = 3;
+// The first word of a stroke file.
+inline constexpr std::string_view kStrokeFileMagic = "shinestroke-strokes";
 // What a stroke file's name adds to its output picture's.
 inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
 

@@ -162,6 +162,9 @@ struct RecoveryItem {
   std::string frame;      // the input picture's name
   int strokes = 0;        // how many strokes the journal holds
   std::string lastDrawn;  // when it was last drawn on, local time "YYYY-MM-DD HH:MM"
+  // The frame was saved since the strokes were drawn: marked "保存後" in the list, and its saved
+  // picture and stroke file are kept before a restore replaces them.
+  bool savedSince = false;
   friend bool operator==(const RecoveryItem&, const RecoveryItem&) = default;
 };
 
@@ -172,6 +175,12 @@ struct RecoveryChoice {
   RecoveryAction action = RecoveryAction::Later;
   std::size_t item = 0;  // the frame selected, for Restore and Discard
 };
+
+// The answers to a save whose output or stroke file another program changed since the frame
+// was loaded: take theirs ("読み込み直す(&R)": the frame loaded again from them), save over them
+// ("上書き保存(&O)": theirs kept as numbered backups first), or neither ("キャンセル", also
+// closing the box).
+enum class ChangedOnDisk { Reload, Overwrite, Cancel };
 
 // Questions, messages and dialogs; each returns when the user has answered. Texts are shown
 // in the interface's language (base/message.h).
@@ -196,6 +205,10 @@ class UserDialogs {
   // selected, with the three buttons.
   virtual RecoveryChoice ChooseRecovery(const Message& question,
                                         const std::vector<RecoveryItem>& items) = 0;
+  // The question with its three answers, modal.
+  virtual ChangedOnDisk AskChangedOnDisk(const Message& /*question*/) {
+    return ChangedOnDisk::Cancel;
+  }
 };
 
 }  // namespace shinestroke

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/durable_file.h"
 #include "core/support/temp_dir.h"
 
 namespace shinestroke::testing {
@@ -170,6 +171,11 @@ class MemoryPictures : public PictureStore {
   std::vector<std::string> saved;
 
   bool Exists(const std::string& path) const override { return files.count(path) != 0; }
+  // Names in memory are the files: one spelling each, kept as given.
+  std::optional<FileEntry> EntryOf(const std::string& path) const override {
+    return FileEntry{0, 0, path};
+  }
+  std::string AbsoluteName(const std::string& path) const override { return path; }
   void Load(const std::string& path, Layer& layer) override {
     const auto it = files.find(path);
     if (it == files.end()) throw PictureError(Message::Verbatim("cannot read " + path));
@@ -179,6 +185,21 @@ class MemoryPictures : public PictureStore {
     if (failing.count(path) != 0) throw PictureError(Message::Verbatim("cannot write " + path));
     files[path] = layer;
     saved.push_back(path);
+  }
+  // A backup in memory: the picture or text copied to the next free `.~N~` name.
+  std::string KeepBackup(const std::string& path) override {
+    for (int n = 1;; ++n) {
+      const std::string backup = path + ".~" + std::to_string(n) + "~";
+      if (files.count(backup) != 0 || texts.count(backup) != 0) continue;
+      if (const auto picture = files.find(path); picture != files.end()) {
+        files[backup] = picture->second;
+      } else if (const auto text = texts.find(path); text != texts.end()) {
+        texts[backup] = text->second;
+      } else {
+        throw FileError(Message::Verbatim("cannot keep " + path));
+      }
+      return backup;
+    }
   }
   // Stroke files live in memory beside the pictures.
   std::map<std::string, std::string> texts;
@@ -258,13 +279,13 @@ class BmpFiles : public PictureStore {
       bytes.append(reinterpret_cast<const char*>(layer.Row(y)),
                    static_cast<std::size_t>(layer.Stride()));
     }
-    // A new file replacing the old one, as the program's saves do (a new inode).
-    const std::string temp = path + ".new";
-    std::ofstream out(temp, std::ios::binary);
-    out << bytes;
-    if (!out.flush()) throw PictureError(Message::Verbatim("cannot write " + path));
-    out.close();
-    std::filesystem::rename(temp, path);
+    // A new file replacing the old one, as the program's saves do (a new inode, written through
+    // a symbolic link to the file it names).
+    try {
+      ReplaceFileDurably(path, bytes);
+    } catch (const FileError& e) {
+      throw PictureError(e.message());
+    }
   }
 
  private:
