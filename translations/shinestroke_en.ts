@@ -855,7 +855,7 @@
     </message>
     <message>
         <source>入力画像の元の画像 &quot;%1&quot; がありません</source>
-        <translation>the original of the input, "%1", is missing</translation>
+        <translation>the original of the input, &quot;%1&quot;, is missing</translation>
     </message>
     <message>
         <source>元の画像は以前の保存で上書きされています</source>
@@ -863,11 +863,53 @@
     </message>
     <message>
         <source>入力画像の元の画像 &quot;%1&quot; は、ストロークを描いたときの画像ではなくなっています</source>
-        <translation>the original of the input, "%1", is no longer the picture the strokes were drawn on</translation>
+        <translation>the original of the input, &quot;%1&quot;, is no longer the picture the strokes were drawn on</translation>
     </message>
     <message>
         <source>&quot;%1&quot; を &quot;%2&quot; として残しました</source>
-        <translation>kept "%1" as "%2"</translation>
+        <translation>kept &quot;%1&quot; as &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>読み込み直す(&amp;R)</source>
+        <translation>&amp;Reload</translation>
+    </message>
+    <message>
+        <source>上書き保存(&amp;O)</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>描画の後で保存された &quot;%1&quot; を、復元の前に &quot;%2&quot; として残しました。</source>
+        <translation>"%1" was saved after these strokes were drawn; it was kept as "%2" before the restore.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; またはそのストロークファイルが、このコマを開いた後で他のプログラムに書き換えられています。
+読み込み直すと、書き換えられたものを開きます (今の描画は失われます)。上書き保存すると、書き換えられたものを控えとして残して保存します。</source>
+        <translation>"%1" or its stroke file was changed by another program after this frame was opened.
+Reload opens what they wrote (the drawing here is lost). Overwrite keeps what they wrote as a backup and saves over it.</translation>
+    </message>
+    <message>
+        <source>書き換えられた &quot;%1&quot; を &quot;%2&quot; として残しました。</source>
+        <translation>Kept the changed "%1" as "%2".</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; はこのコマの出力ではないため、&quot;%2&quot; として残しました。</source>
+        <translation>"%1" is not this frame's output: it was kept as "%2".</translation>
+    </message>
+    <message>
+        <source>ストロークファイル &quot;%1&quot; を &quot;%2&quot; として残しました。</source>
+        <translation>Kept the stroke file "%1" as "%2".</translation>
+    </message>
+    <message>
+        <source>入力画像 &quot;%1&quot; がありません。前に保存した画像をそのまま表示しています。</source>
+        <translation>The input picture "%1" is missing. The picture saved before is still shown.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; と同じファイルです</source>
+        <translation>the same file as "%1"</translation>
     </message>
 </context>
 <context>
@@ -930,6 +972,14 @@
     <message>
         <source>破棄(&amp;D)</source>
         <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>保存後</source>
+        <translation>Saved since</translation>
     </message>
 </context>
 <context>

@@ -25,7 +25,9 @@ App::App(const Services& services, const std::string& executablePath,
       dialogs_(services.dialogs),
       pictures_(services.pictures) {
   draw.refreshDirty = [this](const PixelRect& dirty) { view.RefreshDirty(dirty); };
-  frames.strokes.replayHistory = [this] { RebuildEffects(); };
+  // Strokes restored, carried or in-betweened are drawn with their own pens; the controls keep
+  // the pen the user holds (only the undo window's replay hands pens to them).
+  frames.strokes.replayHistory = [this] { KeepingPen([this] { RebuildEffects(); }); };
   gestures.replayHistory = [this] { ReplayHistory(); };
 }
 
@@ -109,6 +111,7 @@ void App::StabiliserStrengthChange(int strength) {
 }
 
 void App::FormClose() {
+  frames.strokes.EndJournal();
   history.ClearHistory();
   history.FreePenStates();
   layers = PictureLayers{};

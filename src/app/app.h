@@ -156,6 +156,8 @@ class App {
   void SyncSelection() noexcept;
   // After an edit: the effect layer replayed and the view composed, the pen left as it was.
   void ReplayEdited();
+  // Runs a replay and gives the controls back the pen the user held before it.
+  void KeepingPen(const std::function<void()>& replay);
   // What the selection's outlines were made from: the selection, the history and the offset of
   // a selection being dragged.
   struct SelectionShown {

@@ -121,23 +121,25 @@ void App::ApplyPenToShotClick() {
   }
 }
 
-void App::ReplayEdited() {
+void App::KeepingPen(const std::function<void()>& replay) {
   // The replay hands each entry's pen to the controls; the pen the user holds stays.
   const PenState held = pen.Current();
-  try {
-    ReplayHistory();
-  } catch (...) {
+  const auto restore = [&] {
     if (!(pen.Current() == held)) {
       pen.Apply(held);
       pens.ShowPen();
     }
+  };
+  try {
+    replay();
+  } catch (...) {
+    restore();
     throw;
   }
-  if (!(pen.Current() == held)) {
-    pen.Apply(held);
-    pens.ShowPen();
-  }
+  restore();
 }
+
+void App::ReplayEdited() { KeepingPen([this] { ReplayHistory(); }); }
 
 void App::SyncSelection() noexcept {
   try {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -147,6 +148,23 @@ RecoveryChoice QtDialogs::ChooseRecovery(const Message& question,
   dialog.setFont(ShinestrokeFont());
   dialog.exec();
   return dialog.Choice();
+}
+
+ChangedOnDisk QtDialogs::AskChangedOnDisk(const Message& question) {
+  QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Messages", "確認"),
+                  Translate(question), QMessageBox::NoButton, DialogParent(*this));
+  QPushButton* reload = box.addButton(QCoreApplication::translate("Messages", "読み込み直す(&R)"),
+                                      QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(
+      QCoreApplication::translate("Messages", "上書き保存(&O)"), QMessageBox::DestructiveRole);
+  QPushButton* cancel =
+      box.addButton(QCoreApplication::translate("Messages", "キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == reload) return ChangedOnDisk::Reload;
+  if (box.clickedButton() == overwrite) return ChangedOnDisk::Overwrite;
+  return ChangedOnDisk::Cancel;
 }
 
 bool QtDialogs::RunUndoWindow() {
@@ -517,6 +535,7 @@ void Shell::Sync() {
     f.select->setChecked(a.gestures.selectMode);
   }
   SetText(f.zoomRate, a.view.zoomRateText);
+  f.drawable->SetNotice(a.frames.notice ? Translate(*a.frames.notice) : QString());
   const TrackBar& bar = a.undo.primBar;
   if (undo_->isVisible()) undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
   penList_->Show(a.penList.ItemNames(), a.penList.itemIndex, a.penList.penName,

@@ -54,6 +54,7 @@ class QtDialogs : public UserDialogs {
   bool RunUndoWindow() override;
   RecoveryChoice ChooseRecovery(const Message& question,
                                 const std::vector<RecoveryItem>& items) override;
+  ChangedOnDisk AskChangedOnDisk(const Message& question) override;
 };
 
 // "description|pattern|..." as Qt's "description (patterns)" filters, descriptions kept.

@@ -22,7 +22,10 @@ RecoveryDialog::RecoveryDialog(QWidget* parent, const QString& question,
   list_ = new QTreeWidget(this);
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setHeaderLabels({QCoreApplication::translate("RecoveryDialog", "コマ"), QCoreApplication::translate("RecoveryDialog", "ストローク数"), QCoreApplication::translate("RecoveryDialog", "最後に描いた日時")});
+  list_->setHeaderLabels({QCoreApplication::translate("RecoveryDialog", "コマ"),
+                          QCoreApplication::translate("RecoveryDialog", "ストローク数"),
+                          QCoreApplication::translate("RecoveryDialog", "最後に描いた日時"),
+                          QCoreApplication::translate("RecoveryDialog", "状態")});
   for (const RecoveryItem& item : items) {
     auto* row = new QTreeWidgetItem(list_);
     row->setText(0, QString::fromStdString(item.frame));
@@ -30,10 +33,13 @@ RecoveryDialog::RecoveryDialog(QWidget* parent, const QString& question,
     row->setText(1, QString::number(item.strokes));
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setText(2, QString::fromStdString(item.lastDrawn));
+    // Restoring it keeps the newer save first; the user should know before choosing.
+    if (item.savedSince) row->setText(3, QCoreApplication::translate("RecoveryDialog", "保存後"));
   }
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   list_->header()->setStretchLastSection(false);
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   list_->setMinimumWidth(520);

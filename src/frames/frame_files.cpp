@@ -13,6 +13,13 @@ bool FrameFiles::Same(const std::string& a, const std::string& b) const {
   return x && y && *x == *y;
 }
 
+std::string FrameFiles::Key(const std::string& path) const {
+  const std::optional<FileEntry> entry = pictures_.EntryOf(path);
+  if (!entry) return path;
+  return std::to_string(entry->folderDevice) + ':' + std::to_string(entry->folderInode) + '/' +
+         entry->name;
+}
+
 std::string FrameFiles::Recorded(const std::string& name) const {
   return pictures_.AbsoluteName(name);
 }
@@ -97,6 +104,10 @@ bool FrameFiles::KeepFirst(FramePixels& pixels, StrokeFileInfo& info,
 
 bool FrameFiles::Foreign(const std::string& output, const std::string& input) {
   if (output.empty() || !pictures_.Exists(output)) return false;
+  // A hard link of the input: a save renames a new file over the output's entry and leaves the
+  // input's bytes where they are.
+  const std::uint64_t version = pictures_.FileVersion(output);
+  if (version != 0 && version == pictures_.FileVersion(input)) return false;
   const std::string strokeFile = output + std::string(kStrokeFileSuffix);
   try {
     const std::optional<std::string> text = pictures_.ReadBeside(strokeFile);

@@ -44,6 +44,9 @@ class FrameFiles {
   // followed. Empty names are no file.
   bool Same(const std::string& a, const std::string& b) const;
 
+  // A key for the file a write to `path` replaces, equal for every spelling of it.
+  std::string Key(const std::string& path) const;
+
   // The name a stroke file or journal records for `name`: absolute, so that it reads the same
   // from any working folder.
   std::string Recorded(const std::string& name) const;
@@ -75,7 +78,8 @@ class FrameFiles {
 
   // Whether `output` is a picture that exists and that this program did not make for the frame
   // whose input is `input`: no readable stroke file beside it names `input` (by identity) as its
-  // input. Such a picture is kept before a save replaces it.
+  // input, and it is not a hard link of the input. Such a picture is kept before a save
+  // replaces it.
   bool Foreign(const std::string& output, const std::string& input);
 
  private:

@@ -28,7 +28,7 @@ std::string LocalTime(long long seconds) {
 
 FrameStrokes::FrameStrokes(PictureLayers& layers, History& history, PictureStore& pictures,
                            UserDialogs& dialogs)
-    : layers_(layers), history_(history), pictures_(pictures), dialogs_(dialogs) {}
+    : files(pictures), layers_(layers), history_(history), pictures_(pictures), dialogs_(dialogs) {}
 
 // --- The journal.
 
@@ -51,8 +51,14 @@ void FrameStrokes::SyncJournal(const FrameNames& names) noexcept {
   if (journalFolder_.empty()) return;
   try {
     if (!journal_) journal_ = std::make_unique<Journal>(journalFolder_, journalIo_);  // retried
-    journal_->Sync(CurrentFrame(), history_.prims, {names.output, names.reference},
-                   savedPending_);
+    std::optional<JournalOnDisk> onDisk;
+    if (!loadedOutput_.empty() && files.Same(loadedOutput_, names.output)) onDisk = loadedOnDisk_;
+    // Names as absolute paths: a restore may run from another working folder.
+    JournalFrame frame = CurrentFrame();
+    frame.inputName = files.Recorded(frame.inputName);
+    journal_->Sync(frame, history_.prims,
+                   {files.Recorded(names.output), files.Recorded(names.reference)},
+                   savedPending_, InbetweenInForce(), onDisk);
     savedPending_ = false;
     journalFailing_ = false;
     for (const std::string& path : removeAfterSync_) RemoveJournalFile(path);
@@ -70,6 +76,12 @@ void FrameStrokes::SyncJournal(const FrameNames& names) noexcept {
   } catch (...) {
     journalFailing_ = true;
   }
+}
+
+void FrameStrokes::EndJournal() {
+  if (journal_ && !history_.prims.empty() && !journalFailing_) journal_->KeepFile();
+  journal_.reset();
+  journalFolder_.clear();
 }
 
 void FrameStrokes::RemoveJournalFile(const std::string& path) {
@@ -104,14 +116,49 @@ RecoveryItem FrameStrokes::ItemOf(const AbandonedJournal& journal) const {
   for (const StoredEntry& e : journal.contents.strokes.entries) {
     if (e.kind != StoredEntry::kEmpty && e.kind != StoredEntry::kMove) ++strokes;
   }
-  return {journal.contents.frame.inputName, strokes, LocalTime(journal.lastWritten)};
+  return {journal.contents.frame.inputName, strokes, LocalTime(journal.lastWritten),
+          SavedSince(journal)};
+}
+
+JournalOnDisk FrameStrokes::OnDisk(const std::string& output) const {
+  if (output.empty()) return {};
+  return {pictures_.FileVersion(output),
+          pictures_.FileVersion(output + std::string(kStrokeFileSuffix))};
+}
+
+bool FrameStrokes::SavedSince(const AbandonedJournal& journal) const {
+  const JournalContents& c = journal.contents;
+  if (!c.onDisk || !c.names || c.names->output.empty()) return false;
+  return OnDisk(c.names->output) != *c.onDisk;
+}
+
+void FrameStrokes::KeepSavedSince(const AbandonedJournal& journal) {
+  const std::string& output = journal.contents.names->output;
+  const std::string strokesPath = output + std::string(kStrokeFileSuffix);
+  for (const std::string& path : {output, strokesPath}) {
+    const bool exists = path == output ? pictures_.Exists(path) : pictures_.ReadBeside(path).has_value();
+    if (!exists) continue;
+    if (path == strokesPath) {
+      if (const std::optional<std::string> text = pictures_.ReadBeside(path)) known_[path] = HashOf(*text);
+    }
+    const std::string backup = pictures_.KeepBackup(path);
+    dialogs_.ShowMessage(Message(
+        QT_TRANSLATE_NOOP("Messages",
+                          "描画の後で保存された \"%1\" を、復元の前に \"%2\" として残しました。"),
+        path, backup));
+  }
+}
+
+bool FrameStrokes::WrittenHere(const std::string& output) const {
+  const auto it = written_.find(files.Key(output));
+  return it != written_.end() && it->second != 0 && it->second == pictures_.FileVersion(output);
 }
 
 // --- Start-up.
 
 std::optional<AbandonedJournal> FrameStrokes::ChooseAtStartup() {
   std::vector<AbandonedJournal>& left = Abandoned();
-  for (const AbandonedJournal& j : left) offered_.insert(j.path);
+  for (const AbandonedJournal& j : left) offeredAtStartup_.insert(j.path);
   while (!left.empty()) {
     std::vector<RecoveryItem> items;
     for (const AbandonedJournal& j : left) items.push_back(ItemOf(j));
@@ -124,11 +171,36 @@ std::optional<AbandonedJournal> FrameStrokes::ChooseAtStartup() {
 }
 
 void FrameStrokes::TakeJournal(const AbandonedJournal& journal) {
+  // A save made since the strokes were drawn is newer work: kept before they replace it.
+  if (SavedSince(journal)) KeepSavedSince(journal);
   history_.ClearHistory();
   RestoreHistory(journal.contents.strokes, history_.prims, history_.pens);
+  RestoreOrigin(journal);
   if (replayHistory) replayHistory();
-  offered_.insert(journal.path);
+  offeredAtStartup_.insert(journal.path);
   removeAfterSync_.push_back(journal.path);
+}
+
+void FrameStrokes::RestoreOrigin(const AbandonedJournal& journal) {
+  const JournalContents& c = journal.contents;
+  if (!c.inbetween || !c.names || c.names->output.empty()) return;
+  const std::string& output = c.names->output;
+  try {
+    const auto first = ReadStrokesBeside(pictures_, BesidePath(output, c.inbetween->firstKey));
+    const auto second = ReadStrokesBeside(pictures_, BesidePath(output, c.inbetween->secondKey));
+    if (!first || !second || !IsKey(*first) || !IsKey(*second)) return;
+    auto keys = std::make_shared<const KeyPair>(*first, c.inbetween->firstFrame, *second,
+                                                c.inbetween->secondFrame, layers_.source.Width(),
+                                                layers_.source.Height());
+    // Strokes drawn on since, or keys changed since: the strokes stand as drawn, a key.
+    if (!SameStrokes(keys->FrameStrokes(c.inbetween->frame, LookOf(*c.inbetween)), c.strokes)) {
+      return;
+    }
+    SetInbetween(*c.inbetween, std::move(keys));
+    originOutput_ = output;
+  } catch (const std::exception&) {
+    // Keys that cannot be read: the strokes stand as they were drawn.
+  }
 }
 
 bool FrameStrokes::AskAboutJournals() {
@@ -138,13 +210,13 @@ bool FrameStrokes::AskAboutJournals() {
   for (std::size_t i = 0; i < all.size();) {
     const AbandonedJournal j = all[i];
     const JournalFrame& f = j.contents.frame;
-    // The checksum is worked out only for a journal that could be this frame's.
-    if (offered_.count(j.path) != 0 || f.inputName != loadedInput_ || f.width != w ||
-        f.height != h || f.checksum != SourceChecksum()) {
+    // The checksum is worked out only for a journal that could be this frame's. One put off
+    // with "後で(&L)" is asked about at every load of its frame, but the start-up's own.
+    if (offeredAtStartup_.count(j.path) != 0 || !files.Same(f.inputName, loadedInput_) ||
+        f.width != w || f.height != h || f.checksum != SourceChecksum()) {
       ++i;
       continue;
     }
-    offered_.insert(j.path);
     const RecoveryChoice choice = dialogs_.ChooseRecovery(Message(kJournalQuestion), {ItemOf(j)});
     if (choice.action == RecoveryAction::Restore) {
       TakeJournal(j);
@@ -161,24 +233,6 @@ bool FrameStrokes::AskAboutJournals() {
 
 // --- Loading.
 
-std::string FrameStrokes::PixelSource(const std::string& input, const std::string& output) {
-  if (output.empty()) return input;
-  try {
-    const std::optional<std::string> text =
-        pictures_.ReadBeside(output + std::string(kStrokeFileSuffix));
-    if (!text) return input;
-    const StoredStrokes stored = ParseStrokeFile(*text);
-    const std::string& original = stored.info.inputOriginal;
-    if (!original.empty() && stored.info.inputName == input && pictures_.Exists(original)) {
-      return original;
-    }
-  } catch (const std::exception&) {
-    // A stroke file that cannot be read says nothing of where the pixels are; loading the
-    // frame's strokes says what is wrong with it.
-  }
-  return input;
-}
-
 void FrameStrokes::FrameLoaded(const std::string& input, const std::string& pixelsFrom,
                                const std::string& output, const AbandonedJournal* chosen) {
   origin_.reset();
@@ -194,6 +248,8 @@ void FrameStrokes::FrameLoaded(const std::string& input, const std::string& pixe
     AskAboutJournals();
   }
   RestoreFromStrokeFile(output);
+  loadedOutput_ = output;
+  loadedOnDisk_ = OnDisk(output);
 }
 
 void FrameStrokes::SourceChanged() {
@@ -264,24 +320,69 @@ void FrameStrokes::RestoreFromStrokeFile(const std::string& output) {
 
 // --- Saving.
 
-void FrameStrokes::Save(const std::string& output, const Layer& picture, bool smoothing,
-                        bool effectsOnly, bool bakedIn) {
+bool FrameStrokes::ChangedOnDisk(const std::string& output) {
+  if (loadedOutput_.empty() || !files.Same(output, loadedOutput_)) return false;
+  // A file removed meanwhile holds nothing a save could lose.
+  const JournalOnDisk now = OnDisk(output);
+  return (now.output != 0 && now.output != loadedOnDisk_.output) ||
+         (now.strokes != 0 && now.strokes != loadedOnDisk_.strokes);
+}
+
+FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& picture,
+                                       bool smoothing, bool effectsOnly, bool bakedIn) {
   const std::string strokesPath = output + std::string(kStrokeFileSuffix);
+  // Kept files, said in one message once the save is done.
+  std::vector<Message> kept;
+  const auto keep = [&](const std::string& path, const char* why) {
+    kept.push_back(Message(why, path, pictures_.KeepBackup(path)));
+  };
+
+  // Another program wrote the frame's files since they were read here (a render, a
+  // re-colouring): the user says whose work stands.
+  if (ChangedOnDisk(output)) {
+    switch (dialogs_.AskChangedOnDisk(Message(
+        QT_TRANSLATE_NOOP("Messages",
+                          "\"%1\" またはそのストロークファイルが、このコマを開いた後で他のプログラムに書き換えられています。\n"
+                          "読み込み直すと、書き換えられたものを開きます (今の描画は失われます)。"
+                          "上書き保存すると、書き換えられたものを控えとして残して保存します。"),
+        output))) {
+      case ChangedOnDisk::Reload:
+        return Saved::kReload;
+      case ChangedOnDisk::Cancel:
+        return Saved::kCancelled;
+      case ChangedOnDisk::Overwrite:
+        break;
+    }
+    const JournalOnDisk now = OnDisk(output);
+    if (now.strokes != loadedOnDisk_.strokes) {
+      if (const std::optional<std::string> text = pictures_.ReadBeside(strokesPath)) {
+        known_[strokesPath] = HashOf(*text);
+        keep(strokesPath, QT_TRANSLATE_NOOP("Messages", "書き換えられた \"%1\" を \"%2\" として残しました。"));
+      }
+    }
+    if (now.output != loadedOnDisk_.output && pictures_.Exists(output)) {
+      keep(output, QT_TRANSLATE_NOOP("Messages", "書き換えられた \"%1\" を \"%2\" として残しました。"));
+    }
+  }
+
   const bool changes = !history_.prims.empty() || effectsOnly;
   // The first save over the picture the strokes are drawn on keeps it: from now on the pixels
   // are read from the backup, which no later save replaces.
-  const bool sameFile =
-      pixelsFrom_ == output || (pictures_.FileVersion(output) != 0 &&
-                                pictures_.FileVersion(output) == pictures_.FileVersion(pixelsFrom_));
-  if (changes && !pixelsFrom_.empty() && sameFile && pictures_.Exists(output)) {
-    pixelsFrom_ = pictures_.KeepBackup(output);
+  const bool inPlace = files.Same(output, pixelsFrom_);
+  if (changes && inPlace && pictures_.Exists(output)) {
+    pixelsFrom_ = files.KeepOriginal(output);
+  } else if (!inPlace && !WrittenHere(output) && files.Foreign(output, loadedInput_)) {
+    // A picture this program did not make for this frame (a plate, another shot's frame).
+    keep(output, QT_TRANSLATE_NOOP("Messages",
+                                   "\"%1\" はこのコマの出力ではないため、\"%2\" として残しました。"));
   }
-  const std::string original = pixelsFrom_ != loadedInput_ ? pixelsFrom_ : std::string();
+  const std::string original =
+      files.Same(pixelsFrom_, loadedInput_) ? std::string() : files.Recorded(pixelsFrom_);
 
   std::optional<std::string> text;
   if (!history_.prims.empty() || !original.empty()) {
     StoredStrokes stored;
-    stored.info = {layers_.source.Width(), layers_.source.Height(), loadedInput_,
+    stored.info = {layers_.source.Width(), layers_.source.Height(), files.Recorded(loadedInput_),
                    SourceChecksum(),       smoothing,               effectsOnly,
                    original};
     StoreHistory(history_.prims, stored);
@@ -290,16 +391,24 @@ void FrameStrokes::Save(const std::string& output, const Layer& picture, bool sm
     text = FormatStrokeFile(stored);
   }
 
-  // A stroke file there that this program did not restore or write may be one it could not
-  // use: it is kept before it is replaced or removed.
+  // A stroke file there that this program did not restore or write is kept before it is
+  // replaced or removed: one that could not be used (unreadable, of a newer version, drawn on
+  // another picture than this frame's input) says so; one of another frame says whose it is.
   const std::optional<std::string> old = pictures_.ReadBeside(strokesPath);
   if (old && !Known(strokesPath, *old)) {
-    const std::string backup = pictures_.KeepBackup(strokesPath);
+    bool usable = false;
+    try {
+      const StoredStrokes theirs = ParseStrokeFile(*old);
+      const bool thisInput =
+          files.Same(FrameFiles::FromStrokeFile(theirs.info.inputName, strokesPath), loadedInput_);
+      usable = !thisInput || (theirs.info.width == layers_.source.Width() &&
+                              theirs.info.height == layers_.source.Height() &&
+                              theirs.info.inputChecksum == SourceChecksum());
+    } catch (const std::exception&) {
+    }
+    keep(strokesPath, usable ? QT_TRANSLATE_NOOP("Messages", "ストロークファイル \"%1\" を \"%2\" として残しました。")
+                             : QT_TRANSLATE_NOOP("Messages", "使えなかったストロークファイル \"%1\" を \"%2\" として残しました。"));
     known_[strokesPath] = HashOf(*old);  // safe now: a failed save does not keep it twice
-    dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages",
-                          "使えなかったストロークファイル \"%1\" を \"%2\" として残しました。"),
-        strokesPath, backup));
   }
 
   std::optional<FolderNotSynced> unsynced;
@@ -313,6 +422,9 @@ void FrameStrokes::Save(const std::string& output, const Layer& picture, bool sm
   } else {
     known_.erase(strokesPath);
   }
+  loadedOutput_ = output;
+  loadedOnDisk_ = OnDisk(output);
+  written_[files.Key(output)] = loadedOnDisk_.output;
   if (bakedIn) {
     // The source layer holds what was written: its pixels are the output file's now.
     loadedInput_ = output;
@@ -320,7 +432,9 @@ void FrameStrokes::Save(const std::string& output, const Layer& picture, bool sm
     checksumValid_ = false;
   }
   if (bakedIn) origin_.reset();  // the strokes are in the picture now, and leave the history
+  for (const Message& message : kept) dialogs_.ShowMessage(message);
   if (unsynced) dialogs_.ShowMessage(unsynced->message());
+  return Saved::kDone;
 }
 
 // --- In-betweens.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "canvas/view.h"
+#include "frames/frame_files.h"
 #include "frames/key_pair.h"
 #include "frames/picture_store.h"
 #include "history/history.h"
@@ -63,21 +64,29 @@ class FrameStrokes {
   // naming the reason; drawing goes on, and the journal is written whole again at the next sync
   // that works. Never throws.
   void SyncJournal(const FrameNames& names) noexcept;
+  // The window closes: the journal ends, its file kept while the history holds strokes (a plain
+  // close asks nothing, and the next start offers them back as after a crash).
+  void EndJournal();
   // This program's journal file; empty when there is none.
   std::string JournalPath() const { return journal_ ? journal_->Path() : std::string(); }
 
   // --- Start-up.
-  // The abandoned journals holding unsaved strokes, listed in the recovery window, newest first.
-  // "破棄(&D)" removes the one selected and lists the rest again; "後で(&L)" keeps them all; the
-  // frame chosen with "復元(&R)" is returned, for the caller to open with its names. Every frame
-  // listed is not asked about again when it loads.
+  // The abandoned journals holding unsaved strokes, listed in the recovery window, newest first,
+  // a frame saved since its strokes were drawn marked "保存後". "破棄(&D)" removes the one
+  // selected and lists the rest again; "後で(&L)" keeps them all, to be asked about again the
+  // next time their frame is loaded (not by the start-up's own load); the frame chosen with
+  // "復元(&R)" is returned, for the caller to open with its names.
   std::optional<AbandonedJournal> ChooseAtStartup();
+  // The start-up's own loads are done: from now on a journal put off is asked about again.
+  void StartupDone() { offeredAtStartup_.clear(); }
 
   // --- Loading.
   // The file the pixels of input `input` are read from while `output` is the output name: the
   // original kept by the first save in place, when the output's stroke file records one for
   // this input and it exists; otherwise `input` itself.
-  std::string PixelSource(const std::string& input, const std::string& output);
+  std::string PixelSource(const std::string& input, const std::string& output) {
+    return files.PixelSource(input, output);
+  }
   // The input `input` was just loaded from `pixelsFrom` into the source layer, the history is
   // empty and the effect layer black. Its strokes come back: from `chosen` (the frame restored
   // at start-up), else from an abandoned journal of these pixels (asked), else from the stroke
@@ -88,13 +97,23 @@ class FrameStrokes {
   void SourceChanged();
 
   // --- Saving.
-  // Writes `picture` to `output` and the history beside it as its stroke file, keeping first
-  // the original of a frame lit in place and any stroke file there that could not be used.
-  // With `bakedIn`, the source layer now holds what was written (the caller swaps it in). A
-  // failure throws and leaves the history and the files the program cannot make again as they
-  // were; a save whose only fault is a folder that could not be synced is done, and said.
-  void Save(const std::string& output, const Layer& picture, bool smoothing, bool effectsOnly,
-            bool bakedIn);
+  // What became of a save: done; not done, the frame to be loaded again from the files another
+  // program wrote meanwhile (the user took theirs); not done at all (the user cancelled).
+  enum class Saved { kDone, kReload, kCancelled };
+  // Whether a save of `output` now would find its picture or stroke file changed on disk since
+  // the frame was loaded or last saved here, by another program (one removed meanwhile loses
+  // nothing, and does not count).
+  bool ChangedOnDisk(const std::string& output);
+  // Writes `picture` to `output` and the history beside it as its stroke file. Nothing the
+  // program cannot make again is lost: first it keeps the original of a frame lit in place, an
+  // existing output that this program did not make for the frame, and any stroke file there that
+  // could not be used or belongs to another frame, saying where; a picture or stroke file another
+  // program changed since the frame was loaded is asked about (reload, save over it keeping it,
+  // or cancel). With `bakedIn`, the source layer now holds what was written (the caller swaps it
+  // in). A failure throws and leaves the history and the files the program cannot make again as
+  // they were; a save whose only fault is a folder that could not be synced is done, and said.
+  Saved Save(const std::string& output, const Layer& picture, bool smoothing, bool effectsOnly,
+             bool bakedIn);
 
   // --- In-betweens.
   // The history as it now stands (the strokes "中割(&I)" just gave an empty one) is the in-between
@@ -114,6 +133,9 @@ class FrameStrokes {
   // The file the source layer's pixels were read from (the input, or its kept original).
   const std::string& PixelsFrom() const { return pixelsFrom_; }
 
+  // The one owner of the frame's files: which is its input, its original, its own output.
+  FrameFiles files;
+
  private:
   std::uint64_t SourceChecksum();
   // The history back from the stroke file beside `output`, when it belongs to these pixels.
@@ -122,6 +144,8 @@ class FrameStrokes {
   bool AskAboutJournals();
   // The history replaced by a journal's strokes, drawn; the journal goes once ours holds them.
   void TakeJournal(const AbandonedJournal& journal);
+  // A restored in-between stays one while its strokes are what its keys give.
+  void RestoreOrigin(const AbandonedJournal& journal);
   // The abandoned journals: those found before, and any left since by a program that has ended
   // meanwhile.
   std::vector<AbandonedJournal>& Abandoned();
@@ -129,6 +153,16 @@ class FrameStrokes {
   void RemoveJournalFile(const std::string& path);
   // The stroke file text is one this program restored or wrote (or kept a backup of).
   bool Known(const std::string& path, const std::string& text) const;
+  // Whether the journal's frame was saved since its strokes were drawn: its output or stroke file
+  // is no longer what the journal last saw on disk.
+  bool SavedSince(const AbandonedJournal& journal) const;
+  // What `output` and its stroke file are on disk now.
+  JournalOnDisk OnDisk(const std::string& output) const;
+  // Keeps the output and its stroke file as numbered backups before a restore replaces a newer
+  // save, and says where.
+  void KeepSavedSince(const AbandonedJournal& journal);
+  // The output picture is one this program wrote, as it stands.
+  bool WrittenHere(const std::string& output) const;
 
   PictureLayers& layers_;
   History& history_;
@@ -146,6 +180,12 @@ class FrameStrokes {
 
   std::string loadedInput_;
   std::string pixelsFrom_;
+  // The output name the frame was loaded or last saved under, and what its picture and stroke
+  // file were then: a save finding them otherwise asks before it replaces another program's work.
+  std::string loadedOutput_;
+  JournalOnDisk loadedOnDisk_;
+  // Output pictures this program wrote, by the file they are, with their version then.
+  std::map<std::string, std::uint64_t> written_;
   std::uint64_t sourceChecksum_ = 0;
   bool checksumValid_ = false;
 
@@ -165,8 +205,9 @@ class FrameStrokes {
   std::vector<AbandonedJournal> abandoned_;
   // Journal files already looked at (listed, removed or set aside), not read again.
   std::set<std::string> seen_;
-  // Paths of abandoned journals already offered (listed at start-up or asked about).
-  std::set<std::string> offered_;
+  // Paths of abandoned journals listed at start-up, not asked about again by the start-up's own
+  // load.
+  std::set<std::string> offeredAtStartup_;
 };
 
 }  // namespace shinestroke

@@ -67,6 +67,7 @@ void FrameWorkflow::LoadSourceImage(const std::string& name) { LoadSource(name, 
 void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack,
                                const AbandonedJournal* chosen) {
   if (!FileExists(name)) return;
+  notice.reset();
   const std::string from = strokes.PixelSource(name, outputFilen.text);
   std::optional<Layer> read;
   if (ahead != nullptr) read = ahead->Take(from);
@@ -94,8 +95,8 @@ void FrameWorkflow::LoadRefImage(const std::string& name) {
   if (FileExists(name)) pictures_.Load(name, layers_.ref);
 }
 
-void FrameWorkflow::SaveOutput(const std::string& name) {
-  if (name.empty()) return;
+bool FrameWorkflow::SaveOutput(const std::string& name) {
+  if (name.empty()) return true;
   const Layer& source = layers_.source;
   const Layer& effect = layers_.effect;
   // Everything is prepared in scratch layers and committed only once the file is written: a
@@ -143,7 +144,17 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
       dialogs_.ShowMessage(MessageOf(e));
     }
   }
-  strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects);
+  switch (strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects)) {
+    case FrameStrokes::Saved::kDone:
+      break;
+    case FrameStrokes::Saved::kReload:
+      // Their files stand: the frame opens from them, and the step goes no further.
+      LoadSourceImage(inputFilen.text);
+      view_.ComposeView();
+      return false;
+    case FrameStrokes::Saved::kCancelled:
+      return false;
+  }
   if (glowDrawn) {
     try {
       WriteGlowPass(name, GlowPass::kExr, glow_);
@@ -154,6 +165,7 @@ void FrameWorkflow::SaveOutput(const std::string& name) {
   if (!saveOnlyEffects) std::swap(layers_.source, output_);
   ResetEffectLayer();
   if (key) OfferRegeneration(name);
+  return true;
 }
 
 void FrameWorkflow::GlowPassClick(bool checked) {
@@ -263,14 +275,16 @@ void FrameWorkflow::Step(bool forward, Which names) {
     const std::optional<std::string> next = stepped(inputFilen.text);
     const std::optional<std::string> nextOutput = stepped(outputFilen.text);
     // An input the save is about to replace is not worth reading now.
-    if (next && nextOutput && *next != outputFilen.text && FileExists(*next)) {
+    if (next && nextOutput && !strokes.files.Same(*next, outputFilen.text) && FileExists(*next)) {
       // Where the next frame's pixels are (its kept original, for a frame lit in place): its
       // stroke file is not the one the save writes, unless the names do not step.
       const std::string from = strokes.PixelSource(*next, *nextOutput);
-      if (from != outputFilen.text) ahead.emplace(pictures_, from, std::move(spare_));
+      if (!strokes.files.Same(from, outputFilen.text)) {
+        ahead.emplace(pictures_, from, std::move(spare_));
+      }
     }
   }
-  if (inputOutput && saveAnd) SaveOutput(outputFilen.text);
+  if (inputOutput && saveAnd && !SaveOutput(outputFilen.text)) return;
   // Renamed one by one: a name whose number cannot be read stops the step, and the names
   // already stepped keep their new text.
   auto step = [&](NameEdit& edit) {
@@ -282,7 +296,16 @@ void FrameWorkflow::Step(bool forward, Which names) {
     step(outputFilen);
   }
   if (reference) step(uraFilen);
-  if (inputOutput) LoadSource(inputFilen.text, ahead ? &*ahead : nullptr, save);
+  if (inputOutput) {
+    LoadSource(inputFilen.text, ahead ? &*ahead : nullptr, save);
+    if (!inputFilen.text.empty() && !FileExists(inputFilen.text)) {
+      // The frame before stays on the screen, its glow baked in if it was saved: the user must
+      // know that what is drawn now lands on it.
+      notice = Message(QT_TRANSLATE_NOOP("Messages",
+                                         "入力画像 \"%1\" がありません。前に保存した画像をそのまま表示しています。"),
+                       inputFilen.text);
+    }
+  }
   if (reference) LoadRefImage(uraFilen.text);
   view_.ComposeView();
 }
@@ -325,6 +348,7 @@ void FrameWorkflow::FormShow(const std::string& picture) {
     LoadSource(input, nullptr, false, &*chosen);
   } else if (!picture.empty()) {
     OpenInputPicture(picture);
+    strokes.StartupDone();
     return;
   } else {
     // The output name first: it says where the input's strokes are kept.
@@ -340,6 +364,7 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   }
   UpdateFrameButtons();
   view_.ComposeView();
+  strokes.StartupDone();
 }
 
 }  // namespace shinestroke

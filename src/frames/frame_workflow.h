@@ -69,6 +69,10 @@ class FrameWorkflow {
   bool saveGlowPass = false;
   void GlowPassClick(bool checked);
   FrameButtons buttons;
+  // Said over the drawing, without a dialog, while it holds: a step reached a frame whose input
+  // is missing, so the picture just saved is still shown and drawn on. Gone once a frame with
+  // an input is loaded.
+  std::optional<Message> notice;
   // InputOpen, UraOpen and OutputSave.
   FileDialog inputOpen;
   FileDialog uraOpen;
@@ -92,8 +96,10 @@ class FrameWorkflow {
   // effects alone, and beside it the stroke file of the history (FrameStrokes::Save: an empty
   // history removes an old one of ours); then the drawing and history are cleared and the input
   // holds what was written. Nothing is written for an empty name. A failed write throws and
-  // changes nothing.
-  void SaveOutput(const std::string& name);
+  // changes nothing. False when the save did not happen because the user, asked about files
+  // another program changed meanwhile, took theirs (the frame is loaded again from them) or
+  // cancelled: then a step goes no further.
+  bool SaveOutput(const std::string& name);
   // The effect layer black, the history cleared.
   void ResetEffectLayer();
 

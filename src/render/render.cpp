@@ -1,8 +1,10 @@
 #include "render/render.h"
 
+#include <map>
 #include <optional>
 
 #include "base/text_file.h"
+#include "frames/frame_files.h"
 #include "frames/frame_names.h"
 #include "pens/pen_list.h"
 #include "render/frame_report.h"
@@ -90,6 +92,22 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     const std::int64_t n = SequenceFrameNumber(target.output);
     return n >= 0 ? std::optional(n) : std::nullopt;
   };
+  // One file named twice (two spellings, a link) would be rendered by two jobs at once, or
+  // twice over: the later argument fails, found before any frame renders.
+  std::vector<std::optional<Message>> named(static_cast<std::size_t>(count));
+  {
+    const FrameFiles files(pictures);
+    std::map<std::string, std::string> first;
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::string output = RenderTargetFor(fileAt(i)).output;
+      const auto [at, added] = first.emplace(files.Key(output), output);
+      if (!added) {
+        named[static_cast<std::size_t>(i)] = Message(
+            QT_TRANSLATE_NOOP("Messages", "%1: %2"), output,
+            Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" と同じファイルです"), at->second));
+      }
+    }
+  }
   const std::int64_t jobs = JobCount(count, command->jobs);
   std::ostream& summary = command->json ? err : out;
   std::int64_t written = 0, skipped = 0, failed = 0;
@@ -103,7 +121,9 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
   RunWorkers<RenderLayers, Outcome>(
       count, jobs,
       [&](std::int64_t i, RenderLayers& layers) {
-        Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten, std::nullopt};
+        Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten,
+                  named[static_cast<std::size_t>(i)]};
+        if (o.failure) return o;
         try {
           o.status = RenderFrame(o.target, pen, command->skipExisting, pictures, layers,
                                  command->pass, swap);

@@ -1,5 +1,6 @@
 #include "strokefile/entry_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/utf8.h"
@@ -268,5 +269,67 @@ void EntryReader::CheckEdit(const Words& words, const StoredEntry& e) {
   }
   if (e.kind == StoredEntry::kErase) erasedBy_.emplace(target, entries.size());
 }
+
+namespace {
+
+// A key's name: a file name without a folder, not empty.
+void ReadKeyName(Words& words, std::string& name) {
+  ReadName(words, name);
+  if (name.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
+  if (name.find('/') != std::string::npos)
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "キーの名前にフォルダが含まれています"));
+}
+
+}  // namespace
+
+// An in-between's header lines, after `inbetween`'s keyword has been seen.
+InbetweenOrigin ReadInbetween(Lines& lines) {
+  InbetweenOrigin o;
+  ReadKeyLine(lines, "inbetween", [&](Words& w) {
+    o.firstFrame = w.Integer(0, kMaxStoredFrame);
+    o.frame = w.Integer(0, kMaxStoredFrame);
+    o.secondFrame = w.Integer(0, kMaxStoredFrame);
+    if (!(o.firstFrame < o.frame && o.frame < o.secondFrame)) {
+      w.Fail(Message(QT_TRANSLATE_NOOP("Messages", "コマ %1 はキー %2 と %3 の間にありません"),
+                     o.frame, o.firstFrame, o.secondFrame));
+    }
+  });
+  ReadKeyLine(lines, "key-first", [&](Words& w) { ReadKeyName(w, o.firstKey); });
+  ReadKeyLine(lines, "key-second", [&](Words& w) { ReadKeyName(w, o.secondKey); });
+  ReadKeyLine(lines, "easing", [&](Words& w) {
+    const std::string_view name = w.Word();
+    const auto* at = std::find(std::begin(kEasingNames), std::end(kEasingNames), name);
+    if (at == std::end(kEasingNames))
+      w.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" という緩急はありません"), name));
+    o.easing = static_cast<std::uint8_t>(at - std::begin(kEasingNames));
+  });
+  ReadOptionalKeyLine(lines, "motion-blur", [&](Words& w) {
+    o.shutter = w.Decimal(0, 1);
+    o.blurSamples = static_cast<std::int32_t>(w.Integer(1, 256));
+  });
+  ReadOptionalKeyLine(lines, "flicker", [&](Words& w) {
+    o.flickerPercent = w.Decimal(0, 100);
+    o.flickerSeed = w.Unsigned();
+  });
+  return o;
+}
+
+
+std::string InbetweenText(const InbetweenOrigin& o) {
+  std::string out = Join({"inbetween ", std::to_string(o.firstFrame), " ", std::to_string(o.frame),
+                          " ", std::to_string(o.secondFrame), "\nkey-first ",
+                          EscapeName(o.firstKey), "\nkey-second ", EscapeName(o.secondKey),
+                          "\neasing ", kEasingNames[o.easing % std::size(kEasingNames)], "\n"});
+  // Written whenever the values are not the defaults, so that a file reads back as it was.
+  if (o.shutter != 0 || o.blurSamples != 1) {
+    out += Join({"motion-blur ", DecimalText(o.shutter), " ", std::to_string(o.blurSamples), "\n"});
+  }
+  if (o.flickerPercent != 0 || o.flickerSeed != 0) {
+    out += Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed),
+                 "\n"});
+  }
+  return out;
+}
+
 
 }  // namespace shinestroke

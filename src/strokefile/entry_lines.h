@@ -40,6 +40,11 @@ void ReadName(Words& words, std::string& name);
 // A picture size: each side within the largest layer, and the two together too.
 void ReadSize(Words& words, std::int32_t& width, std::int32_t& height);
 
+// An in-between's origin: its `inbetween`, `key-first`, `key-second` and `easing` lines and the
+// optional `motion-blur` and `flicker` lines, read from the `inbetween` line on, and written.
+InbetweenOrigin ReadInbetween(Lines& lines);
+std::string InbetweenText(const InbetweenOrigin& o);
+
 // The lines a stroke file and a journal share, pens and entries, read into `pens` and `entries`;
 // each file's own lines (end; frame, keep) are left to its parser.
 class EntryReader {

@@ -115,12 +115,13 @@ Journal::Journal(const std::string& folder, JournalIo* io) : io_(io != nullptr ?
 
 Journal::~Journal() {
   if (fd_ < 0) return;
-  ::unlink(path_.c_str());
+  if (!kept_) ::unlink(path_.c_str());
   ::close(fd_);
 }
 
 void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names,
-                   bool saved) {
+                   bool saved, const InbetweenOrigin* origin,
+                   const std::optional<JournalOnDisk>& onDisk) {
   std::string text;
   if (broken_) {
     // Start again from nothing: the file is cut to nothing and everything written anew.
@@ -139,12 +140,25 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     text += "output " + EscapeName(names.output) + "\n";
     text += "reference " + EscapeName(names.reference) + "\n";
     names_ = names;
+    origin_.reset();
+    onDisk_.reset();
   }
   if (names.output != names_.output) text += "output " + EscapeName(names.output) + "\n";
   if (names.reference != names_.reference) {
     text += "reference " + EscapeName(names.reference) + "\n";
   }
   names_ = names;
+  if (origin != nullptr && origin_ != *origin) {
+    text += InbetweenText(*origin);
+    origin_ = *origin;
+  }
+  if (onDisk && onDisk_ != onDisk) {
+    char line[64];
+    std::snprintf(line, sizeof line, "on-disk %016" PRIx64 " %016" PRIx64 "\n", onDisk->output,
+                  onDisk->strokes);
+    text += line;
+    onDisk_ = onDisk;
+  }
   // The entries already written that the history still holds as they were.
   std::size_t same = 0;
   while (same < written_.size() && same < prims.size()) {
@@ -285,10 +299,24 @@ JournalContents ParseJournal(std::string_view text) {
   if (journalVersion < 3) reader.NoEdits();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
-  while (const auto line = lines.Next()) {
+  while (true) {
+    Lines ahead = lines;
+    const auto next = ahead.Next();
+    if (!next) break;
+    if (journalVersion >= 4 && next->starts_with("inbetween ")) {
+      contents.inbetween = ReadInbetween(lines);
+      continue;
+    }
+    const auto line = lines.Next();
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
-    if (keyword == "output" || keyword == "reference") {
+    if (journalVersion >= 4 && keyword == "on-disk") {
+      JournalOnDisk onDisk;
+      onDisk.output = words.Hex(16);
+      onDisk.strokes = words.Hex(16);
+      words.End();
+      contents.onDisk = onDisk;
+    } else if (keyword == "output" || keyword == "reference") {
       if (!contents.names) contents.names.emplace();
       ReadName(words, keyword == "output" ? contents.names->output : contents.names->reference);
     } else if (keyword == "saved") {
@@ -301,6 +329,8 @@ JournalContents ParseJournal(std::string_view text) {
       ReadName(words, f.inputName);
       reader.Clear();
       contents.names.reset();
+      contents.inbetween.reset();
+      contents.onDisk.reset();
       unsaved = false;
     } else if (keyword == "keep") {
       const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));

@@ -15,6 +15,10 @@
 //   frame 1920 1080 3f2a9c0d1e4b5a67 /frames/shot012.png   (an input loaded: a new history)
 //   output /frames/lit012.png                               (the output name in force)
 //   reference /frames/ref012.png                            (the reference name in force)
+//   inbetween 10 12 14 ... flicker 10 5                     (version 4: an in-between's origin,
+//                                                            the stroke file's lines)
+//   on-disk 1a2b3c4d5e6f7081 0000000000000000               (version 4: what the output picture
+//                                                            and its stroke file were on disk)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   step                                                     (a new undo step and gesture)
 //   line 1 100 200 104 203
@@ -23,7 +27,8 @@
 //
 // Pens are numbered for the whole file and any defined pen may be used again. A last line
 // without its line end is a write the crash cut short, and is ignored. Version 1 journals (no
-// output, reference or saved lines) and version 2 ones (no edits of gestures) are still read.
+// output, reference or saved lines), version 2 ones (no edits of gestures) and version 3 ones
+// (no in-between origin or on-disk lines) are still read.
 //
 // A write that fails leaves the journal to be rewritten whole, from the start of the file, at
 // the next Sync: a crash before then loses what the failed write held, nothing more.
@@ -44,8 +49,9 @@
 
 namespace shinestroke {
 
-// The version this program writes: 3 adds edits of gestures (erase, shift, repen).
-inline constexpr int kJournalVersion = 3;
+// The version this program writes: 3 adds edits of gestures (erase, shift, repen), 4 an
+// in-between's origin and what the frame's files were on disk.
+inline constexpr int kJournalVersion = 4;
 
 // The picture a journal's current history was drawn on.
 struct JournalFrame {
@@ -61,6 +67,15 @@ struct JournalNames {
   std::string output;
   std::string reference;
   friend bool operator==(const JournalNames&, const JournalNames&) = default;
+};
+
+// What the frame's output picture and its stroke file were on disk when it was loaded or last
+// saved (PictureStore::FileVersion; 0 for none): a restore that finds them changed knows the
+// frame was saved since its strokes were drawn.
+struct JournalOnDisk {
+  std::uint64_t output = 0;
+  std::uint64_t strokes = 0;
+  friend bool operator==(const JournalOnDisk&, const JournalOnDisk&) = default;
 };
 
 // Where the journal writes, so that tests can make writes fail as a full or failing disk does.
@@ -84,16 +99,22 @@ class Journal {
   explicit Journal(const std::string& folder, JournalIo* io = nullptr);
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
-  // A clean end: the journal is removed.
+  // A clean end: the journal is removed, unless it is kept.
   ~Journal();
+  // The journal outlives this program: its file stays when the journal ends, for the next
+  // start to offer its strokes back (the lock goes with the program, as after a crash).
+  void KeepFile() { kept_ = true; }
 
   // Brings the journal level with the history drawn on `frame`: a frame line when the frame
   // changed, the names when they changed, a keep line when entries were taken back or changed,
   // then the new entries with any new pens, and a saved line when `saved` says the history is
-  // the one its stroke file holds; synced once when anything was written. Throws FileError; the
-  // next call then writes the whole journal afresh.
+  // the one its stroke file holds; synced once when anything was written. An in-between's
+  // `origin`, while the history is one, and what the frame's files are on disk are written
+  // after the names when they change. Throws FileError; the next call then writes the whole
+  // journal afresh.
   void Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names = {},
-            bool saved = false);
+            bool saved = false, const InbetweenOrigin* origin = nullptr,
+            const std::optional<JournalOnDisk>& onDisk = std::nullopt);
 
   const std::string& Path() const { return path_; }
   // This journal's file.
@@ -119,9 +140,12 @@ class Journal {
   FileId id_;
   // A write failed: the next Sync starts the file again.
   bool broken_ = false;
+  bool kept_ = false;
   bool frameWritten_ = false;
   JournalFrame frame_;
   JournalNames names_;
+  std::optional<InbetweenOrigin> origin_;
+  std::optional<JournalOnDisk> onDisk_;
   std::vector<Written> written_;
   // Journal pen numbers of the history's pen copies, by address and value (a freed copy's
   // address may come back for another pen).
@@ -135,6 +159,11 @@ struct JournalContents {
   // The output and reference names in force at the end; absent from version 1 journals.
   std::optional<JournalNames> names;
   StoredStrokes strokes;  // one pen copy for each run of entries with one pen; info left empty
+  // The in-between the strokes were made as, when the journal says so (version 4): the
+  // strokes are that in-between only while they are what its keys give.
+  std::optional<InbetweenOrigin> inbetween;
+  // What the frame's files were on disk at its load or last save (version 4).
+  std::optional<JournalOnDisk> onDisk;
   // The history holds strokes that were not saved: drawn, taken back or changed since the frame
   // was loaded or its strokes were last saved.
   bool unsaved = false;

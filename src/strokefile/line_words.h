@@ -162,4 +162,28 @@ inline int HexDigit(char c) {
   return -1;
 }
 
+// A header line of the given keyword; `read` takes its values.
+template <typename Read>
+void ReadKeyLine(Lines& lines, std::string_view keyword, Read read) {
+  const auto line = lines.Next();
+  if (!line)
+    throw StrokeFileError(lines.Number() + 1,
+                          QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています"));
+  Words words(*line, lines.Number());
+  words.Expect(keyword);
+  read(words);
+  words.End();
+}
+
+// The same for a header line that a file may leave out: read when the next line starts with
+// the keyword, else left for the line after it. True when it was there.
+template <typename Read>
+bool ReadOptionalKeyLine(Lines& lines, std::string_view keyword, Read read) {
+  Lines ahead = lines;
+  const auto line = ahead.Next();
+  if (!line || !line->starts_with(std::string(keyword) + ' ')) return false;
+  ReadKeyLine(lines, keyword, read);
+  return true;
+}
+
 }  // namespace shinestroke

@@ -8,26 +8,6 @@
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {
-namespace {
-
-std::string InbetweenText(const InbetweenOrigin& o) {
-  std::string out = Join({"inbetween ", std::to_string(o.firstFrame), " ", std::to_string(o.frame),
-                          " ", std::to_string(o.secondFrame), "\nkey-first ",
-                          EscapeName(o.firstKey), "\nkey-second ", EscapeName(o.secondKey),
-                          "\neasing ", kEasingNames[o.easing % std::size(kEasingNames)], "\n"});
-  // Written whenever the values are not the defaults, so that a file reads back as it was.
-  if (o.shutter != 0 || o.blurSamples != 1) {
-    out += Join({"motion-blur ", DecimalText(o.shutter), " ", std::to_string(o.blurSamples), "\n"});
-  }
-  if (o.flickerPercent != 0 || o.flickerSeed != 0) {
-    out += Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed),
-                 "\n"});
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const StrokeFileInfo& info = strokes.info;
   std::string out;

@@ -147,6 +147,18 @@ class FakeDialogs : public UserDialogs {
     return true;
   }
   bool RunUndoWindow() override { return undoWindow ? undoWindow() : false; }
+  // Answers to the question about files another program changed, in order; unscripted, it is
+  // cancelled. The questions asked.
+  std::deque<ChangedOnDisk> changedAnswers;
+  std::vector<std::string> changedQuestions;
+  ChangedOnDisk AskChangedOnDisk(const Message& question) override {
+    changedQuestions.push_back(question.Text());
+    told.push_back("changed: " + question.Text());
+    if (changedAnswers.empty()) return ChangedOnDisk::Cancel;
+    const ChangedOnDisk answer = changedAnswers.front();
+    changedAnswers.pop_front();
+    return answer;
+  }
   // Answers to the recovery window, in order; unscripted, it is closed (Later). The windows as
   // shown: their frames.
   std::deque<RecoveryChoice> recoveryAnswers;

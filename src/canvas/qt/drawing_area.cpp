@@ -278,6 +278,22 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
   // The port shows a part of the area: painted in area pixels, moved by the scroll.
   painter.translate(-offset_);
   PaintArea(painter, event->rect().translated(offset_));
+  if (!notice_.isEmpty()) {
+    // A band across the top of what the window shows, above the picture and its outlines.
+    painter.resetTransform();
+    const QRect band(0, 0, width(), 0);
+    const QRect text = painter.boundingRect(band.adjusted(6, 4, -6, 400),
+                                            Qt::AlignLeft | Qt::TextWordWrap, notice_);
+    painter.fillRect(QRect(0, 0, width(), text.height() + 8), QColor(0, 0, 0, 200));
+    painter.setPen(QColor(255, 220, 0));
+    painter.drawText(text, Qt::AlignLeft | Qt::TextWordWrap, notice_);
+  }
+}
+
+void DrawingArea::SetNotice(const QString& text) {
+  if (text == notice_) return;
+  notice_ = text;
+  update();
 }
 
 namespace {

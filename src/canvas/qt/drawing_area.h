@@ -55,6 +55,10 @@ class DrawingArea : public QWidget {
   static void PaintOnion(QPainter& painter, const QRect& rect,
                          const std::vector<OnionShape>& shapes,
                          const QColor& colour = QColor(255, 0, 255, 128));
+  // A line of text laid over the top of the area until replaced (empty: none), for what the
+  // user must know without a dialog in the way: the frame shown is held, its input missing.
+  void SetNotice(const QString& text);
+  const QString& Notice() const { return notice_; }
   // What the area shows now, as an image of its size (tests and screenshots).
   QImage Grab() const;
   // Paints the area's pixels in `rect` with `painter` (the widget's paint event and benchmarks).
@@ -78,6 +82,7 @@ class DrawingArea : public QWidget {
   void DrawOutline(QPainter& painter, const Outline& outline) const;
   bool PaintDirect(QPainter& painter, const QRect& inside) const;
   QRect AreaRect() const { return QRect(QPoint(0, 0), area_); }
+  QString notice_;
   // Schedules the repaint of a rectangle given in area pixels.
   void UpdateArea(const QRect& rect);
 

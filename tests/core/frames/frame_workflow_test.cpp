@@ -302,8 +302,8 @@ TEST_F(FrameFiles, ReadingAheadChangesNothingButWhen) {
   const Case cases[] = {
       {"the next frame", "a/f012.bmp", "o/f012.bmp", "next", 1},
       {"the output is the next input", "b/f012.bmp", "b/f013.bmp", "saved", 0},
-      // Spelt otherwise, it is read ahead, and then left for the file the save wrote.
-      {"the output is the next input by another name", "e/f012.bmp", "e/./f013.bmp", "saved", 1},
+      // Spelt otherwise, it is still the file the save writes: not read ahead either.
+      {"the output is the next input by another name", "e/f012.bmp", "e/./f013.bmp", "saved", 0},
       {"the last frame stays, saved over", "c/x999.bmp", nullptr, "original", 0},
   };
   for (const Case& c : cases) {

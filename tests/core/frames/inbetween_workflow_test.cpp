@@ -302,6 +302,45 @@ TEST_F(RecolouredInbetweens, ApplyingThePenAcrossTheShotMakesInbetweensAgain) {
 
 // A hand that draws on an in-between makes it a key: the save records no keys, and the frame
 // counts as a key from then on.
+// An in-between whose strokes a crash left unsaved comes back as an in-between while its keys
+// still give those strokes, and as plain strokes (a key) once a key has changed.
+TEST_F(InbetweenWorkflow, ARestoredInbetweenStaysOneWhileItsKeysGiveIt) {
+  const std::string state = dir.File("state");
+  for (const bool keyChanged : {false, true}) {
+    SCOPED_TRACE(keyChanged ? "a key changed since" : "the keys as they were");
+    std::filesystem::remove_all(state);
+    std::filesystem::remove_all(dir.File("o"));
+    std::filesystem::create_directories(dir.File("o"));
+    app.StartJournal(state);
+    ASSERT_NO_FATAL_FAILURE(DrawKeys(2));
+    app.Handle([&] { app.frames.InbetweenClick(); });
+    ASSERT_NE(app.frames.strokes.InbetweenInForce(), nullptr);
+    const std::string crashed = state + "/journal-1-0000dead.log";
+    std::filesystem::copy_file(app.frames.strokes.JournalPath(), crashed);
+    const auto entries = Entries(app.history);
+    if (keyChanged) {
+      Open(5);
+      Line({20, 20}, {40, 90});
+      app.Handle([&] { app.frames.SaveOutput(Out(5)); });
+    }
+    app.frames.ResetEffectLayer();
+
+    testing::FakeScreen screen2;
+    testing::FakeDialogs dialogs2;
+    dialogs2.recoveryAnswers = {{RecoveryAction::Restore, 0}};
+    App next(Services{screen2, dialogs2, pictures}, Exe());
+    next.StartJournal(state);
+    next.CreateWindows();
+    next.Handle([&] { next.FormShow(); });
+    ASSERT_EQ(dialogs2.recoveries.size(), 1u);
+    EXPECT_EQ(Entries(next.history), entries);
+    EXPECT_EQ(next.frames.strokes.InbetweenInForce() != nullptr, !keyChanged);
+    next.Handle([&] { next.frames.SaveOutput(Out(2)); });
+    const StoredStrokes saved = ParseStrokeFile(Strokes(2));
+    EXPECT_EQ(saved.inbetween.has_value(), !keyChanged);
+  }
+}
+
 TEST_F(InbetweenWorkflow, DrawingOnAnInbetweenMakesItAKey) {
   ASSERT_NO_FATAL_FAILURE(DrawKeys(3));
   app.Handle([&] { app.frames.InbetweenClick(); });

@@ -151,7 +151,8 @@ class Recovery : public ::testing::Test {
 
 // Every route a frame was loaded by, and every answer: Restore brings the frame back with its
 // names and strokes, and saving it writes exactly what an uninterrupted run writes; Later keeps
-// the journal for the next start and does not ask again in this one; Discard removes it.
+// the journal and asks again the next time its frame is loaded (not by the start-up's own load);
+// Discard removes it.
 TEST_F(Recovery, AtStartUpByEveryRouteAndEveryAnswer) {
   for (const Route route : {Route::Settings, Route::AfterAStep, Route::CommandLine, Route::Dialog,
                             Route::TypedName}) {
@@ -183,12 +184,13 @@ TEST_F(Recovery, AtStartUpByEveryRouteAndEveryAnswer) {
         app.Handle([&] { app.frames.SaveOutput(copy); });
         EXPECT_EQ(ReadBytes(copy), drawn.saved);
       } else {
-        EXPECT_EQ(std::filesystem::exists(abandoned), answer.action == RecoveryAction::Later);
-        // Loading that frame now asks nothing more.
+        const bool later = answer.action == RecoveryAction::Later;
+        EXPECT_EQ(std::filesystem::exists(abandoned), later);
+        // Loading that frame now asks again only when it was put off (and is put off again).
         app.frames.OutputFilenChange(drawn.output);
         app.frames.InputFilenChange(drawn.input);
         app.Handle([&] { app.frames.InputFilenExit(); });
-        EXPECT_EQ(next.dialogs.recoveries.size(), 1u);
+        EXPECT_EQ(next.dialogs.recoveries.size(), later ? 2u : 1u);
         EXPECT_TRUE(app.history.prims.empty());
       }
       EXPECT_TRUE(next.dialogs.errors.empty());
@@ -233,6 +235,53 @@ TEST_F(Recovery, TwoJournalsOfOneFrameAreBothOffered) {
   (void)newest;
 }
 
+// A plain close asks nothing and keeps the unsaved strokes' journal: the next start offers them
+// back as after a crash. A close with nothing drawn leaves nothing behind.
+TEST_F(Recovery, APlainCloseKeepsTheUnsavedStrokes) {
+  std::vector<testing::Entry> drawn;
+  {
+    Program p(dir.File("shinestroke"), state, {});
+    p.Draw();
+    drawn = Entries(p.app.history);
+    p.app.Handle([&] { p.app.FormClose(); });
+    EXPECT_TRUE(p.dialogs.questions.empty());
+  }
+  Program next(dir.File("shinestroke"), state, {kRestore});
+  ASSERT_EQ(next.dialogs.recoveries.size(), 1u);
+  EXPECT_EQ(Entries(next.app.history), drawn);
+  next.app.Handle([&] { next.app.frames.SaveOutput(Out(1)); });
+  next.app.Handle([&] { next.app.FormClose(); });
+  EXPECT_EQ(Journals().size(), 0u);
+}
+
+// "後で(&L)" asks again at every load of the frame; a frame saved since its strokes were drawn is
+// marked "saved since", and restoring it keeps that save before the old strokes replace it.
+TEST_F(Recovery, ASaveSinceIsMarkedAndKeptBeforeARestore) {
+  const Drawn drawn = DrawAndCrash(Route::Settings);
+  std::string saved, savedStrokes;
+  {
+    Program p(dir.File("shinestroke"), state, {kLater, kLater});
+    ASSERT_EQ(p.dialogs.recoveries.size(), 1u);
+    EXPECT_FALSE(p.dialogs.recoveries[0][0].savedSince);
+    App& app = p.app;
+    app.frames.InputFilenChange(drawn.input);
+    app.frames.OutputFilenChange(drawn.output);
+    app.Handle([&] { app.frames.InputFilenExit(); });  // asked again: later again
+    ASSERT_EQ(p.dialogs.recoveries.size(), 2u);
+    p.Draw(4);
+    app.Handle([&] { app.frames.SaveOutput(drawn.output); });
+    saved = ReadBytes(drawn.output);
+    savedStrokes = ReadBytes(drawn.output + ".strokes");
+  }
+  Program next(dir.File("shinestroke"), state, {kRestore});
+  ASSERT_EQ(next.dialogs.recoveries.size(), 1u);
+  EXPECT_TRUE(next.dialogs.recoveries[0][0].savedSince);
+  EXPECT_EQ(Entries(next.app.history), drawn.entries);
+  EXPECT_EQ(ReadBytes(drawn.output + ".~1~"), saved);
+  EXPECT_EQ(ReadBytes(drawn.output + ".strokes.~1~"), savedStrokes);
+  EXPECT_TRUE(next.dialogs.errors.empty());
+}
+
 // A journal left by a program that ended after this one started: loading its frame asks there
 // and then, by every route.
 TEST_F(Recovery, LoadingAFrameAsksAboutItsJournal) {
@@ -270,10 +319,11 @@ TEST_F(Recovery, LoadingAFrameAsksAboutItsJournal) {
         EXPECT_TRUE(LayersEqual(drawn.effects, app.layers.effect));
       }
       EXPECT_EQ(std::filesystem::exists(abandoned), answer.action == RecoveryAction::Later);
-      // Asked once: loading it again asks nothing.
+      // Loading it again asks again only when it was put off.
       app.frames.InputFilenChange(In(2));
       app.Handle([&] { app.frames.InputFilenExit(); });
-      EXPECT_EQ(p.dialogs.recoveries.size(), 1u);
+      EXPECT_EQ(p.dialogs.recoveries.size(),
+                answer.action == RecoveryAction::Later ? 2u : 1u);
       std::filesystem::remove(abandoned);
       for (int i = 1; i <= 3; ++i) std::filesystem::remove(Out(i));
     }

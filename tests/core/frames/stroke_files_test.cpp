@@ -421,6 +421,18 @@ TEST_F(StrokeFiles, AFrameLitInPlaceReopensOntoItsOriginal) {
   }
 }
 
+// Strokes restored with a frame are drawn with their own pens; the pen controls keep the pen
+// the user holds.
+TEST_F(StrokeFiles, RestoredStrokesLeaveThePenAsItWas) {
+  DrawFirstOfThreeFrames();
+  SetPen("30", 77);
+  const PenState held = app.pen.Current();
+  app.Handle([&] { app.frames.PrevClick(); });  // frame 1 back with its strokes
+  ASSERT_EQ(Entries(app.history), first.entries);
+  EXPECT_EQ(app.pens.controls.thickness, "30");
+  EXPECT_TRUE(app.pen.Current() == held);
+}
+
 // The stroke file names the picture that was loaded, not a name typed since.
 TEST_F(StrokeFiles, TheStrokeFileNamesThePictureLoaded) {
   const std::string in = Picture("in.bmp", 90), out = Path("out.bmp");

@@ -210,6 +210,38 @@ TEST_F(Render, RecolourChangesOnlyThePenNamed) {
   EXPECT_NE(usage.find("--recolour FROM=TO"), std::string::npos);
 }
 
+// A re-colouring run again with --skip-existing skips every frame it already did, in-betweens
+// and plain frames alike; a frame with nothing of the pen named is left alone too.
+TEST_F(Render, RecolourRunAgainSkipsWhatItDid) {
+  PenState red;
+  red.core = {40, 40, 250};
+  red.thickness = 9;
+  const PenState blue = BluePen();
+  const std::string list = Path("pens.spn");
+  WritePenList(list, {{"Red", red}, {"Blue", blue}});
+  std::vector<std::string> outs;
+  for (int n = 1; n <= 3; ++n) {
+    const std::string in = Picture("in00" + std::to_string(n) + ".bmp", std::uint8_t(40 * n));
+    const std::string out = Path("out00" + std::to_string(n) + ".bmp");
+    app.frames.OutputFilenChange(out);
+    app.frames.InputFilenChange(in);
+    app.frames.InputFilenExit();
+    app.pens.ApplyPenState(n == 3 ? blue : red);  // frame 3 has nothing to re-colour
+    Drag(MouseButton::Left, {.shift = true}, {{10, 50}, {70, 20 + n}});
+    app.frames.SaveOutput(out);
+    outs.push_back(out);
+  }
+  std::vector<std::string> args = {"--recolour", "Red=Blue", "--pen", list, "--skip-existing"};
+  args.insert(args.end(), outs.begin(), outs.end());
+  std::string summary;
+  EXPECT_EQ(Run(args, &summary), 0) << lastErrors;
+  EXPECT_EQ(summary, "2 rendered, 1 skipped, 0 failed\n");
+  const auto after = Folder();
+  EXPECT_EQ(Run(args, &summary), 0) << lastErrors;
+  EXPECT_EQ(summary, "0 rendered, 3 skipped, 0 failed\n");
+  EXPECT_EQ(Folder(), after);
+}
+
 // In the window, Shift + "選択に適用(&A)": the selection takes the current pen (one undo step),
 // and after a question naming them, the following frames with stroke files have that pen's
 // strokes redrawn as --recolour does, up to the first frame without one.

@@ -222,6 +222,38 @@ TEST(Journal, KnowsWhatIsUnsaved) {
   EXPECT_FALSE(unsaved());  // nothing left to bring back
 }
 
+// An in-between's origin and what the frame's files were on disk come back as they were
+// written; a new frame line forgets both.
+TEST(Journal, RecordsAnInbetweensOriginAndTheFilesOnDisk) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  FakeHistory h;
+  h.Add(pkLine, 10, 5);
+  InbetweenOrigin origin;
+  origin.firstFrame = 1;
+  origin.frame = 3;
+  origin.secondFrame = 7;
+  origin.firstKey = "lit 001.bmp";
+  origin.secondKey = "lit%007.bmp";
+  origin.easing = 3;
+  origin.shutter = 0.5;
+  origin.blurSamples = 8;
+  origin.flickerPercent = 12.5;
+  origin.flickerSeed = 99;
+  const JournalOnDisk onDisk{0x0123456789abcdefu, 0};
+  journal.Sync({64, 48, 1, "in.png"}, h.prims, {"out.png", "ref.png"}, false, &origin, onDisk);
+  JournalContents read = ParseJournal(ReadBytes(journal.Path()));
+  ASSERT_TRUE(read.inbetween.has_value());
+  EXPECT_EQ(*read.inbetween, origin);
+  EXPECT_EQ(read.onDisk, onDisk);
+  EXPECT_EQ(read.strokes.entries.size(), 1u);
+  EXPECT_TRUE(ReadBytes(journal.Path()).starts_with("shinestroke-journal 4\n"));
+  journal.Sync({64, 48, 2, "in2.png"}, h.prims, {"out.png", "ref.png"});
+  read = ParseJournal(ReadBytes(journal.Path()));
+  EXPECT_FALSE(read.inbetween.has_value());
+  EXPECT_FALSE(read.onDisk.has_value());
+}
+
 // The names follow the frame line and every change of them.
 TEST(Journal, RecordsTheOutputAndReferenceNames) {
   TempDir dir;
