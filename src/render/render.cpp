@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/durable_file.h"
 #include "base/text_file.h"
 #include "frames/frame_names.h"
 #include "pens/pen_list.h"
@@ -99,14 +100,17 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     RenderTarget target;
     FrameStatus status = FrameStatus::kWritten;
     std::optional<Message> failure;
+    std::optional<Message> unsynced;  // written, but a folder could not be synced after it
   };
   RunWorkers<RenderLayers, Outcome>(
       count, jobs,
       [&](std::int64_t i, RenderLayers& layers) {
-        Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten, std::nullopt};
+        Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten, std::nullopt, std::nullopt};
         try {
           o.status = RenderFrame(o.target, pen, command->skipExisting, pictures, layers,
                                  command->pass, swap);
+        } catch (const FolderNotSynced& e) {
+          o.unsynced = e.Reason();
         } catch (const std::exception& e) {
           o.failure = MessageOf(e);
         }
@@ -121,8 +125,14 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         } else {
           ++written;
         }
+        if (o.unsynced) {
+          progress.Say(texts.human(
+              Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"), o.target.output, *o.unsynced)));
+        }
         if (command->json) {
-          const std::string reason = o.failure ? texts.fixed(*o.failure) : std::string();
+          const std::string reason = o.failure    ? texts.fixed(*o.failure)
+                                     : o.unsynced ? texts.fixed(*o.unsynced)
+                                                  : std::string();
           out << FrameReportLine({numberAt(i, o.target), o.target.output,
                                   o.failure                               ? "failed"
                                   : o.status == FrameStatus::kSkipped ? "skipped"

@@ -455,7 +455,8 @@ class UnsyncedFolder : public testing::BmpFiles {
  public:
   void Save(const std::string& path, const Layer& layer) override {
     BmpFiles::Save(path, layer);
-    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"));
+    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"),
+                          "Input/output error");
   }
 };
 
