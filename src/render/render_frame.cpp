@@ -157,7 +157,7 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   // A folder that could not be synced after a file was put in place leaves the frame written:
   // the rest is written all the same, and the frame says so at the end.
   std::optional<FolderNotSynced> unsynced;
-  const auto written = [&](auto&& write) {
+  const auto noteUnsynced = [&](auto&& write) {
     try {
       write();
     } catch (const FolderNotSynced& e) {
@@ -179,16 +179,16 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
       stored.info.inputName = files.Recorded(pixels.input);
       if (!pixels.original.empty()) stored.info.inputOriginal = files.Recorded(pixels.original);
       files.KeepFirst(pixels, stored.info, target.output);
-      written([&] {
+      noteUnsynced([&] {
         pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
       });
     } else {
-      written([&] { pictures.Save(target.output, *output); });
+      noteUnsynced([&] { pictures.Save(target.output, *output); });
     }
     if (pass != GlowPass::kNone) {
       // Smoothed as the picture was, with the same whole-number steps.
       if (stored.info.smoothing) SmoothGlow(layers.glow);
-      written([&] { WriteGlowPass(target.output, pass, layers.glow); });
+      noteUnsynced([&] { WriteGlowPass(target.output, pass, layers.glow); });
     }
   } catch (const std::exception& e) {
     throw RenderError(MessageOf(e));
