@@ -36,6 +36,7 @@ const Goal kGoals[] = {
     {"ReadStrokes/2000", "Replay/2000", 0.5, true},
     {"RestoreStrokes/4K", "Replay/2000", 1.5, true},
     {"RenderShot/2jobs", "RenderShot/1job", 1.7, false},
+    {"RenderShot/crowded", "RenderShot/empty", 1.1, true},
     {"RenderShot4K/2jobs", "FileRoundTripShot4K", 1.3, true},
     {"ComposeView/4K", "OpenCvAdd/4K", 1.5, true},
     {"DrawablePaint/4K", "ComposeView/4K", 2, true},

@@ -1,12 +1,15 @@
 // `shinestroke render` over a shot, rendered from its stroke files exactly as the command does
-// it: 24 frames of 1920 x 1080 with 200 entries each on one job and on two, in memory; and 24
+// it: 24 frames of 1920 x 1080 with 200 entries each on one job and on two, in memory; 24
 // frames of 3840 x 2160 on two jobs on a real disk, against the floor under it, reading, writing
-// and syncing the same frames' bytes (FileRoundTripShot4K).
+// and syncing the same frames' bytes (FileRoundTripShot4K); and 48 frames of 1920 x 1080 on a real
+// disk, written into a folder that 50,000 other files share and into one of their own.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -165,6 +168,117 @@ void FileRoundTripShot4K(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+// A long shot's folder holds tens of thousands of files: a frame written there must cost what
+// it writes, not what the folder holds. 48 frames of 1920 x 1080, one line each, rendered on one
+// job into a folder of 50,000 other files and into an empty one, both on a real disk, from
+// inputs in a third folder that both read. The other files are made before anything is written
+// into their folder, so the run's first write there finds them all.
+constexpr int kCrowdFrames = 48;
+constexpr int kOtherFiles = 50000;
+
+struct CrowdShot {
+  DiskFolder inputs;
+  DiskFolder empty;
+  DiskFolder crowded;
+  bool ok = false;
+
+  static std::string Name(int f, const char* tail) {
+    char name[32];
+    std::snprintf(name, sizeof name, "lit%04d%s", f + 1, tail);
+    return name;
+  }
+  // The frame's one line, from (x0, y) to (x1, y), thick enough to show.
+  static int LineX0(int f) { return 200 + 20 * f; }
+  static int LineX1(int f) { return 1500 + 5 * f; }
+  static constexpr int kLineY = 540;
+
+  CrowdShot() {
+    if (!inputs.Ok() || !empty.Ok() || !crowded.Ok()) return;
+    for (int i = 0; i < kOtherFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "cut%02d_%05d.bmp", i / 10000, i % 10000);
+      const int fd =
+          ::open(crowded.File(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) return;
+      ::close(fd);
+    }
+    QtPictureStore store;
+    for (int f = 0; f < kCrowdFrames; ++f) {
+      const Layer input = RandomLayer(1920, 1080, static_cast<unsigned>(1000 + f));
+      const std::string in = inputs.File(Name(f, "-in.bmp"));
+      store.Save(in, input);
+      StoredStrokes s;
+      s.info = {1920, 1080, in, PixelChecksum(input), true, false, {}};
+      PenState pen;
+      pen.thickness = 24;
+      pen.outer = {255, 60, 0};
+      s.pens.push_back(pen);
+      s.entries.push_back({StoredEntry::kLine, LineX0(f), kLineY, LineX1(f), kLineY, 0});
+      // Plain writes: the renderer's own first write into each folder is part of what is
+      // measured.
+      for (const DiskFolder* folder : {&empty, &crowded}) {
+        std::ofstream(folder->File(Name(f, ".bmp.strokes")), std::ios::binary)
+            << FormatStrokeFile(s);
+      }
+    }
+    ok = true;
+  }
+};
+const CrowdShot& TheCrowdShot() {
+  static const CrowdShot shot;
+  return shot;
+}
+
+// Every frame written into `folder`: the glow on its line, the input as it was far from it.
+bool CheckCrowdShot(const CrowdShot& shot, const DiskFolder& folder) {
+  QtPictureStore store;
+  Layer input, output;
+  for (int f = 0; f < kCrowdFrames; ++f) {
+    try {
+      store.Load(shot.inputs.File(CrowdShot::Name(f, "-in.bmp")), input);
+      store.Load(folder.File(CrowdShot::Name(f, ".bmp")), output);
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (output.Width() != input.Width() || output.Height() != input.Height()) return false;
+    long lit = 0, was = 0;
+    for (int x = CrowdShot::LineX0(f); x <= CrowdShot::LineX1(f); ++x) {
+      const BgrTriple a = output.Pixel(x, CrowdShot::kLineY), b = input.Pixel(x, CrowdShot::kLineY);
+      lit += a.b + a.g + a.r;
+      was += b.b + b.g + b.r;
+    }
+    if (lit <= was || !(output.Pixel(100, 100) == input.Pixel(100, 100))) return false;
+  }
+  return true;
+}
+
+void RenderCrowdShot(benchmark::State& state, bool crowded) {
+  const CrowdShot& shot = TheCrowdShot();
+  if (!shot.ok) {
+    state.SkipWithError("cannot make the shot on disk");
+    return;
+  }
+  const DiskFolder& folder = crowded ? shot.crowded : shot.empty;
+  std::vector<std::string> outputs;
+  for (int f = 0; f < kCrowdFrames; ++f) outputs.push_back(folder.File(CrowdShot::Name(f, ".bmp")));
+  QtPictureStore store;
+  std::vector<std::string> args = {"--jobs", "1"};
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (RunRender(args, store, out, err, false) != 0) {
+      state.SkipWithError(err.str().c_str());
+      return;
+    }
+  }
+  if (!CheckCrowdShot(shot, folder)) {
+    state.SkipWithError("the frames written are not the shot's");
+    return;
+  }
+  if (folder.InMemory()) state.SetLabel("folder in memory: not a disk");
+  state.SetItemsProcessed(state.iterations() * kCrowdFrames);
+}
+
 }  // namespace
 
 void RegisterRenderBenchmarks() {
@@ -173,6 +287,8 @@ void RegisterRenderBenchmarks() {
   benchmark::RegisterBenchmark("FileRoundTripShot4K", FileRoundTripShot4K)
       ->Unit(benchmark::kMillisecond);
   Register("RenderShot4K", "2jobs", RenderShot4K);
+  Register("RenderShot", "crowded", [](benchmark::State& state) { RenderCrowdShot(state, true); });
+  Register("RenderShot", "empty", [](benchmark::State& state) { RenderCrowdShot(state, false); });
 }
 
 }  // namespace shinestroke::bench

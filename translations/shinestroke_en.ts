@@ -911,6 +911,20 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
         <source>&quot;%1&quot; と同じファイルです</source>
         <translation>the same file as "%1"</translation>
     </message>
+    <message>
+        <source>フォルダーを同期できません: %1</source>
+        <translation>folder not synced: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は削除しましたが、フォルダーを同期できません: %2</source>
+        <translation>"%1" was removed, but its folder could not be synced: %2</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>

@@ -2,8 +2,10 @@
 // Ctrl+A and Esc, and the selection's outlines kept level with the history.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "app/app.h"
+#include "base/durable_file.h"
 #include "frames/frame_names.h"
 #include "history/edits.h"
 #include "render/render.h"
@@ -102,16 +104,20 @@ void App::ApplyPenToShotClick() {
   RenderLayers scratch;
   std::size_t changed = 0, failed = 0;
   Message firstFailure;
+  std::optional<Message> unsynced;  // a frame written whose folder could not be synced after it
   for (const std::string& frame : shot) {
     bool any = false;
     try {
       RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
                   GlowPass::kNone, swap, &any);
+    } catch (const FolderNotSynced& e) {
+      if (!unsynced) unsynced = e.message();
     } catch (const std::exception& e) {
       if (failed++ == 0) firstFailure = MessageOf(e);
     }
     if (any) ++changed;
   }
+  if (unsynced) dialogs_.ShowMessage(*unsynced);
   if (failed == 0) {
     dialogs_.ShowMessage(Message(QT_TRANSLATE_NOOP("Messages", "%1 コマを変更しました"), changed));
   } else {

@@ -1,45 +1,52 @@
 #include "base/durable_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <ctime>
 #include <random>
 
 #include "base/file_entry.h"
+#include "base/folder_index.h"
 #include "base/paths.h"
 #include "base/text_file.h"
 
 namespace shinestroke {
 namespace {
 
-[[noreturn]] void Throw(const std::string& shown, int error) {
-  throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" に書き込めません: %2"),
-                          shown, std::strerror(error)));
-}
-
-void SyncFolder(const std::string& folder, const std::string& shown) {
+// Syncs a folder after a name in it changed: 0, or the error. A file system that cannot sync
+// folders (EINVAL) keeps no more than it keeps.
+int SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Throw(shown, errno);
+  if (fd < 0) return errno;
   const int rc = ::fsync(fd);
   const int error = errno;
   ::close(fd);
-  // A file system that cannot sync folders (EINVAL) keeps no more than it keeps.
-  if (rc != 0 && error != EINVAL) Throw(shown, error);
+  return rc != 0 && error != EINVAL ? error : 0;
+}
+
+Message WriteFailed(const std::string& shown, int error) {
+  return Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" に書き込めません: %2"), shown,
+                 std::strerror(error));
+}
+
+[[noreturn]] void Throw(const std::string& shown, int error) {
+  throw FileError(WriteFailed(shown, error));
 }
 
 }  // namespace
+
+Message FolderNotSynced::Reason() const {
+  return Message(QT_TRANSLATE_NOOP("Messages", "フォルダーを同期できません: %1"), error_);
+}
 
 PendingFile::PendingFile(const std::string& target) : shown_(target) {
   if (target.empty() || target.back() == '/') Throw(shown_, EISDIR);
   target_ = FollowLinks(target, shown_);
   const std::string folder = RealFolderOf(target_);
-  RemoveStaleTemporaries(target_);
+  ListFolderOnce(target_);
 
   struct stat old {};
   const bool existed = ::stat(target_.c_str(), &old) == 0;
@@ -138,13 +145,16 @@ void PendingFile::Commit() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
   committed_ = true;
   temp_.clear();
-  try {
-    SyncFolder(RealFolderOf(target_), shown_);
-  } catch (const FileError& e) {
+  // A backup's name written here is one the next backup of its file must not take.
+  if (const auto backup = SplitBackupName(RealNameOf(target_))) {
+    NoteBackupNumber(BesidePath(target_, backup->first), backup->second);
+  }
+  if (const int error = SyncFolder(RealFolderOf(target_))) {
     throw FolderNotSynced(
         Message(QT_TRANSLATE_NOOP("Messages",
                                   "\"%1\" は書き込みましたが、フォルダーを同期できません。\n%2"),
-                shown_, e.message()));
+                shown_, WriteFailed(shown_, error)),
+        std::strerror(error));
   }
 }
 
@@ -161,24 +171,13 @@ void RemoveFileDurably(const std::string& path) {
     throw FileError(Message(QT_TRANSLATE_NOOP("Messages", "ファイル \"%1\" を削除できません: %2"),
                             path, std::strerror(errno)));
   }
-  SyncFolder(RealFolderOf(target), path);
-}
-
-void RemoveStaleTemporaries(const std::string& path, long maxAgeSeconds) {
-  const std::string folder = RealFolderOf(path);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (now - st.st_mtime < maxAgeSeconds) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  if (const int error = SyncFolder(RealFolderOf(target))) {
+    throw FolderNotSynced(
+        Message(QT_TRANSLATE_NOOP("Messages",
+                                  "\"%1\" は削除しましたが、フォルダーを同期できません: %2"),
+                path, std::strerror(error)),
+        std::strerror(error));
   }
-  ::closedir(dir);
 }
 
 }  // namespace shinestroke

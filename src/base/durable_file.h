@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/text_file.h"
 
@@ -24,12 +25,22 @@ namespace shinestroke {
 // gets this has happened; the caller says so rather than calling the save failed.
 class FolderNotSynced : public FileError {
  public:
-  using FileError::FileError;
+  // `error`: what the system said of the sync.
+  FolderNotSynced(Message message, std::string error)
+      : FileError(std::move(message)), error_(std::move(error)) {}
+  // Why a frame that got this still counts as written: "folder not synced: ERROR".
+  Message Reason() const;
+
+ private:
+  std::string error_;
 };
 
-// Our temporary files: a name starting with this and ending in kTempSuffix.
+// Our temporary files: a name starting with this and ending in kTempSuffix. One older than
+// kStaleTemporarySeconds is the leftover of a save that was killed: the first write into its
+// folder removes it (base/folder_index.h), when it is a regular file of this user.
 inline constexpr std::string_view kTempPrefix = ".shinestroke-";
 inline constexpr std::string_view kTempSuffix = ".part";
+inline constexpr long kStaleTemporarySeconds = 24 * 60 * 60;
 
 // A replacement under way. Write() the bytes, then Commit(); a PendingFile destroyed before its
 // commit removes its temporary file and leaves the target as it was. Two pending files can be
@@ -74,12 +85,7 @@ class PendingFile {
 void ReplaceFileDurably(const std::string& path, std::string_view bytes);
 
 // Removes the named file if it exists, syncing its folder. Throws FileError for anything but a
-// missing file.
+// missing file; FolderNotSynced when the file is gone and only its folder's sync failed.
 void RemoveFileDurably(const std::string& path);
-
-// Removes our own temporary files older than `maxAgeSeconds` from the folder `path` is in: the
-// leftovers of a save that was killed. Only regular files of this user with our prefix and
-// suffix are touched. Errors are ignored: cleaning up is never worth failing a save for.
-void RemoveStaleTemporaries(const std::string& path, long maxAgeSeconds = 24 * 60 * 60);
 
 }  // namespace shinestroke

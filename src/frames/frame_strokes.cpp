@@ -369,6 +369,15 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
   // The first save over the picture the strokes are drawn on keeps it: from now on the pixels
   // are read from the backup, which no later save replaces.
   const bool inPlace = files.Same(output, pixelsFrom_);
+  // A save with nothing to add over the picture it would add it to: the file already holds
+  // those pixels, and writing them again would only re-encode a plate the program did not make
+  // (another format's header, a JPEG's losses). It stays as it is.
+  if (inPlace && !changes && pictures_.Exists(output) && !pictures_.ReadBeside(strokesPath)) {
+    loadedOutput_ = output;
+    loadedOnDisk_ = OnDisk(output);
+    for (const Message& message : kept) dialogs_.ShowMessage(message);
+    return Saved::kDone;
+  }
   if (changes && inPlace && pictures_.Exists(output)) {
     pixelsFrom_ = files.KeepOriginal(output);
   } else if (!inPlace && !WrittenHere(output) && files.Foreign(output, loadedInput_)) {

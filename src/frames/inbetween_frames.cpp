@@ -1,5 +1,6 @@
 #include "frames/inbetween_frames.h"
 
+#include "base/durable_file.h"
 #include "base/paths.h"
 #include "frames/frame_files.h"
 #include "frames/frame_names.h"
@@ -210,6 +211,10 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
                      frame.output, pictures_.KeepBackup(frame.output));
     }
     pictures_.SaveWith(frame.output, *output, strokeFile, FormatStrokeFile(stored));
+  } catch (const FolderNotSynced& e) {
+    // Both files are in place: the frame is written, and the note says what was not done.
+    const Message unsynced(QT_TRANSLATE_NOOP("Messages", "%1: %2"), frame.output, e.Reason());
+    note = note ? Message(QT_TRANSLATE_NOOP("Messages", "%1\n%2"), *note, unsynced) : unsynced;
   } catch (const std::exception& e) {
     Fail(frame.output, MessageOf(e));
   }

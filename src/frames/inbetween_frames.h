@@ -57,7 +57,9 @@ class KeyFrames {
   // when its stroke file names one), the in-between drawn onto it with `look`, smoothed and added
   // as the first key was saved, and its stroke file beside it. A write over the input keeps the
   // input first and records it, so that writing the frame again gives the same bytes; an existing
-  // output the program did not make is kept too, and the returned note says where. Throws a
+  // output the program did not make is kept too, and the returned note says where. A frame whose
+  // files are in place but whose folder could not be synced after them is written, and the note
+  // says "FILE: folder not synced: ERROR". Throws a
   // MessageError naming the frame when its input (or kept original) is missing or unusable, its
   // stroke file cannot be read, or writing fails; then nothing is written.
   std::optional<Message> Write(const BetweenFrame& frame, const InbetweenLook& look,

@@ -26,7 +26,13 @@ void PictureStore::SaveWith(const std::string& path, const Layer& layer,
   } catch (const FolderNotSynced& e) {
     unsynced = e;
   }
-  if (!text) RemoveFileDurably(besidePath);
+  if (!text) {
+    try {
+      RemoveFileDurably(besidePath);
+    } catch (const FolderNotSynced& e) {
+      unsynced = e;
+    }
+  }
   if (unsynced) throw *unsynced;
 }
 

@@ -3,8 +3,9 @@
 //   {"frame":12,"file":"/shot/lit0012.png","status":"written","ms":153,"reason":""}
 //
 // `frame` is the frame's number (null when its name has none), `status` one of "written",
-// "skipped" and "failed", `ms` the milliseconds the frame took, and `reason` why it failed, an
-// empty string for a frame that did not.
+// "skipped" and "failed", `ms` the milliseconds the frame took, and `reason` why it failed, or,
+// for a frame written whose folder could not be synced after it, "folder not synced: ERROR"; an
+// empty string for any other frame.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "base/durable_file.h"
 #include "base/text_file.h"
 #include "frames/frame_files.h"
 #include "frames/frame_names.h"
@@ -117,16 +118,19 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     RenderTarget target;
     FrameStatus status = FrameStatus::kWritten;
     std::optional<Message> failure;
+    std::optional<Message> unsynced;  // written, but a folder could not be synced after it
   };
   RunWorkers<RenderLayers, Outcome>(
       count, jobs,
       [&](std::int64_t i, RenderLayers& layers) {
         Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten,
-                  named[static_cast<std::size_t>(i)]};
+                  named[static_cast<std::size_t>(i)], std::nullopt};
         if (o.failure) return o;
         try {
           o.status = RenderFrame(o.target, pen, command->skipExisting, pictures, layers,
                                  command->pass, swap);
+        } catch (const FolderNotSynced& e) {
+          o.unsynced = e.Reason();
         } catch (const std::exception& e) {
           o.failure = MessageOf(e);
         }
@@ -141,8 +145,14 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         } else {
           ++written;
         }
+        if (o.unsynced) {
+          progress.Say(texts.human(
+              Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"), o.target.output, *o.unsynced)));
+        }
         if (command->json) {
-          const std::string reason = o.failure ? texts.fixed(*o.failure) : std::string();
+          const std::string reason = o.failure    ? texts.fixed(*o.failure)
+                                     : o.unsynced ? texts.fixed(*o.unsynced)
+                                                  : std::string();
           out << FrameReportLine({numberAt(i, o.target), o.target.output,
                                   o.failure                               ? "failed"
                                   : o.status == FrameStatus::kSkipped ? "skipped"

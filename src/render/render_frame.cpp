@@ -1,5 +1,6 @@
 #include "render/render_frame.h"
 
+#include "base/durable_file.h"
 #include "base/text_file.h"
 #include "history/history.h"
 #include "pens/pen.h"
@@ -153,6 +154,16 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
          Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
   }
 
+  // A folder that could not be synced after a file was put in place leaves the frame written:
+  // the rest is written all the same, and the frame says so at the end.
+  std::optional<FolderNotSynced> unsynced;
+  const auto noteUnsynced = [&](auto&& write) {
+    try {
+      write();
+    } catch (const FolderNotSynced& e) {
+      if (!unsynced) unsynced = e;
+    }
+  };
   try {
     // As the window saves it: smoothed and added row by row, the rows that stay black left
     // unfiltered, which on a frame of a few strokes is most of them.
@@ -168,18 +179,21 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
       stored.info.inputName = files.Recorded(pixels.input);
       if (!pixels.original.empty()) stored.info.inputOriginal = files.Recorded(pixels.original);
       files.KeepFirst(pixels, stored.info, target.output);
-      pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
+      noteUnsynced([&] {
+        pictures.SaveWith(target.output, *output, target.strokes, FormatStrokeFile(stored));
+      });
     } else {
-      pictures.Save(target.output, *output);
+      noteUnsynced([&] { pictures.Save(target.output, *output); });
     }
     if (pass != GlowPass::kNone) {
       // Smoothed as the picture was, with the same whole-number steps.
       if (stored.info.smoothing) SmoothGlow(layers.glow);
-      WriteGlowPass(target.output, pass, layers.glow);
+      noteUnsynced([&] { WriteGlowPass(target.output, pass, layers.glow); });
     }
   } catch (const std::exception& e) {
     throw RenderError(MessageOf(e));
   }
+  if (unsynced) throw *unsynced;
   return FrameStatus::kWritten;
 }
 

@@ -79,6 +79,8 @@ std::size_t SwapPens(StoredStrokes& stored, const PenSwap& swap);
 
 // With `swap`, the frame's strokes of one pen are re-coloured as SwapPens does, and its stroke
 // file rewritten when any changed (`changed`, when given, says whether any did).
+// Throws FolderNotSynced (base/durable_file.h) once all its files are written and in place when
+// a folder could not be synced after them: the frame is written.
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                         bool skipExisting, PictureStore& pictures, RenderLayers& layers,
                         GlowPass pass = GlowPass::kNone,

@@ -4,7 +4,10 @@
 # no accounting. The job script renders a 48-frame shot as an array job of 4 tasks, and every
 # output and stroke file must equal a local `shinestroke render` of the same shot, byte for
 # byte. Each daemon is started here (there is no systemd) and stopped on the way out.
-# Skipped, saying why, where the daemons cannot be started without root.
+# Where no cgroup file system is mounted (a bare chroot), slurmd is told which cgroup plugin to
+# load instead of looking for one: with proctrack/linuxproc and task/none it uses no cgroup.
+# Skipped, saying why, where the daemons cannot be started without root, or slurmd cannot start
+# for want of cgroups all the same.
 # Usage: slurm_test.sh <shinestroke executable> <make_shot executable> <job script>
 set -uo pipefail
 exe=$1
@@ -119,13 +122,40 @@ MailProg=/bin/true
 NodeName=farmnode NodeHostname=$host NodeAddr=127.0.0.1 $node_hardware State=UNKNOWN
 PartitionName=farm Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 EOF
+# slurmd loads a cgroup plugin whatever else it is configured with, and by default picks it by
+# the file system mounted at /sys/fs/cgroup (cgroup2, or the tmpfs holding version 1's
+# hierarchies), failing when there is none. The version 1 plugin, named, touches nothing there
+# until a cgroup is asked for, and nothing here asks for one.
+cgroup_fs=$(stat -f -c %T /sys/fs/cgroup 2>/dev/null)
+no_cgroups=
+case $cgroup_fs in
+  cgroup2fs | tmpfs) ;;
+  *)
+    no_cgroups=yes
+    echo "no cgroup file system at /sys/fs/cgroup (${cgroup_fs:-none}): slurmd is told to load cgroup/v1"
+    echo "CgroupPlugin=cgroup/v1" >"$work/cgroup.conf"
+    ;;
+esac
 export SLURM_CONF=$work/slurm.conf
 slurmctld -D -i >"$work/log/slurmctld.out" 2>&1 &
 pids+=($!)
 wait_for 30 "slurmctld did not answer" bash -c "scontrol ping | grep -q UP"
 slurmd -D -N farmnode >"$work/log/slurmd.out" 2>&1 &
-pids+=($!)
-wait_for 60 "the node did not come up" bash -c "sinfo -h -N -o %T | grep -qx idle"
+slurmd_pid=$!
+pids+=($slurmd_pid)
+for _ in $(seq 300); do
+  sinfo -h -N -o %T 2>/dev/null | grep -qx idle && break
+  if ! kill -0 "$slurmd_pid" 2>/dev/null; then
+    if [ -n "$no_cgroups" ] && grep -qi "cgroup" "$work/log/slurmd.out"; then
+      echo "skipped: slurmd cannot start here without a cgroup file system at /sys/fs/cgroup:"
+      grep -i -A3 "error\|fatal" "$work/log/slurmd.out"
+      exit 77
+    fi
+    die "slurmd ended"
+  fi
+  sleep 0.2
+done
+sinfo -h -N -o %T 2>/dev/null | grep -qx idle || die "the node did not come up within 60 s"
 
 # The shot over the farm: one chunk of frames per task, two tasks at a time on the two cores.
 status=0

@@ -4,10 +4,13 @@
 # old file byte for byte, no temporary file left. For a kill at any step of a save: the file is
 # the complete old one or the complete new one. Also: a genuinely full tmpfs, a read-only bind
 # mount, and the order of the calls (the file synced before the rename, the folder after it).
+# Also the renderer's frames in a folder that cannot be synced: written, and said so.
 # Skips, saying why, where strace or root is missing.
-# Usage: faults.sh <save_probe executable>
+# Usage: faults.sh <save_probe executable> [<shinestroke executable> <make_shot executable>]
 set -uo pipefail
 probe=$1
+exe=${2:-}
+make_shot=${3:-}
 command -v strace >/dev/null || { echo "skipped: strace is not installed"; exit 77; }
 [ "$(id -u)" -eq 0 ] || { echo "skipped: mounts and injected kills need root"; exit 77; }
 
@@ -140,6 +143,47 @@ for kind in picture strokes; do
   elif ! cmp -s "$dir/$kind" "$work/new/$kind"; then fail "$kind, folder sync EIO: not the new file"
   else passed=$((passed + 1)); fi
 done
+
+# Frames rendered and made between keys in a folder whose every sync fails: each frame's files
+# are in place, so it counts as written; the reason is said on standard error, and in the JSON
+# line of a written frame; the exit status is 0. The frames are the bytes an undisturbed run
+# writes.
+unsynced() {  # unsynced <folder> <command...>: every fsync of the folder itself fails
+  local folder=$1
+  shift
+  strace -f -qq -o /dev/null -P "$folder" -e trace=fsync -e inject=fsync:error=EIO \
+    env -u DISPLAY -u WAYLAND_DISPLAY LANGUAGE=en "$@"
+}
+if [ -n "$exe" ]; then
+  shot="$work/unsynced" && clean="$work/synced" && mkdir -p "$shot" "$clean"
+  "$make_shot" "$shot" 1 5 64 48 6 >/dev/null || { echo "cannot make the shot"; exit 1; }
+  cp "$shot"/*.strokes "$clean/"
+  env -u DISPLAY "$exe" render --frames 1-5 "$clean/lit0001.bmp" >/dev/null 2>&1
+  reason="folder not synced: Input/output error"
+  unsynced "$shot" "$exe" render --json --frames 1-5 "$shot/lit0001.bmp" >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" -ne 0 ]; then fail "render, folder unsynced: status $status: $(cat "$work/err")"
+  elif [ "$(grep -c "\"status\":\"written\",.*\"reason\":\"$reason\"}" "$work/out")" -ne 5 ]; then
+    fail "render, folder unsynced: the JSON lines: $(cat "$work/out")"
+  elif [ "$(grep -c "lit000[1-5].bmp: $reason\$" "$work/err")" -ne 5 ]; then
+    fail "render, folder unsynced: standard error: $(cat "$work/err")"
+  else
+    passed=$((passed + 1))
+    for f in 1 2 3 4 5; do
+      cmp -s "$shot/lit000$f.bmp" "$clean/lit000$f.bmp" || fail "render, folder unsynced: frame $f"
+    done
+  fi
+  # The frames between the first and last as in-betweens of them.
+  for f in 2 3 4; do rm -f "$shot/lit000$f.bmp" "$shot/lit000$f.bmp.strokes"; done
+  unsynced "$shot" "$exe" inbetween "$shot/lit0001.bmp" "$shot/lit0005.bmp" >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" -ne 0 ]; then fail "inbetween, folder unsynced: status $status: $(cat "$work/err")"
+  elif [ "$(cat "$work/out")" != "3 written, 0 failed" ]; then
+    fail "inbetween, folder unsynced: $(cat "$work/out")"
+  elif [ "$(grep -c "lit000[2-4].bmp: $reason\$" "$work/err")" -ne 3 ]; then
+    fail "inbetween, folder unsynced: standard error: $(cat "$work/err")"
+  else passed=$((passed + 1)); fi
+fi
 
 echo "faults: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -15,9 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "app/qt_shell.h"
+#include "frames/qt/qt_picture_store.h"
+#include "strokefile/journal.h"
 #include "raster/qt/layer_image.h"
 
 namespace shinestroke {
@@ -486,6 +489,45 @@ class ShellTest : public QObject {
     list.close();
     QVERIFY(!list.isVisible());
     QVERIFY(!Core().penList.visible);
+  }
+
+  // Closing the window asks nothing and keeps the journal of strokes drawn and not saved, for
+  // the next start to offer back.
+  void aPlainCloseKeepsTheUnsavedStrokes() {
+    const std::string state = dir_->filePath(QStringLiteral("state")).toStdString();
+    Core().StartJournal(state);
+    Drag(Qt::LeftButton, Qt::ShiftModifier, {{20, 20}, {120, 80}});
+    QCOMPARE(Core().history.prims.size(), std::size_t{1});
+    const std::string journal = Core().frames.strokes.JournalPath();
+    QVERIFY(!journal.empty());
+    QVERIFY(Form().close());
+    QVERIFY(dialogs_.confirms.empty());
+    shell_.reset();
+    QVERIFY(std::filesystem::exists(journal));
+    std::vector<Message> problems;
+    const std::vector<AbandonedJournal> left = FindAbandonedJournals(state, problems);
+    QCOMPARE(left.size(), std::size_t{1});
+    QCOMPARE(left[0].contents.strokes.entries.size(), std::size_t{1});
+  }
+
+  // A step onto a frame whose input is missing says so over the drawing, without a dialog,
+  // until a frame with an input is loaded.
+  void aMissingInputIsSaidOverTheDrawing() {
+    const std::string in = dir_->filePath(QStringLiteral("in001.bmp")).toStdString();
+    Layer picture(40, 30);
+    FillLayer(picture, {10, 20, 30});
+    QtPictureStore().Save(in, picture);
+    Core().frames.OutputFilenChange(dir_->filePath(QStringLiteral("out001.bmp")).toStdString());
+    Core().frames.InputFilenChange(in);
+    Core().Handle([&] { Core().frames.InputFilenExit(); });
+    shell_->Sync();
+    QTest::mouseClick(Form().nextIO, Qt::LeftButton);
+    QVERIFY(Core().frames.notice.has_value());
+    QVERIFY2(Form().drawable->Notice().contains(QStringLiteral("in002.bmp")),
+             qPrintable(Form().drawable->Notice()));
+    QVERIFY(dialogs_.messages.empty());
+    QTest::mouseClick(Form().prevIO, Qt::LeftButton);
+    QVERIFY(Form().drawable->Notice().isEmpty());
   }
 
   // Opening the list or tabbing into it makes a row current but chooses no pen; the keyboard's

@@ -167,6 +167,22 @@ TEST(DurableFile, StaleTemporariesAreRemovedOnlyIfOurs) {
   }
 }
 
+// The folder is looked through at the first write there only: a leftover that turns up after it
+// is the next run's to remove.
+TEST(DurableFile, StaleTemporariesGoAtTheFirstWriteInTheFolderOnly) {
+  TempDir dir;
+  const std::string early = dir.File(".shinestroke-out001.bmp-aaaaaaaa.part");
+  const std::string late = dir.File(".shinestroke-out002.bmp-bbbbbbbb.part");
+  WriteBytes(early, "left");
+  Age(early, 2 * 86400);
+  ReplaceFileDurably(dir.File("out001.bmp"), "frame");
+  EXPECT_FALSE(std::filesystem::exists(early));
+  WriteBytes(late, "left");
+  Age(late, 2 * 86400);
+  ReplaceFileDurably(dir.File("out002.bmp"), "frame");
+  EXPECT_TRUE(std::filesystem::exists(late));
+}
+
 TEST(DurableFile, RemovesFilesAndIgnoresMissingOnes) {
   TempDir dir;
   const std::string path = dir.File("out.bmp.strokes");

@@ -435,5 +435,56 @@ TEST_F(InbetweenWorkflow, ABlurredInbetweensGlowPassIsBlurredFromTheWindowAndRen
   EXPECT_NE(ReadBytes(passFile), pass);
 }
 
+// Frames whose files are in place but whose folder could not be synced after them are written:
+// `inbetween` and `render` say so on standard error, `render --json` reports them written with
+// the reason, the glow pass is written all the same, and the exit status is 0.
+TEST_F(InbetweenWorkflow, AFolderThatCannotBeSyncedLeavesTheFramesWritten) {
+  class UnsyncedFolder : public testing::BmpFiles {
+   public:
+    void Save(const std::string& path, const Layer& layer) override {
+      BmpFiles::Save(path, layer);
+      throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"),
+                            "Input/output error");
+    }
+  } unsynced;
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(6));
+  ASSERT_EQ(Inbetween({}), 0);
+  std::map<int, std::string> made;
+  for (int f = 2; f <= 4; ++f) {
+    made[f] = ReadBytes(Out(f));
+    std::filesystem::remove(Out(f));
+    std::filesystem::remove(Out(f) + ".strokes");
+  }
+  const std::string reason = "フォルダーを同期できません: Input/output error";
+
+  std::ostringstream out, err;
+  EXPECT_EQ(RunInbetween({Out(1), Out(5)}, unsynced, out, err, false), 0) << err.str();
+  EXPECT_EQ(out.str(), "3 written, 0 failed\n");
+  for (int f = 2; f <= 4; ++f) {
+    EXPECT_NE(err.str().find(Out(f) + ": " + reason + "\n"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes(Out(f)), made[f]);
+  }
+
+  std::ostringstream json, summary;
+  EXPECT_EQ(RunRender({"--json", "--jobs", "2", "--pass", "glow", Out(2), Out(3), Out(4)},
+                      unsynced, json, summary, false),
+            0)
+      << summary.str();
+  EXPECT_NE(summary.str().find("3 rendered, 0 failed\n"), std::string::npos) << summary.str();
+  std::istringstream lines(json.str());
+  int written = 0;
+  for (std::string line; std::getline(lines, line); ++written) {
+    EXPECT_NE(line.find("\"status\":\"written\""), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(",\"reason\":\"" + reason + "\"}")) << line;
+  }
+  EXPECT_EQ(written, 3);
+  for (int f = 2; f <= 4; ++f) {
+    EXPECT_NE(summary.str().find(Out(f) + ": " + reason + "\n"), std::string::npos)
+        << summary.str();
+    EXPECT_EQ(ReadBytes(Out(f)), made[f]);
+    EXPECT_TRUE(std::filesystem::exists(Out(f) + ".glow.exr"));
+  }
+}
+
 }  // namespace
 }  // namespace shinestroke

@@ -34,8 +34,8 @@ class InFolder {
   fs::path old_;
 };
 
-// One way of naming the plates in dir/cut: the working folder (under dir) and what goes before
-// a plate's file name.
+// One way of naming the plates in the plates' folder: the working folder (under dir) and what
+// goes before a plate's file name.
 struct Spelling {
   const char* name;
   const char* cwd;     // under the test's folder
@@ -47,26 +47,28 @@ class PlateRoutes : public testing::AppTest<testing::BmpFiles> {
   PlateRoutes() {
     Start();
     fs::create_directories(dir.File("other"));
-    fs::create_directory_symlink(dir.File("cut"), dir.File("link"));
   }
 
   std::vector<Spelling> Spellings() const {
-    return {{"relative", "cut", ""},
-            {"absolute", "", dir.File("cut") + "/"},
-            {"./", "cut", "./"},
-            {"../cut/", "other", "../cut/"},
+    return {{"relative", cut_.c_str(), ""},
+            {"absolute", "", dir.File(cut_) + "/"},
+            {"./", cut_.c_str(), "./"},
+            {"../cut/", "other", "../" + cut_ + "/"},
             {"a linked folder", "", dir.File("link") + "/"}};
   }
 
   std::string Plate(int n) const {
     char name[32];
-    std::snprintf(name, sizeof name, "cut/shot%03d.bmp", n);
-    return dir.File(name);
+    std::snprintf(name, sizeof name, "/shot%03d.bmp", n);
+    return dir.File(cut_) + name;
   }
-  // Fresh plates shot001 to shot006 in dir/cut, each its own picture; their bytes are kept.
+  // Fresh plates shot001 to shot006 in a folder of their own (so that backups are numbered from
+  // 1 there), each its own picture, their bytes kept; "link" names the folder.
   void MakePlates() {
-    fs::remove_all(dir.File("cut"));
-    fs::create_directories(dir.File("cut"));
+    cut_ = "cut" + std::to_string(++cuts_);
+    fs::create_directories(dir.File(cut_));
+    fs::remove(dir.File("link"));
+    fs::create_directory_symlink(dir.File(cut_), dir.File("link"));
     plates_.clear();
     for (int n = 1; n <= 6; ++n) {
       Layer picture = Solid(80, 60, {std::uint8_t(30 * n), 40, std::uint8_t(200 - 20 * n)});
@@ -134,15 +136,18 @@ class PlateRoutes : public testing::AppTest<testing::BmpFiles> {
   }
 
   std::vector<std::string> plates_;
+  std::string cut_ = "cut0";
+  int cuts_ = 0;
 };
 
 // The window: a frame lit in place keeps its plate at the first save whatever the spelling of
 // either name, reopens onto it, and saves the same bytes again; a hard link needs no copy.
 TEST_F(PlateRoutes, TheWindowsSaveAndStep) {
-  for (const Spelling& s : Spellings()) {
+  for (std::size_t k = 0; k < Spellings().size(); ++k) {
     for (const bool spellInput : {false, true}) {
-      SCOPED_TRACE(std::string(s.name) + (spellInput ? ", the input spelt so" : ", the output spelt so"));
       MakePlates();
+      const Spelling s = Spellings()[k];
+      SCOPED_TRACE(std::string(s.name) + (spellInput ? ", the input spelt so" : ", the output spelt so"));
       const InFolder cwd(dir.File(s.cwd));
       const std::string spelt = s.prefix + "shot002.bmp";
       const std::string in = spellInput ? spelt : Plate(2), out = spellInput ? Plate(2) : spelt;
@@ -166,7 +171,7 @@ TEST_F(PlateRoutes, TheWindowsSaveAndStep) {
   }
   // A hard link of the plate as the output: replaced by its own rename, the plate untouched.
   MakePlates();
-  const std::string lit = dir.File("cut/lit002.bmp");
+  const std::string lit = dir.File(cut_ + "/lit002.bmp");
   fs::create_hard_link(Plate(2), lit);
   Open(Plate(2), lit);
   Line({5, 5}, {60, 40});
@@ -182,14 +187,12 @@ TEST_F(PlateRoutes, TheWindowsSaveAndStep) {
 // one read beside the stroke file, never in the working folder), keeps the plate at the first
 // render and draws onto it from then on: the second render writes the same bytes.
 TEST_F(PlateRoutes, RenderOfAFrameLitInPlaceByAnOlderFile) {
-  for (const Spelling& s : Spellings()) {
-    // What the stroke file records: relative names are the stroke file's folder's.
-    const std::string recorded =
-        s.prefix.starts_with('/') ? s.prefix + "shot003.bmp"
-                                  : (std::string(s.cwd) == "other" ? "../cut/" : s.prefix) +
-                                        "shot003.bmp";
-    SCOPED_TRACE(std::string(s.name) + ": " + recorded);
+  for (std::size_t k = 0; k < Spellings().size(); ++k) {
     MakePlates();
+    const Spelling s = Spellings()[k];
+    // What the stroke file records: relative names are the stroke file's folder's.
+    const std::string recorded = s.prefix + "shot003.bmp";
+    SCOPED_TRACE(std::string(s.name) + ": " + recorded);
     ASSERT_NO_FATAL_FAILURE(WriteOlderStrokeFile(Plate(3), recorded, 3));
     const InFolder cwd(dir.File(s.cwd));
     const std::string arg = s.prefix + "shot003.bmp";
@@ -224,7 +227,7 @@ TEST_F(PlateRoutes, RenderOfAFrameLitInPlaceByAnOlderFile) {
   EXPECT_NE(err.find(Plate(3) + ".~1~"), std::string::npos) << err;
   // A hard link as the output: its own file, the plate untouched, no copy.
   MakePlates();
-  const std::string lit = dir.File("cut/lit003.bmp");
+  const std::string lit = dir.File(cut_ + "/lit003.bmp");
   fs::create_hard_link(Plate(3), lit);
   ASSERT_NO_FATAL_FAILURE(WriteOlderStrokeFile(lit, "shot003.bmp", 3));
   ASSERT_EQ(Render({lit}, &err), 0) << err;
@@ -236,7 +239,7 @@ TEST_F(PlateRoutes, RenderOfAFrameLitInPlaceByAnOlderFile) {
 TEST_F(PlateRoutes, RenderFindsOneFileNamedTwice) {
   MakePlates();
   ASSERT_NO_FATAL_FAILURE(WriteOlderStrokeFile(Plate(3), "shot003.bmp", 3));
-  const InFolder cwd(dir.File("cut"));
+  const InFolder cwd(dir.File(cut_));
   std::ostringstream out, err;
   EXPECT_EQ(RunRender({"--json", "--jobs", "2", "shot003.bmp", dir.File("link/shot003.bmp")},
                       pictures, out, err, false),
@@ -250,9 +253,10 @@ TEST_F(PlateRoutes, RenderFindsOneFileNamedTwice) {
 // inbetween: keys lit in place in the window, then the command from the keys' folder by every
 // spelling: the plates between are kept at the first run, and a second run changes nothing.
 TEST_F(PlateRoutes, InbetweenBetweenKeysLitInPlace) {
-  for (const Spelling& s : Spellings()) {
-    SCOPED_TRACE(s.name);
+  for (std::size_t k = 0; k < Spellings().size(); ++k) {
     MakePlates();
+    const Spelling s = Spellings()[k];
+    SCOPED_TRACE(s.name);
     app.Handle([&] { app.frames.OpenInputPicture(Plate(1)); });
     Line({5, 5}, {60, 10});
     for (int step = 0; step < 4; ++step) app.Handle([&] { app.frames.NextIOClick(); });
@@ -375,10 +379,11 @@ TEST_F(PlateRoutes, AnOutputNamingAnotherPictureIsKeptFirst) {
 // A frame whose picture and stroke file another program rewrote after the window loaded it
 // (a render, a re-colouring): the save asks, and whichever answer loses nothing.
 TEST_F(PlateRoutes, FilesChangedByAnotherProgramAreAskedAbout) {
-  const std::string lit = dir.File("cut/lit001.bmp");
+  std::string lit;
   // Frame 1 saved with one line, then loaded again.
   const auto loadLit = [&] {
     MakePlates();
+    lit = dir.File(cut_ + "/lit001.bmp");
     Open(Plate(1), lit);
     Line({5, 5}, {60, 40});
     app.Handle([&] { app.frames.NextIOClick(); });
@@ -439,11 +444,11 @@ TEST_F(PlateRoutes, FilesChangedByAnotherProgramAreAskedAbout) {
 // a frame with an input is loaded; the step stays one key press.
 TEST_F(PlateRoutes, AMissingNextInputIsSaid) {
   MakePlates();
-  Open(Plate(6), dir.File("cut/lit006.bmp"));
+  Open(Plate(6), dir.File(cut_ + "/lit006.bmp"));
   Line({5, 5}, {60, 40});
   app.Handle([&] { app.frames.NextIOClick(); });
   ASSERT_TRUE(app.frames.notice.has_value());
-  EXPECT_NE(app.frames.notice->Text().find(dir.File("cut/shot007.bmp")), std::string::npos);
+  EXPECT_NE(app.frames.notice->Text().find(dir.File(cut_ + "/shot007.bmp")), std::string::npos);
   EXPECT_TRUE(dialogs.messages.empty());
   app.Handle([&] { app.frames.PrevIOClick(); });
   EXPECT_FALSE(app.frames.notice.has_value());

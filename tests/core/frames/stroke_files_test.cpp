@@ -307,6 +307,7 @@ TEST_F(StrokeFiles, AStrokeFileThatCouldNotBeUsedIsKeptAtTheNextSave) {
     const char* what;
     bool draw;
   } saves[] = {{"with strokes", true}, {"with nothing drawn", false}};
+  int cases = 0;
   for (const auto& save : saves) {
     const std::string drawnElsewhere = [&] {
       // A stroke file that is fine, but drawn on another picture.
@@ -328,7 +329,11 @@ TEST_F(StrokeFiles, AStrokeFileThatCouldNotBeUsedIsKeptAtTheNextSave) {
     };
     for (const auto& f : files) {
       SCOPED_TRACE(std::string(save.what) + ", " + f.what);
-      const std::string out = Path("out.bmp"), strokes = out + ".strokes";
+      // Each case in a folder of its own: the older backups are there before the program first
+      // writes into it, which is when it looks for them.
+      const std::string folder = Path("case" + std::to_string(++cases));
+      std::filesystem::create_directory(folder);
+      const std::string out = folder + "/out.bmp", strokes = out + ".strokes";
       WriteBytes(strokes, f.text);
       WriteBytes(strokes + ".~1~", "an older backup");
       WriteBytes(strokes + ".~3~", "another older backup");
@@ -367,8 +372,11 @@ TEST_F(StrokeFiles, AFrameLitInPlaceReopensOntoItsOriginal) {
   for (const bool readAhead : {false, true}) {
     SCOPED_TRACE(readAhead ? "read ahead" : "no read ahead");
     pictures.readAhead = readAhead;
-    const std::string f1 = Picture("lit001.bmp", 90), f2 = Picture("lit002.bmp", 30);
-    Picture("lit003.bmp", 60);
+    // A folder for each pass: the first save's backup is the first in its folder.
+    const std::string sub = readAhead ? "ahead/" : "plain/";
+    std::filesystem::create_directory(Path(sub));
+    const std::string f1 = Picture(sub + "lit001.bmp", 90), f2 = Picture(sub + "lit002.bmp", 30);
+    Picture(sub + "lit003.bmp", 60);
     const std::string original = ReadBytes(f1);
     const Layer originalPixels = [&] {
       Layer l;
@@ -414,7 +422,7 @@ TEST_F(StrokeFiles, AFrameLitInPlaceReopensOntoItsOriginal) {
 
     for (const char* n : {"lit001.bmp", "lit002.bmp", "lit003.bmp"}) {
       for (const char* suffix : {"", ".strokes", ".~1~", ".strokes.~1~"}) {
-        std::filesystem::remove(Path(std::string(n) + suffix));
+        std::filesystem::remove(Path(sub + n + suffix));
       }
     }
     app.frames.ResetEffectLayer();
@@ -467,7 +475,8 @@ class UnsyncedFolder : public testing::BmpFiles {
  public:
   void Save(const std::string& path, const Layer& layer) override {
     BmpFiles::Save(path, layer);
-    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"));
+    throw FolderNotSynced(Message::Verbatim("\"" + path + "\" written, folder not synced"),
+                          "Input/output error");
   }
 };
 
