@@ -67,6 +67,14 @@ FramePixels FrameFiles::Redraw(const StrokeFileInfo& info, const std::string& st
   return p;
 }
 
+void FrameFiles::LoadPixels(const FramePixels& pixels, Layer& layer) {
+  if (pixels.from.empty() || !pictures_.Exists(pixels.from)) {
+    throw MessageError(
+        Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), pixels.from));
+  }
+  pictures_.LoadReusing(pixels.from, layer);
+}
+
 void FrameFiles::CheckPixels(const FramePixels& pixels, const Layer& source,
                              const StrokeFileInfo& info) {
   if (source.Width() == info.width && source.Height() == info.height &&

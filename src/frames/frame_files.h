@@ -63,6 +63,9 @@ class FrameFiles {
   // beside output `output`. Throws MessageError naming a recorded original that is missing.
   FramePixels Redraw(const StrokeFileInfo& info, const std::string& strokeFile,
                      const std::string& output) const;
+  // Reads `pixels.from` into `layer`, into its memory when it has the picture's size. Throws
+  // MessageError naming a file that is missing, or the reader's error.
+  void LoadPixels(const FramePixels& pixels, Layer& layer);
   // Checks the pixels read from `pixels.from` against the checksum the strokes were drawn on;
   // throws MessageError with the reason when they are not those pixels. A frame whose input was
   // its own output with nothing kept, and which no longer matches, had its original overwritten

@@ -142,13 +142,9 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   } catch (const MessageError& e) {
     Fail(frame.output, e.message());
   }
-  if (!pictures_.Exists(pixels.from)) {
-    Fail(frame.output,
-         Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), pixels.from));
-  }
   Layer& source = layers.source;
   try {
-    pictures_.LoadReusing(pixels.from, source);
+    files.LoadPixels(pixels, source);
   } catch (const std::exception& e) {
     Fail(frame.output, MessageOf(e));
   }

@@ -99,13 +99,9 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
        OutputUpToDate(GlowPassPath(target.output, pass), {target.strokes, pixels.from}))) {
     return FrameStatus::kSkipped;
   }
-  if (pixels.from.empty() || !pictures.Exists(pixels.from)) {
-    FailFrame(target.output,
-              Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" がありません"), pixels.from));
-  }
   Layer& source = layers.source;
   try {
-    pictures.LoadReusing(pixels.from, source);
+    files.LoadPixels(pixels, source);
   } catch (const std::exception& e) {
     FailFrame(target.output, MessageOf(e));
   }
