@@ -33,6 +33,7 @@ const Goal kGoals[] = {
     {"LoadPicture/4K", "ReadFileBytes/4K", 2, true},
     {"Replay/2000", "Draw/2000", 1.5, true},
     {"ReplayFarLines/1000", "ReplayClippedLines/1000", 1.2, true},
+    {"ReplayHugePens/64x48", "ReplayPicturePens/64x48", 2, true},
     {"ReadStrokes/2000", "Replay/2000", 0.5, true},
     {"RestoreStrokes/4K", "Replay/2000", 1.5, true},
     {"RenderShot/2jobs", "RenderShot/1job", 1.7, false},
