@@ -48,6 +48,7 @@ const Goal kGoals[] = {
     {"FreehandMove/1080p/rope", "FreehandMove/1080p", 1.5, true},
     {"OnionOverlay/2000", "Replay/2000", 1, true},
     {"EditRedraw/2000", "Replay/2000", 1.2, true},
+    {"PairStrokes/2000/distinct", "Replay/2000", 30, true},
     {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
     {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
 };

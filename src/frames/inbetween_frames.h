@@ -41,10 +41,12 @@ struct InbetweenLayers {
 
 class KeyFrames {
  public:
-  // Reads the keys whose output pictures are `first` and `second`. Throws KeyError (naming the
-  // file and line) for a key whose stroke file is missing or unreadable, KeyPairError for keys
-  // that cannot go together.
-  KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures);
+  // Reads the keys whose output pictures are `first` and `second` and pairs their strokes,
+  // polling `progress` meanwhile. Throws KeyError (naming the file and line) for a key whose
+  // stroke file is missing or unreadable, KeyPairError for keys that cannot go together (a key
+  // of more strokes than pairing takes among them), PairingCancelled when `progress` stops it.
+  KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures,
+            const PairingProgress& progress = {});
 
   const std::vector<BetweenFrame>& Frames() const { return frames_; }
   const StoredStrokes& First() const { return first_; }
