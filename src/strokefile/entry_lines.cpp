@@ -31,6 +31,8 @@ const char* KindName(std::uint8_t kind) {
       return "shift";
     case StoredEntry::kRepen:
       return "repen";
+    case StoredEntry::kReveal:
+      return "reveal";
     default:
       return nullptr;
   }
@@ -44,6 +46,7 @@ std::optional<std::uint8_t> KindOf(std::string_view word) {
   if (word == "erase") return StoredEntry::kErase;
   if (word == "shift") return StoredEntry::kShift;
   if (word == "repen") return StoredEntry::kRepen;
+  if (word == "reveal") return StoredEntry::kReveal;
   return std::nullopt;
 }
 
@@ -89,11 +92,18 @@ std::string PenLookText(const PenState& p) {
 // drawn with a stylus, "pressure" and its two pressures.
 void ReadCoordinates(Words& words, StoredEntry& e) {
   if (e.IsEdit()) {
-    // The gesture's first entry, then a shift's offset.
+    // The gesture's first entry, then a shift's offset or a reveal's start and end.
     e.x0 = static_cast<std::int32_t>(words.Integer(0, kMaxStoredEntries - 1));
     if (e.kind == StoredEntry::kShift) {
       e.x1 = words.Coordinate();
       e.y1 = words.Coordinate();
+    } else if (e.kind == StoredEntry::kReveal) {
+      e.x1 = static_cast<std::int32_t>(words.Integer(0, kWholeStoredReveal));
+      e.y1 = static_cast<std::int32_t>(words.Integer(0, kWholeStoredReveal));
+      if (e.x1 > e.y1) {
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "表示の始め %1 が終わり %2 より後です"),
+                           e.x1, e.y1));
+      }
     }
     return;
   }
@@ -191,7 +201,7 @@ std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.y0), "\n"});
   }
-  if (e.kind == StoredEntry::kShift) {
+  if (e.kind == StoredEntry::kShift || e.kind == StoredEntry::kReveal) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
   }
@@ -227,6 +237,7 @@ bool EntryReader::Read(Words& words, std::string_view keyword) {
   } else if (const auto kind = KindOf(keyword)) {
     e.kind = *kind;
     if (e.IsEdit() && (!grouping_ || !edits_)) return false;  // a later version's line
+    if (e.kind == StoredEntry::kReveal && !reveals_) return false;
   } else {
     return false;
   }
@@ -266,6 +277,9 @@ void EntryReader::CheckEdit(const Words& words, const StoredEntry& e) {
     words.Fail(Message(
         QT_TRANSLATE_NOOP("Messages", "項目 %1 から始まる描画はありません (編集できません)"),
         e.x0));
+  }
+  if (e.kind == StoredEntry::kReveal && entries[target].kind == StoredEntry::kCircle && e.x1 != 0) {
+    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の表示は 0 から始まります (%1)"), e.x1));
   }
   if (e.kind == StoredEntry::kErase) erasedBy_.emplace(target, entries.size());
 }

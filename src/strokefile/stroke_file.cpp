@@ -62,6 +62,7 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);
   if (version >= 3) reader.ReadGrouping();
+  if (version >= 4) reader.ReadReveals();
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();

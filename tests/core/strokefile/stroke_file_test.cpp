@@ -557,9 +557,58 @@ TEST(StrokeFile, EditsRoundTripAndNameOnlyGesturesThere) {
   EXPECT_THROW(ParseJournal(older), StrokeFileError);
 }
 
+// A reveal is version 4's edit line: it reads back exactly, a history holding one writes version
+// 4, and a reveal out of range, backwards, past a circle's start or in an older file is refused
+// with its line.
+TEST(StrokeFile, RevealsRoundTripAndAreRefusedOutOfRange) {
+  const std::string head =
+      "shinestroke-strokes 4\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\npen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
+      "core-size 4\nstep\nline 1 0 0 9 9\nstep\ncircle 1 2 2 5 5\n";  // lines 8 to 11
+  const StoredStrokes read =
+      ParseStrokeFile(head + "step\nreveal 1 0 2500 7500\nstep\nreveal 1 1 0 10000\nend 4\n");
+  ASSERT_EQ(read.entries.size(), 4u);
+  EXPECT_EQ(read.entries[2], (StoredEntry{StoredEntry::kReveal, 0, 0, 2500, 7500, 0, 65535, 65535,
+                                          PrimData::kGestureStart | PrimData::kStepStart}));
+  EXPECT_EQ(ParseStrokeFile(FormatStrokeFile(read)).entries, read.entries);
+  PenStateList pens{Pen(3, {1, 2, 3}, {0, 0, 0})};
+  PrimList prims;
+  prims.emplace_back(MakePrim(pkLine, 0, 0, 1, 1, &pens.front()));
+  prims.emplace_back(MakePrim(pkReveal, 0, 0, 0, 5000, &pens.front()));
+  StoredStrokes stored;
+  StoreHistory(prims, stored);
+  const std::string written = FormatStrokeFile(stored);
+  EXPECT_EQ(written.substr(0, 22), "shinestroke-strokes 4\n");
+  EXPECT_NE(written.find("\nreveal 1 0 0 5000\n"), std::string::npos) << written;
+
+  const struct {
+    const char* what;
+    std::string text;
+  } bad[] = {
+      {"past the end", head + "step\nreveal 1 0 0 10001\nend 3\n"},
+      {"a negative start", head + "step\nreveal 1 0 -1 5000\nend 3\n"},
+      {"start after end", head + "step\nreveal 1 0 6000 5000\nend 3\n"},
+      {"a circle not from 0", head + "step\nreveal 1 1 100 5000\nend 3\n"},
+      {"no end", head + "step\nreveal 1 0 100\nend 3\n"},
+      {"no gesture there", head + "step\nreveal 1 2 0 100\nend 3\n"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), 13) << e.what();
+    }
+  }
+  std::string older = head + "step\nreveal 1 0 0 5000\nend 3\n";
+  older.replace(older.find(" 4\n"), 3, " 3\n");
+  EXPECT_THROW(ParseStrokeFile(older), StrokeFileError);
+}
+
 TEST(StrokeFile, NewerVersionIsToldApart) {
   try {
-    ParseStrokeFile("shinestroke-strokes 4\nsize 4 3\nanything new\n");
+    ParseStrokeFile("shinestroke-strokes 5\nsize 4 3\nanything new\n");
     ADD_FAILURE() << "read";
   } catch (const StrokeFileError& e) {
     EXPECT_TRUE(e.NewerVersion());
