@@ -216,7 +216,8 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
                    checksum,
                    key.smoothing,
                    key.effectsOnly,
-                   pixels.original.empty() ? std::string() : files.Recorded(pixels.original)};
+                   pixels.original.empty() ? std::string() : files.Recorded(pixels.original),
+                   {}};
     files.KeepFirst(pixels, stored.info, frame.output);
     if (foreign) {
       note = Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" を \"%2\" として残しました"),

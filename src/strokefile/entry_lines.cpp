@@ -115,7 +115,8 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
     e.x1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
     e.y1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
     if (e.y1 != e.x1)
-      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
+      words.Fail(
+          Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
     return;
   }
   e.x1 = words.Coordinate();
@@ -205,10 +206,11 @@ std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
   }
-  if (e.IsEdit()) return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), "\n"});
-  std::string line = Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
-                           std::to_string(e.y0), " ", std::to_string(e.x1), " ",
-                           std::to_string(e.y1)});
+  if (e.IsEdit())
+    return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), "\n"});
+  std::string line =
+      Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+            std::to_string(e.y0), " ", std::to_string(e.x1), " ", std::to_string(e.y1)});
   if (e.kind == StoredEntry::kLine && e.NeedsVersion2()) {
     line += Join({" pressure ", std::to_string(e.pressure0), " ", std::to_string(e.pressure1)});
   }
@@ -242,18 +244,16 @@ bool EntryReader::Read(Words& words, std::string_view keyword) {
     return false;
   }
   if (static_cast<std::int64_t>(entries.size()) >= kMaxStoredEntries) {
-    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"),
-                       kMaxStoredEntries));
+    words.Fail(
+        Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"), kMaxStoredEntries));
   }
   if (e.kind != StoredEntry::kEmpty) {
-    if (pens.empty())
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+    if (pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(pens.size()));
     // A stroke file lists a pen again where a run of entries drawn with it starts, so that each
     // run reads on its own.
     if (rule_ == PenRule::kLastDefined && static_cast<std::size_t>(pen) != pens.size()) {
-      words.Fail(
-          Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
     }
     e.pen = static_cast<std::uint32_t>(pen - 1);
     ReadCoordinates(words, e);
@@ -328,7 +328,6 @@ InbetweenOrigin ReadInbetween(Lines& lines) {
   return o;
 }
 
-
 std::string InbetweenText(const InbetweenOrigin& o) {
   std::string out = Join({"inbetween ", std::to_string(o.firstFrame), " ", std::to_string(o.frame),
                           " ", std::to_string(o.secondFrame), "\nkey-first ",
@@ -339,11 +338,10 @@ std::string InbetweenText(const InbetweenOrigin& o) {
     out += Join({"motion-blur ", DecimalText(o.shutter), " ", std::to_string(o.blurSamples), "\n"});
   }
   if (o.flickerPercent != 0 || o.flickerSeed != 0) {
-    out += Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed),
-                 "\n"});
+    out +=
+        Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed), "\n"});
   }
   return out;
 }
-
 
 }  // namespace shinestroke

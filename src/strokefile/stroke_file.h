@@ -112,6 +112,9 @@ struct StrokeFileInfo {
   // Where the input's pixels are when it was saved over (lit in place): the numbered backup the
   // first save kept (`shot001.bmp.~1~`). Empty when the input itself holds them.
   std::string inputOriginal;
+  // The holdout matte the glow was saved behind (absolute; relative in files a pipeline writes,
+  // read in the stroke file's folder); empty for none.
+  std::string matteName;
   friend bool operator==(const StrokeFileInfo&, const StrokeFileInfo&) = default;
 };
 

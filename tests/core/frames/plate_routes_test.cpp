@@ -113,7 +113,7 @@ class PlateRoutes : public testing::AppTest<testing::BmpFiles> {
     Layer pixels;
     pictures.Load(Plate(plate), pixels);
     StoredStrokes s;
-    s.info = {pixels.Width(), pixels.Height(), inputName, PixelChecksum(pixels), true, false, {}};
+    s.info = {pixels.Width(), pixels.Height(), inputName, PixelChecksum(pixels), true, false, {}, {}};
     PenState pen;
     pen.thickness = 9;
     s.pens = {pen};
