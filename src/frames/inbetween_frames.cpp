@@ -95,11 +95,24 @@ KeyFrames::KeyFrames(const std::string& first, const std::string& second, Pictur
         }
       }()) {
   const std::int64_t in = SequenceFrameNumber(first_.info.inputName);
+  const std::string matte =
+      FrameFiles::FromStrokeFile(first_.info.matteName, first + std::string(kStrokeFileSuffix));
+  const std::int64_t matteAt = SequenceFrameNumber(matte);
   for (std::int64_t k = pair_.FirstFrame() + 1; k < pair_.SecondFrame(); ++k) {
     BetweenFrame f;
     f.number = k;
     f.output = FrameNameAt(first, k);
     f.input = FrameNameAt(first_.info.inputName, in + (k - pair_.FirstFrame()));
+    if (!matte.empty()) {
+      const std::int64_t m = matteAt + (k - pair_.FirstFrame());
+      if (matteAt < 0) {
+        f.matte = matte;
+      } else if (m <= LargestFrameNumber(matte)) {
+        f.matte = FrameNameAt(matte, m);
+      } else {
+        f.matteMissing = true;
+      }
+    }
     try {
       const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, f.output);
       f.key = there && IsKey(*there);
@@ -199,10 +212,40 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   FillLayer(effects, ColorToTriple(0));
   pair_.Draw(frame.number, look, effects, ctx, layers.scratch);
 
+  // Behind the frame's matte, the first key's stepped: never a frame silently without it.
+  const MatteLayer* holdout = nullptr;
+  if (frame.matteMissing) {
+    Fail(
+        frame.output,
+        Message(QT_TRANSLATE_NOOP(
+                    "Messages", "キーのマット \"%1\" の番号からこのコマのマットを名付けられません"),
+                first_.info.matteName));
+  }
+  if (!frame.matte.empty()) {
+    try {
+      pictures_.LoadMatte(frame.matte, layers.matte);
+    } catch (const std::exception& e) {
+      Fail(frame.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "マットを読めません: %1"), MessageOf(e)));
+    }
+    if (layers.matte.Width() != source.Width() || layers.matte.Height() != source.Height()) {
+      Fail(
+          frame.output,
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                  frame.matte, layers.matte.Width(), layers.matte.Height(), source.Width(),
+                  source.Height()));
+    }
+    holdout = &layers.matte;
+  }
+
   const std::uint64_t checksum = PixelChecksum(source);
   const Layer* output = &effects;
   if (key.smoothing) {
-    AddSmoothed(layers.output, key.effectsOnly ? nullptr : &source, effects);
+    AddSmoothed(layers.output, key.effectsOnly ? nullptr : &source, effects, holdout);
+    output = &layers.output;
+  } else if (holdout != nullptr) {
+    AddMatted(layers.output, key.effectsOnly ? nullptr : &source, effects, *holdout);
     output = &layers.output;
   } else if (!key.effectsOnly) {
     AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
@@ -217,7 +260,7 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
                    key.smoothing,
                    key.effectsOnly,
                    pixels.original.empty() ? std::string() : files.Recorded(pixels.original),
-                   {}};
+                   frame.matte.empty() ? std::string() : files.Recorded(frame.matte)};
     files.KeepFirst(pixels, stored.info, frame.output);
     if (foreign) {
       note = Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" を \"%2\" として残しました"),

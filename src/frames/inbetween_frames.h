@@ -27,6 +27,11 @@ struct BetweenFrame {
   std::int64_t number = 0;
   std::string input;
   std::string output;
+  // The holdout matte: the first key's stepped to this frame (empty when the key has none; its
+  // name without a frame number stays as it is).
+  std::string matte;
+  // The first key's matte is numbered, but its numbers run out before this frame: it fails.
+  bool matteMissing = false;
   // Drawn by hand: left alone.
   bool key = false;
 };
@@ -36,6 +41,7 @@ struct InbetweenLayers {
   Layer source;
   Layer effects;
   Layer output;
+  MatteLayer matte;
   InbetweenScratch scratch;
 };
 

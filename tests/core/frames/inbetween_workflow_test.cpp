@@ -154,6 +154,40 @@ TEST_F(InbetweenWorkflow, AKeyOfTooManyStrokesIsRefused) {
   for (int f = 2; f <= 4; ++f) EXPECT_FALSE(std::filesystem::exists(Out(f))) << f;
 }
 
+// The frames between take the first key's matte, stepped: each saved behind its own, recorded
+// in its stroke file; one whose matte is missing fails by name and the others are written.
+TEST_F(InbetweenWorkflow, TheFramesBetweenTakeTheFirstKeysMatteStepped) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(2));
+  // Frame 2's matte hides everything, the others' nothing.
+  for (int f : {1, 2, 4, 5}) {
+    pictures.Save(dir.File("m00" + std::to_string(f) + ".bmp"),
+                  Solid(160, 120, f == 2 ? kWhite : kBlack));
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({"--matte", dir.File("m001.bmp"), Out(1), Out(5)}, pictures, out, err, false),
+            0)
+      << err.str();
+  EXPECT_EQ(Inbetween({}), 1);  // frame 3's matte is missing
+  EXPECT_FALSE(std::filesystem::exists(Out(3)));
+  for (int f : {2, 4}) {
+    SCOPED_TRACE(f);
+    EXPECT_NE(
+        Strokes(f).find("\nmatte-name " + dir.File("m00" + std::to_string(f) + ".bmp") + "\n"),
+        std::string::npos)
+        << Strokes(f);
+    // Behind white the input shows as it is, behind black the glow; render gives the same bytes.
+    Layer saved, input;
+    pictures.Load(Out(f), saved);
+    pictures.Load(In(f), input);
+    EXPECT_EQ(testing::LayersEqual(input, saved), f == 2);
+    const std::string bytes = ReadBytes(Out(f));
+    std::filesystem::remove(Out(f));
+    std::ostringstream o, e;
+    EXPECT_EQ(RunRender({Out(f)}, pictures, o, e, false), 0) << e.str();
+    EXPECT_EQ(ReadBytes(Out(f)), bytes);
+  }
+}
+
 // With motion blur and flicker recorded by a frame made from the same keys, the window makes its
 // frame with them too, and its save is the bytes the command gives.
 TEST_F(InbetweenWorkflow, TheLookRecordedBetweenTheKeysIsUsed) {
