@@ -165,8 +165,11 @@ std::vector<std::size_t> ShownGestures(const PrimList& prims) {
 
 namespace {
 
-bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
-                 std::int32_t dx, std::int32_t dy, const PenState* pen) {
+// Records one edit of `kind` for each gesture, with its own X1 and Y1 (`values(i)` for the
+// i-th), as one gesture and one undo step.
+template <class Values>
+bool RecordEachEdit(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
+                    Values values, const PenState* pen) {
   if (gestures.empty() || history.prims.empty()) return false;
   PenState carried;
   if (pen == nullptr) {
@@ -181,8 +184,9 @@ bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::siz
   }
   history.BeginGesture();
   try {
-    for (const std::size_t g : gestures) {
-      history.RecordPrim(kind, static_cast<std::int32_t>(g), 0, dx, dy, *pen);
+    for (std::size_t i = 0; i < gestures.size(); ++i) {
+      const auto [x1, y1] = values(i);
+      history.RecordPrim(kind, static_cast<std::int32_t>(gestures[i]), 0, x1, y1, *pen);
     }
   } catch (...) {
     history.EndGesture();
@@ -190,6 +194,16 @@ bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::siz
   }
   history.EndGesture();
   return true;
+}
+
+bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
+                 std::int32_t dx, std::int32_t dy, const PenState* pen) {
+  return RecordEachEdit(
+      history, kind, gestures,
+      [&](std::size_t) {
+        return std::pair{dx, dy};
+      },
+      pen);
 }
 
 }  // namespace
@@ -209,6 +223,18 @@ bool RecordRepen(History& history, const std::vector<std::size_t>& gestures, con
 
 bool RecordReveal(History& history, const std::vector<std::size_t>& gestures, Reveal reveal) {
   return RecordEdits(history, pkReveal, gestures, reveal.start, reveal.end, nullptr);
+}
+
+bool RecordReveals(History& history, const std::vector<std::pair<std::size_t, Reveal>>& reveals) {
+  std::vector<std::size_t> gestures;
+  gestures.reserve(reveals.size());
+  for (const auto& r : reveals) gestures.push_back(r.first);
+  return RecordEachEdit(
+      history, pkReveal, gestures,
+      [&](std::size_t i) {
+        return std::pair{reveals[i].second.start, reveals[i].second.end};
+      },
+      nullptr);
 }
 
 Reveal RevealOf(const PrimList& prims, std::size_t gesture) {

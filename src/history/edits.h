@@ -66,6 +66,8 @@ bool RecordShift(History& history, const std::vector<std::size_t>& gestures, std
 bool RecordRepen(History& history, const std::vector<std::size_t>& gestures, const PenState& pen);
 // Records the reveal of each gesture, 0 <= start <= end <= kWholeReveal, as one undo step.
 bool RecordReveal(History& history, const std::vector<std::size_t>& gestures, Reveal reveal);
+// The same with a reveal of its own for each gesture (position of its first entry, reveal).
+bool RecordReveals(History& history, const std::vector<std::pair<std::size_t, Reveal>>& reveals);
 // The reveal each gesture of `prims` (by the position of its first entry) has now.
 Reveal RevealOf(const PrimList& prims, std::size_t gesture);
 
