@@ -22,11 +22,21 @@ void App::SelectClick(bool checked) {
   if (checked) gestures.moveMode = false;
 }
 
-void App::SelectAllKeyPress() { gestures.selection.All(); }
+void App::SelectAllKeyPress() {
+  if (!playback.Playing()) gestures.selection.All();
+}
 
-void App::SelectNoneKeyPress() { gestures.selection.None(); }
+void App::SelectNoneKeyPress() {
+  // While playing, Esc stops and the selection stays.
+  if (playback.Playing()) {
+    playback.Stop();
+    return;
+  }
+  gestures.selection.None();
+}
 
 void App::DeleteKeyPress() {
+  if (playback.Playing()) return;
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || !RecordErase(history, selection.Gestures())) {
@@ -49,6 +59,7 @@ void App::ApplyPenClick() {
 }
 
 void App::ApplyPenToShotClick() {
+  if (playback.Playing()) return;
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || selection.Empty()) {
@@ -87,10 +98,11 @@ void App::ApplyPenToShotClick() {
   }
   if (!shot.empty() &&
       !dialogs_.Confirm(
-          Message(QT_TRANSLATE_NOOP("Messages",
-                                    "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
-                                    "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
-                                    "ません。よろしいですか？"),
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages",
+                      "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
+                      "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
+                      "ません。よろしいですか？"),
                   shot.front(), shot.back(), shot.size()),
           ConfirmButtons::OkCancel)) {
     return;
@@ -108,8 +120,8 @@ void App::ApplyPenToShotClick() {
   for (const std::string& frame : shot) {
     bool any = false;
     try {
-      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
-                  GlowPass::kNone, swap, &any);
+      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch, GlowPass::kNone,
+                  swap, &any);
     } catch (const FolderNotSynced& e) {
       if (!unsynced) unsynced = e.message();
     } catch (const std::exception& e) {
@@ -145,7 +157,9 @@ void App::KeepingPen(const std::function<void()>& replay) {
   restore();
 }
 
-void App::ReplayEdited() { KeepingPen([this] { ReplayHistory(); }); }
+void App::ReplayEdited() {
+  KeepingPen([this] { ReplayHistory(); });
+}
 
 void App::SyncSelection() noexcept {
   try {
@@ -162,8 +176,8 @@ void App::SyncSelection() noexcept {
     std::vector<OnionShape> shown = selectionOutlines_;
     if (now.offset) {
       const auto add = [](int v, int d) {
-        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN,
-                                                      INT32_MAX));
+        return static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
       };
       for (OnionShape& s : shown) {
         s.a = Point{add(s.a.x, now.offset->x), add(s.a.y, now.offset->y)};

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frames/frame_names.h"
 #include "base/paths.h"
+#include "frames/frame_names.h"
+#include "frames/frame_walk.h"
 #include "frames/frame_workflow.h"
 #include "frames/inbetween_frames.h"
 #include "strokefile/history_strokes.h"
@@ -14,25 +15,20 @@
 namespace shinestroke {
 
 std::optional<FrameWorkflow::KeyNames> FrameWorkflow::FindKeys() const {
-  const std::string& out = outputFilen.text;
-  const std::string& in = inputFilen.text;
-  const std::int64_t n = SequenceFrameNumber(out);
-  const std::int64_t m = SequenceFrameNumber(in);
-  if (n < 0 || m < 0) return std::nullopt;
   const auto search = [&](int direction) -> std::string {
-    for (std::int64_t j = 1; j <= kKeySearch; ++j) {
-      const std::int64_t o = n + direction * j, i = m + direction * j;
-      if (o < 0 || i < 0 || o > LargestFrameNumber(out) || i > LargestFrameNumber(in)) break;
-      if (!pictures_.Exists(FrameNameAt(in, i))) break;
-      const std::string name = FrameNameAt(out, o);
-      try {
-        const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, name);
-        if (there && IsKey(*there)) return name;
-      } catch (const KeyError&) {
-        // A stroke file that cannot be read is no key to go by.
-      }
-    }
-    return {};
+    std::string key;
+    WalkFrames(pictures_, inputFilen.text, outputFilen.text, direction, kKeySearch,
+               [&](const WalkedFrame& frame) {
+                 try {
+                   const std::optional<StoredStrokes> there =
+                       ReadStrokesBeside(pictures_, frame.output);
+                   if (there && IsKey(*there)) key = frame.output;
+                 } catch (const KeyError&) {
+                   // A stroke file that cannot be read is no key to go by.
+                 }
+                 return key.empty();
+               });
+    return key;
   };
   KeyNames keys{search(-1), search(+1)};
   if (keys.first.empty() || keys.second.empty()) return std::nullopt;
@@ -58,7 +54,8 @@ void FrameWorkflow::InbetweenClick() {
   const StrokeFileInfo& key = keys->First().info;
   if (key.width != layers_.source.Width() || key.height != layers_.source.Height()) {
     dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages", "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
+        QT_TRANSLATE_NOOP("Messages",
+                          "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
         names->first, key.width, key.height, layers_.source.Width(), layers_.source.Height()));
     return;
   }
@@ -101,7 +98,8 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
       if (!there || !there->inbetween) continue;
       const InbetweenOrigin& o = *there->inbetween;
       if ((direction < 0 ? o.secondKey : o.firstKey) != name) continue;
-      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey), pictures_);
+      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey),
+                         pictures_);
     } catch (const std::exception&) {
       // Keys that cannot go together any more: there is nothing to make again.
     }
@@ -121,9 +119,10 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
     }
   }
   if (!stale) return;
-  if (!dialogs_.Confirm(QT_TRANSLATE_NOOP("Messages",
-                                          "前後のコマはこのキーから中割で作られています。作り直しますか？"),
-                        ConfirmButtons::YesNo)) {
+  if (!dialogs_.Confirm(
+          QT_TRANSLATE_NOOP("Messages",
+                            "前後のコマはこのキーから中割で作られています。作り直しますか？"),
+          ConfirmButtons::YesNo)) {
     return;
   }
   InbetweenLayers layers;
