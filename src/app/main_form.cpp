@@ -317,6 +317,7 @@ MainForm::MainForm(const ColorGrid& grid) {
   BuildLeftColumn(grid);
   BuildTopRow();
   BuildDrawingFrame();
+  BuildPlayback();
   // The start-up window: 456 x 410 around a 361 x 281 frame (or as tall as the column), until
   // the first fit.
   drawableFrame->resize(361, 281);
@@ -483,6 +484,43 @@ void MainForm::BuildDrawingFrame() {
   }
 }
 
+void MainForm::BuildPlayback() {
+  rowBelow = new RowBelowView(this);
+  playback = new PlaybackControls(this, drawableFrame, rowBelow);
+  rowBelow->AddGroup(playback->stripRow, Playback::kStripRowHeight,
+                     [this](int width) { playback->LayOutStripRow(width); });
+  playback->stripRow->hide();
+  // "再生(&Y)" ends the column.
+  columnFoot_.push_back({playback->play, PlaybackControls::PlayCaptions()});
+  LayOutColumnFoot();
+}
+
+int MainForm::MinimumWidth() const {
+  int top = 0;
+  for (const CheckRow& r : kOptions) top = std::max(top, r.geometry.right() + 1 + 4);
+  // The view row: the reference check, playback's controls and the zoom controls with their
+  // caption in the wider of the two languages.
+  const QFontMetrics m = zoomLabel_->fontMetrics();
+  const int zoomCaption = std::max(m.horizontalAdvance(Text("表示拡大縮小率")),
+                                   m.horizontalAdvance(EnglishOf("MainForm", "表示拡大縮小率")));
+  const int viewRow = 4 + 110 + 4 + playback->ViewRowWidth() + zoomCaption + 4 + 42 + 36 + 40 + 4;
+  return std::max(top, viewRow + 93);
+}
+
+int MainForm::RowBelowMinWidth() const { return playback->StripRowWidth() + 93; }
+
+void MainForm::LayOutRowBelow() {
+  rowBelow->LayOut(QPoint(drawableFrame->x(), drawableFrame->y() + drawableFrame->height() + 2),
+                   drawableFrame->width());
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutTopRow(width());
+  LayOutViewRow(drawableFrame->width());
+  LayOutRowBelow();
+}
+
 void MainForm::LayOutTopRow(int w) {
   // Step buttons hug both ends; the name edits take what is left between them.
   prev->setGeometry(80, 26, 20, 64);
@@ -510,6 +548,7 @@ void MainForm::LayOutViewRow(int frameWidth) {
   zoomRate->setGeometry(right - 40 - 36, 2, 34, 16);
   zoomDiv2->setGeometry(right - 40 - 36 - 42, 2, 40, 16);
   zoomLabel_->move(right - 40 - 36 - 42 - zoomLabel_->width() - 4, 3);
+  playback->LayOutViewRow(4 + 110 + 4, zoomLabel_->x() - 4);
 }
 
 void MainForm::Fit(const ViewGeometry& g) {
@@ -523,6 +562,7 @@ void MainForm::Fit(const ViewGeometry& g) {
   setFixedSize(std::max(g.windowWidth, 1), std::max(g.windowHeight, 1));
   LayOutTopRow(g.windowWidth);
   LayOutViewRow(g.frameWidth);
+  LayOutRowBelow();
 }
 
 void MainForm::ShowPort(const ViewPort& port) {

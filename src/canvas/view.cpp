@@ -139,7 +139,8 @@ void View::FitToPicture(int width, int height) {
   geometry.drawableWidth = w;
   geometry.drawableHeight = h;
   // A narrow picture leaves the window as wide as its rows need, the frame as wide as the window.
-  geometry.frameWidth = std::max(w + 41, minWindowWidth - 93);
+  const int minWidth = std::max(minWindowWidth, rowBelowHeight > 0 ? rowBelowMinWidth : 0);
+  geometry.frameWidth = std::max(w + 41, minWidth - 93);
   geometry.frameHeight = h + 41;
   geometry.windowWidth = geometry.frameWidth + 93;
   // A short frame leaves the window as tall as its left column needs, below the frame.

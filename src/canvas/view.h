@@ -77,6 +77,8 @@ class View {
   // The height of the row under the drawing area's frame while it shows something (the frame
   // strip): the window is that much taller, below the frame.
   int rowBelowHeight = 0;
+  // The client width that row needs while it shows something.
+  int rowBelowMinWidth = 0;
 
   // Full composition: fits the window when the drawing area's width is not the picture width
   // times the zoom, composes the whole view buffer and paints it at once.

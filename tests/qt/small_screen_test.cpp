@@ -152,11 +152,12 @@ class SmallScreenTest : public QObject {
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
     // On this 800 x 600 screen the column is taller than the window can be: it takes the
-    // screen's height.
+    // screen's height. The window is as wide as its rows need, where the rule gives less.
     const int decorations = Form().frameGeometry().height() - Form().height();
     const int most = Form().screen()->availableGeometry().height() - decorations;
     QCOMPARE(Form().size(),
-             QSize(300 + 41 + 93, std::min(most, std::max(225 + 41 + 125, Form().ColumnHeight()))));
+             QSize(std::max(300 + 41 + 93, Form().MinimumWidth()),
+                   std::min(most, std::max(225 + 41 + 125, Form().ColumnHeight()))));
   }
 };
 
