@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 #include "app/wrapped_controls.h"
@@ -68,6 +69,41 @@ class InstantButton : public QPushButton {
       return true;
     }
     return QPushButton::event(event);
+  }
+};
+
+// The drawing area's scroll bars: a dark thumb on a light groove, with the arrows at both ends.
+// In the style's own colours the thumb is the lighter part, nearly the window's colour, and users
+// took the groove beside it for the thumb: the view seemed to sit at the other end and to move
+// against the wheel and the drag. Where the thumb is, and every press, stays the style's.
+class ViewScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    painter.fillRect(rect(), QColor(226, 226, 226));
+    const auto part = [&](QStyle::SubControl control) {
+      return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
+    };
+    const QRect thumb = part(QStyle::SC_ScrollBarSlider).adjusted(1, 1, -1, -1);
+    painter.fillRect(thumb, isSliderDown() ? QColor(70, 70, 70) : QColor(112, 112, 112));
+    const bool across = orientation() == Qt::Horizontal;
+    const std::pair<QStyle::SubControl, QStyle::PrimitiveElement> arrows[] = {
+        {QStyle::SC_ScrollBarSubLine,
+         across ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+        {QStyle::SC_ScrollBarAddLine,
+         across ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown}};
+    for (const auto& [control, arrow] : arrows) {
+      QStyleOption o;
+      o.initFrom(this);
+      o.rect = part(control);
+      painter.fillRect(o.rect, QColor(200, 200, 200));
+      style()->drawPrimitive(arrow, &o, &painter, this);
+    }
   }
 };
 
@@ -476,8 +512,8 @@ void MainForm::BuildDrawingFrame() {
   drawable = new DrawingArea(drawableFrame);
   drawable->setObjectName(QStringLiteral("Drawable"));
   drawable->move(20, 20);
-  horizontalScroll = new QScrollBar(Qt::Horizontal, drawableFrame);
-  verticalScroll = new QScrollBar(Qt::Vertical, drawableFrame);
+  horizontalScroll = new ViewScrollBar(Qt::Horizontal, drawableFrame);
+  verticalScroll = new ViewScrollBar(Qt::Vertical, drawableFrame);
   for (QScrollBar* bar : {horizontalScroll, verticalScroll}) {
     bar->setFocusPolicy(Qt::NoFocus);
     bar->hide();

@@ -596,11 +596,23 @@ void Shell::LockForPlayback(bool playing) {
   MainForm& f = *form_;
   penList_->setEnabled(!playing);
   if (!playing) {
+    if (lockedForPlayback_.empty()) return;
     for (const QPointer<QWidget>& w : lockedForPlayback_) {
       if (w) w->setEnabled(true);
     }
     lockedForPlayback_.clear();
+    if (focusBeforePlayback_) focusBeforePlayback_->setFocus(Qt::OtherFocusReason);
+    focusBeforePlayback_.clear();
     return;
+  }
+  // The focus goes to "再生" first: a control disabled with the focus on it would pass the focus
+  // on as a tab does, through the name fields, each taking it as a reason to load its file.
+  if (lockedForPlayback_.empty()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == form_.get() && focus != f.playback->play) {
+      focusBeforePlayback_ = focus;
+      f.playback->play->setFocus(Qt::OtherFocusReason);
+    }
   }
   // Every control but "再生", the zoom and the playback settings; the drawing area and its scroll
   // bars stay (gestures are ignored while playing).

@@ -104,6 +104,7 @@ class Shell : public QObject {
   // window; they come back as they were.
   void LockForPlayback(bool playing);
   std::vector<QPointer<QWidget>> lockedForPlayback_;
+  QPointer<QWidget> focusBeforePlayback_;
   // Runs a handler, then redraws the widgets from the state it left, both inside the core's one
   // error boundary.
   void Handle(const std::function<void()>& handler);

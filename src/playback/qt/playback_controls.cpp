@@ -85,7 +85,8 @@ constexpr int kCacheField = 52;
 
 }  // namespace
 
-PlaybackControls::PlaybackControls(QWidget* form, QWidget* viewRow, QWidget* rowBelow) {
+PlaybackControls::PlaybackControls(QWidget* form, QWidget* viewRow, QWidget* rowBelow)
+    : QObject(form) {
   play = new InstantButton(Tr(kPlay), form);
   play->setObjectName(QStringLiteral("Play"));
   play->setToolTip(Tr(kPlayHint));
