@@ -118,8 +118,11 @@ std::pair<QString, QString> PlaybackControls::PlayCaptions() {
 }
 
 int PlaybackControls::ViewRowWidth() const {
-  // The label takes what the row has left (all of its text is its hint too).
-  return WidthFor(stripCheck, kStrip, kCheckExtra) + kGap;
+  // Room for the label of a shot of up to 999 frames; a longer one is cut short (all of its
+  // text is its hint too).
+  const int label =
+      this->label->fontMetrics().horizontalAdvance(QStringLiteral("999/999 99.9 fps"));
+  return WidthFor(stripCheck, kStrip, kCheckExtra) + kGap + label + kGap;
 }
 
 int PlaybackControls::StripRowWidth() const {

@@ -45,8 +45,8 @@ class PlaybackControls : public QObject {
 
   // The captions of the play button in Japanese and in English (the column sizes it for both).
   static std::pair<QString, QString> PlayCaptions();
-  // The width the view row's own controls need (the check; the label takes what is left, cut
-  // short when it must), and the strip's row's settings line, in either language.
+  // The width the view row's own controls need (the check, and the label of a shot of up to 999
+  // frames), and the strip's row's settings line, in either language.
   int ViewRowWidth() const;
   int StripRowWidth() const;
   // Places the check and the label in the view row from `left` to `right`.
