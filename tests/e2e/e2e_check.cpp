@@ -9,6 +9,8 @@
 //       the same with each segment given drawn in turn;
 //   e2e_check picture <width> <height> <file.bmp>
 //       writes a picture whose every pixel differs from its neighbours (x, y and x + y low bytes);
+//   e2e_check noise <width> <height> <seed> <file>
+//       writes a picture of random pixels, in the format the name's extension asks for;
 //   e2e_check solid <width> <height> <red> <green> <blue> <file.bmp>
 //       writes a picture of one colour;
 //   e2e_check watch <window id> <x> <y> <milliseconds>
@@ -21,6 +23,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "frames/qt/qt_picture_store.h"
@@ -96,6 +99,16 @@ int main(int argc, char** argv) {
       QGuiApplication app(argc, argv);
       const QPixmap shot = app.primaryScreen()->grabWindow(static_cast<WId>(std::stoull(argv[2])));
       return shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+    if (mode == "noise" && argc == 6) {
+      Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
+      std::mt19937 rng(static_cast<unsigned>(std::stoul(argv[4])));
+      for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = picture.Row(y);
+        for (int i = 0; i < 3 * picture.Width(); ++i) row[i] = static_cast<std::uint8_t>(rng() >> 24);
+      }
+      QtPictureStore().Save(argv[5], picture);
+      return 0;
     }
     if (mode == "solid" && argc == 8) {
       Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
