@@ -2,7 +2,7 @@
 # Measures playback in the real program under Xvfb: 240 frames of 1920 x 1080 (random pixels)
 # played at 24 fps at zoom 1, from 24-bit BMPs (streamed from the disk: the first pass) and from
 # PNGs (their second pass, once cached), three runs each, read from the playback log
-# (SHINESTROKE_PLAYBACK_LOG). For each run it prints the frames shown and skipped in the pass
+# (SHINESTROKE_PLAYBACK_LOG); and the BMPs again with a cache too small for the shot. For each run it prints the frames shown and skipped in the pass
 # and the 99th-percentile gap between two frames shown; then the medians against the goals (at
 # most 1 % skipped, a 99th-percentile gap of at most 1.5 frame times), and the peak resident
 # memory while playing against the peak before it plus the cache and (workers + 2) frames.
@@ -29,16 +29,16 @@ echo "writing $frames frames of 1920 x 1080 as BMP and PNG in $work"
 mkdir -p "$work/bmp" "$work/png"
 for i in $(seq 1 "$frames"); do
   "$check" noise 1920 1080 "$i" "$(printf '%s/bmp/f%03d.bmp' "$work" "$i")" &
+  bmp=$!
   "$check" noise 1920 1080 "$i" "$(printf '%s/png/f%03d.png' "$work" "$i")"
-  wait
+  wait "$bmp"
 done
 sync
 
-cache_mb=2048
-# One run: plays `passes` passes of the shot in folder $1 with extension $2, and reports pass
+# One run: plays the shot in folder $1 with extension $2 with a cache of $4 MB, and reports pass
 # $3 of the log. Prints "shown skipped p99-gap-ms peak-before-kB peak-after-kB".
 play() {
-  local folder=$1 ext=$2 pass=$3 log="$work/play.log" pid
+  local folder=$1 ext=$2 pass=$3 cache_mb=$4 log="$work/play.log" pid
   rm -f "$log" "$work"/out*.* "$work/shinestroke.INI"
   printf '[Shinestroke]\r\nInputPictureName=%s\r\nOutputPictureName=%s\r\nRefPictureName=\r\nPlaybackRate=%s\r\nPlaybackCacheMB=%s\r\n' \
     "$work/$folder/f001.$ext" "$work/out001.$ext" "$rate" "$cache_mb" > "$work/shinestroke.INI"
@@ -77,14 +77,17 @@ workers=$(nproc)
 frame_kb=$(( (1920 * 3 + 3) / 4 * 4 * 1080 / 1024 ))
 period=$(awk -v r="$rate" 'BEGIN {print 1000 / r}')
 status=0
-for what in "bmp 1 BMP, streamed (first pass)" "png 2 PNG, cached (second pass)"; do
+# The third keeps a cache smaller than the shot, which drops frames and reads them again: the
+# bound on memory that matters.
+for what in "bmp 1 2048 BMP, streamed (first pass)" "png 2 2048 PNG, cached (second pass)" \
+            "bmp 2 256 BMP, a 256 MB cache (second pass, frames dropped and read again)"; do
   set -- $what
-  ext=$1 pass=$2
-  shift 2
+  ext=$1 pass=$2 cache_mb=$3
+  shift 3
   echo "$* at $rate fps, $frames frames, $runs runs:"
   results=()
   for r in $(seq "$runs"); do
-    line=$(play "$ext" "$ext" "$pass")
+    line=$(play "$ext" "$ext" "$pass" "$cache_mb")
     results+=("$line")
     read -r shown skipped gap before after <<<"$line"
     printf '  run %d: shown %d, skipped %d, 99th-percentile gap %.1f ms; peak memory %d MB before, %d MB playing\n' \

@@ -307,6 +307,7 @@ void Shell::Wire() {
         app_->Handle(h);
         form_->playback->Sync();
         form_->LayOutRowBelow();
+        ShowNotice();
       },
       [this] { Handle([] {}); });
 }
@@ -581,15 +582,29 @@ void Shell::Sync() {
     f.select->setChecked(a.gestures.selectMode);
   }
   SetText(f.zoomRate, a.view.zoomRateText);
-  f.drawable->SetNotice(a.frames.notice ? Translate(*a.frames.notice) : QString());
+  ShowNotice();
   const TrackBar& bar = a.undo.primBar;
   if (undo_->isVisible()) undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
   penList_->Show(a.penList.ItemNames(), a.penList.itemIndex, a.penList.penName,
                  a.penList.deleteEnabled, a.penList.clearEnabled, a.penList.saveEnabled);
   if (!a.penList.visible && penList_->isVisible()) penList_->hide();
+  // The strip caught up with what the handler did (the core syncs it again after this, to no
+  // effect), so that it shows the frame just stepped to.
+  a.playback.Sync();
   f.playback->Sync();
   f.LayOutRowBelow();
   LockForPlayback(a.playback.Playing());
+}
+
+void Shell::ShowNotice() {
+  const App& a = *app_;
+  // A frame playback cannot read is a grey card with its name over it.
+  const std::string& card = a.playback.player.CardName();
+  if (a.playback.Playing() && !card.empty()) {
+    form_->drawable->SetNotice(QString::fromStdString(card));
+  } else {
+    form_->drawable->SetNotice(a.frames.notice ? Translate(*a.frames.notice) : QString());
+  }
 }
 
 void Shell::LockForPlayback(bool playing) {

@@ -103,6 +103,8 @@ class Shell : public QObject {
   // While playing every control but playback's own and the zoom is disabled, and the pen list
   // window; they come back as they were.
   void LockForPlayback(bool playing);
+  // Over the drawing area: the name of a frame playback cannot read, or the workflow's notice.
+  void ShowNotice();
   std::vector<QPointer<QWidget>> lockedForPlayback_;
   QPointer<QWidget> focusBeforePlayback_;
   // Runs a handler, then redraws the widgets from the state it left, both inside the core's one

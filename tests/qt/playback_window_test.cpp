@@ -2,6 +2,7 @@
 // disabled while playing, the strip's row, and the window around a tiny picture.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -165,6 +166,26 @@ class PlaybackWindowTest : public QObject {
     QCOMPARE(dialogs_.beeps, 1);
   }
 
+  // A frame that cannot be read plays as a grey card with its name over it.
+  void anUnreadableFrameIsACardWithItsName() {
+    OpenShot();
+    QFile broken(QString::fromStdString(File("in002.bmp")));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a picture");
+    broken.close();
+    std::int64_t now = 0;
+    Core().playback.player.clock = [&] { return now; };
+    QTest::mouseClick(Form().playback->play, Qt::LeftButton);
+    Core().playback.Decodes().Wait();
+    now = 1'000'000 / Core().playback.settings.rate + 1000;  // the second frame's time
+    Core().Handle([&] { Core().playback.Tick(); });
+    shell_->Sync();
+    QCOMPARE(Form().drawable->Notice(), QStringLiteral("in002.bmp"));
+    QCOMPARE(Form().drawable->Grab().pixel(5, 20), qRgb(96, 96, 96));
+    QTest::mouseClick(Form().playback->play, Qt::LeftButton);
+    QVERIFY(Form().drawable->Notice().isEmpty());
+  }
+
   // "コマ一覧" shows the strip's row under the frame, 88 pixels more window; a click on a
   // thumbnail goes to that frame.
   void theStripsRow() {
@@ -185,6 +206,8 @@ class PlaybackWindowTest : public QObject {
               {2 * cell + FrameStrip::kGap / 2 + 3, 30});
     QCOMPARE(Core().frames.inputFilen.text, File("in003.bmp"));
     QCOMPARE(Core().frames.outputFilen.text, File("out003.bmp"));
+    // The strip outlines the frame stepped to at once.
+    QCOMPARE(Core().playback.strip.Frames()->current, std::size_t{2});
     QVERIFY(QFile::exists(QString::fromStdString(File("out001.bmp"))));
     QTest::mouseClick(Form().playback->stripCheck, Qt::LeftButton);
     QVERIFY(!Form().rowBelow->isVisible());
