@@ -98,11 +98,10 @@ void App::ApplyPenToShotClick() {
   }
   if (!shot.empty() &&
       !dialogs_.Confirm(
-          Message(QT_TRANSLATE_NOOP(
-                      "Messages",
-                      "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
-                      "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
-                      "ません。よろしいですか？"),
+          Message(QT_TRANSLATE_NOOP("Messages",
+                                    "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
+                                    "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
+                                    "ません。よろしいですか？"),
                   shot.front(), shot.back(), shot.size()),
           ConfirmButtons::OkCancel)) {
     return;
@@ -120,8 +119,8 @@ void App::ApplyPenToShotClick() {
   for (const std::string& frame : shot) {
     bool any = false;
     try {
-      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch, GlowPass::kNone,
-                  swap, &any);
+      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
+                  GlowPass::kNone, swap, &any);
     } catch (const FolderNotSynced& e) {
       if (!unsynced) unsynced = e.message();
     } catch (const std::exception& e) {
@@ -157,9 +156,7 @@ void App::KeepingPen(const std::function<void()>& replay) {
   restore();
 }
 
-void App::ReplayEdited() {
-  KeepingPen([this] { ReplayHistory(); });
-}
+void App::ReplayEdited() { KeepingPen([this] { ReplayHistory(); }); }
 
 void App::SyncSelection() noexcept {
   try {
@@ -176,8 +173,8 @@ void App::SyncSelection() noexcept {
     std::vector<OnionShape> shown = selectionOutlines_;
     if (now.offset) {
       const auto add = [](int v, int d) {
-        return static_cast<int>(
-            std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN,
+                                                      INT32_MAX));
       };
       for (OnionShape& s : shown) {
         s.a = Point{add(s.a.x, now.offset->x), add(s.a.y, now.offset->y)};

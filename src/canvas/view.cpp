@@ -322,7 +322,9 @@ void View::ZoomRateKeyPress(char key) {
   CommitZoomText();
 }
 
-void View::ZoomRateExit() { CommitZoomText(); }
+void View::ZoomRateExit() {
+  CommitZoomText();
+}
 
 void View::ApplyHalvedOrDoubled(long double v) {
   if (v > 0) {
@@ -334,7 +336,9 @@ void View::ApplyHalvedOrDoubled(long double v) {
   }
 }
 
-void View::ZoomDiv2Click() { ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2); }
+void View::ZoomDiv2Click() {
+  ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2);
+}
 
 void View::ZoomMul2Click() {
   long double v = ParseFloatOr0(zoomRateText) * 2;

@@ -31,8 +31,8 @@ struct PictureLayers {
 // std::system_error.
 using ThreadStarter = std::thread (*)(std::function<void()> work);
 std::thread StartComposeThread(std::function<void()> work);
-void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect, RowPath path = kBestRowPath,
-                 ThreadStarter start = StartComposeThread);
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect,
+                 RowPath path = kBestRowPath, ThreadStarter start = StartComposeThread);
 // The same as the three separate steps it stands for: copy, AverageLayer, AddLayer.
 void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect);
 

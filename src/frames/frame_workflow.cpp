@@ -35,7 +35,8 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 }  // namespace
 
 FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view,
-                             PictureStore& pictures, UserDialogs& dialogs, SettingsFile& settings)
+                             PictureStore& pictures, UserDialogs& dialogs,
+                             SettingsFile& settings)
     : inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
       uraOpen(PictureDialog(FileDialog::Kind::OpenPicture, false, false)),
       outputSave(PictureDialog(FileDialog::Kind::SavePicture, false, true)),
@@ -139,9 +140,8 @@ bool FrameWorkflow::SaveOutput(const std::string& name) {
   bool glowDrawn = false;
   if (saveGlowPass) {
     try {
-      DrawGlowPass(
-          history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_,
-          [&](Layer& effect, DrawContext& ctx) { return strokes.DrawInbetween(effect, ctx); });
+      DrawGlowPass(history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_,
+                   [&](Layer& effect, DrawContext& ctx) { return strokes.DrawInbetween(effect, ctx); });
       glowDrawn = true;
     } catch (const std::exception& e) {
       dialogs_.ShowMessage(MessageOf(e));
@@ -316,11 +316,9 @@ void FrameWorkflow::Step(std::int64_t frames, Which names) {
     if (!inputFilen.text.empty() && !FileExists(inputFilen.text)) {
       // The frame before stays on the screen, its glow baked in if it was saved: the user must
       // know that what is drawn now lands on it.
-      notice =
-          Message(QT_TRANSLATE_NOOP(
-                      "Messages",
-                      "入力画像 \"%1\" がありません。前に保存した画像をそのまま表示しています。"),
-                  inputFilen.text);
+      notice = Message(QT_TRANSLATE_NOOP("Messages",
+                                         "入力画像 \"%1\" がありません。前に保存した画像をそのまま表示しています。"),
+                       inputFilen.text);
     }
   }
   if (reference) LoadRefImage(uraFilen.text);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/paths.h"
 #include "frames/frame_names.h"
 #include "frames/frame_walk.h"
+#include "base/paths.h"
 #include "frames/frame_workflow.h"
 #include "frames/inbetween_frames.h"
 #include "strokefile/history_strokes.h"
@@ -54,8 +54,7 @@ void FrameWorkflow::InbetweenClick() {
   const StrokeFileInfo& key = keys->First().info;
   if (key.width != layers_.source.Width() || key.height != layers_.source.Height()) {
     dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages",
-                          "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
+        QT_TRANSLATE_NOOP("Messages", "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
         names->first, key.width, key.height, layers_.source.Width(), layers_.source.Height()));
     return;
   }
@@ -98,8 +97,7 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
       if (!there || !there->inbetween) continue;
       const InbetweenOrigin& o = *there->inbetween;
       if ((direction < 0 ? o.secondKey : o.firstKey) != name) continue;
-      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey),
-                         pictures_);
+      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey), pictures_);
     } catch (const std::exception&) {
       // Keys that cannot go together any more: there is nothing to make again.
     }
@@ -119,10 +117,9 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
     }
   }
   if (!stale) return;
-  if (!dialogs_.Confirm(
-          QT_TRANSLATE_NOOP("Messages",
-                            "前後のコマはこのキーから中割で作られています。作り直しますか？"),
-          ConfirmButtons::YesNo)) {
+  if (!dialogs_.Confirm(QT_TRANSLATE_NOOP("Messages",
+                                          "前後のコマはこのキーから中割で作られています。作り直しますか？"),
+                        ConfirmButtons::YesNo)) {
     return;
   }
   InbetweenLayers layers;
