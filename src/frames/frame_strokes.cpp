@@ -393,7 +393,7 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
     StoredStrokes stored;
     stored.info = {layers_.source.Width(), layers_.source.Height(), files.Recorded(loadedInput_),
                    SourceChecksum(),       smoothing,               effectsOnly,
-                   original};
+                   original,               {}};
     StoreHistory(history_.prims, stored);
     // An in-between is recorded as one until a hand draws on it.
     if (origin_ && SameStrokes(stored, originStrokes_)) stored.inbetween = origin_;
