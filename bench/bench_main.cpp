@@ -51,6 +51,7 @@ const Goal kGoals[] = {
     {"PairStrokes/2000/distinct", "Replay/2000", 30, true},
     {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
     {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
+    {"FillCache/1080p/png/2jobs", "FillCache/1080p/png/1job", 1.7, false},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -68,7 +69,8 @@ const struct {
     {"PickGesture/2000", 2},
 };
 
-// Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass`.
+// Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass` (none
+// when null).
 const struct {
   const char* subject;
   const char* base;
@@ -78,6 +80,7 @@ const struct {
 } kSumGoals[] = {
     {"MotionBlur/1080p/4", "InbetweenReplay/1080p", 4, 1.1, "BlurResolve/1080p"},
     {"MotionBlur/1080p/16", "InbetweenReplay/1080p", 16, 1.1, "BlurResolve/1080p"},
+    {"FillCache/1080p/png/1job", "QtPngRead/1080p", 24, 1.15, nullptr},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -142,13 +145,14 @@ void PrintGoals(const GoalReporter& reporter) {
   for (const auto& g : kSumGoals) {
     const double a = reporter.Seconds(g.subject);
     const double b = reporter.Seconds(g.base);
-    const double pass = reporter.Seconds(g.pass);
-    if (a <= 0 || b <= 0 || pass <= 0) continue;
+    const double pass = g.pass != nullptr ? reporter.Seconds(g.pass) : 0;
+    if (a <= 0 || b <= 0 || (g.pass != nullptr && pass <= 0)) continue;
     // (subject - pass) / (count x base) <= limit.
     const double ratio = (a - pass) / (g.count * b);
     std::printf("%-22s %-28s %12.3f %12.3f %8.2f %4s%4.2f %s (%d x base + %s %.3f ms)\n",
                 g.subject, g.base, a * 1e3, b * 1e3, ratio, "<=", g.limit,
-                ratio <= g.limit ? "met" : "MISSED", g.count, g.pass, pass * 1e3);
+                ratio <= g.limit ? "met" : "MISSED", g.count, g.pass != nullptr ? g.pass : "none",
+                pass * 1e3);
   }
   for (const Goal& g : kSizeGoals) {
     const double a = reporter.FileBytes(g.subject);
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
   RegisterInbetweenFileBenchmarks();
   RegisterSavePictureBenchmarks();
   RegisterStepBenchmarks();
+  RegisterPlaybackBenchmarks();
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -52,6 +52,7 @@ void RegisterRenderBenchmarks();   // needs the Qt shell
 void RegisterInbetweenFileBenchmarks();  // needs the Qt shell
 void RegisterSavePictureBenchmarks();  // needs the Qt shell
 void RegisterStepBenchmarks();         // needs the Qt shell
+void RegisterPlaybackBenchmarks();     // needs the Qt shell
 // The samples' night scene at the given size with a glowing blade drawn on it.
 Layer GlowFrame(int w, int h);
 

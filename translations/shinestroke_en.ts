@@ -966,6 +966,73 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     </message>
 </context>
 <context>
+    <name>Playback</name>
+    <message>
+        <source>再生(&amp;Y)</source>
+        <translation>Pla&amp;y</translation>
+    </message>
+    <message>
+        <source>このコマのある連番を、コマ/秒の速さで再生します (Space, Esc で停止)</source>
+        <translation>Plays this frame&apos;s numbered shot at its frame rate (Space; Esc stops)</translation>
+    </message>
+    <message>
+        <source>コマ一覧</source>
+        <translation>Frame strip</translation>
+    </message>
+    <message>
+        <source>描画の下に連番のコマを並べて表示します。クリックでそのコマへ移動します (印: 橙 キー, 水色 中割, 緑 光あり, 灰 まだ。下の線: キャッシュ済み)</source>
+        <translation>Shows the shot&apos;s frames in a row under the drawing; a click goes to that frame (marks: orange key, cyan in-between, green lit, grey not yet; the line below: cached)</translation>
+    </message>
+    <message>
+        <source>コマ/秒</source>
+        <translation>Frames per second</translation>
+    </message>
+    <message>
+        <source>再生の速さです (1 から 120)</source>
+        <translation>The playback&apos;s frame rate (1 to 120)</translation>
+    </message>
+    <message>
+        <source>ループ</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>最後のコマの後、最初のコマに戻って再生を続けます</source>
+        <translation>After the last frame, goes on from the first</translation>
+    </message>
+    <message>
+        <source>全コマ</source>
+        <translation>Every frame</translation>
+    </message>
+    <message>
+        <source>読み込みが間に合わないコマを飛ばさず、待って表示します</source>
+        <translation>Waits for a frame not read in time instead of skipping it</translation>
+    </message>
+    <message>
+        <source>1/2</source>
+        <translation>1/2</translation>
+    </message>
+    <message>
+        <source>コマを半分の大きさで持ち、4 倍のコマをキャッシュに入れます</source>
+        <translation>Keeps frames at half their size, so that four times as many fit in the cache</translation>
+    </message>
+    <message>
+        <source>1/4</source>
+        <translation>1/4</translation>
+    </message>
+    <message>
+        <source>コマを 4 分の 1 の大きさで持ち、16 倍のコマをキャッシュに入れます</source>
+        <translation>Keeps frames at a quarter of their size, so that sixteen times as many fit in the cache</translation>
+    </message>
+    <message>
+        <source>キャッシュ (MB)</source>
+        <translation>Cache (MB)</translation>
+    </message>
+    <message>
+        <source>再生のために読み込んだコマを持っておくメモリーの大きさです</source>
+        <translation>The memory the frames read for playback are kept in</translation>
+    </message>
+</context>
+<context>
     <name>RecoveryDialog</name>
     <message>
         <source>描画の復元</source>

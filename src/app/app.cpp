@@ -21,6 +21,8 @@ App::App(const Services& services, const std::string& executablePath,
       frames(layers, history, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
+      playback(layers, view, frames, services.pictures, services.screen, services.dialogs,
+               settings),
       screen_(services.screen),
       dialogs_(services.dialogs),
       pictures_(services.pictures) {
@@ -52,6 +54,11 @@ void App::Handle(const std::function<void()>& body) noexcept {
   SyncJournal();
   SyncOnion();
   SyncSelection();
+  try {
+    playback.Sync();
+  } catch (...) {
+    // The strip and the cache catch up at the next handler.
+  }
 }
 
 void App::SyncOnion() noexcept {
@@ -97,6 +104,7 @@ void App::FormCreate() {
 void App::FormShow(const std::string& picture) {
   gestures.anchorPoint.reset();
   gestures.stabiliser = ReadStabiliser(settings);
+  playback.FormShow();
   frames.FormShow(picture);
 }
 
@@ -144,6 +152,7 @@ void App::UndoClick() {
 }
 
 void App::UndoKeyPress() {
+  if (playback.Playing()) return;
   if (gestures.gestureMode != Gestures::kIdle || !history.TakeBackLast()) {
     dialogs_.Beep();
     return;
@@ -152,6 +161,7 @@ void App::UndoKeyPress() {
 }
 
 void App::RedoKeyPress() {
+  if (playback.Playing()) return;
   if (gestures.gestureMode != Gestures::kIdle || !history.BringBack()) {
     dialogs_.Beep();
     return;

@@ -25,6 +25,7 @@
 #include "frames/settings_file.h"
 #include "history/history.h"
 #include "pens/pen.h"
+#include "playback/playback.h"
 #include "strokefile/journal.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
@@ -74,6 +75,8 @@ class App {
   FrameWorkflow frames;
   UndoWindow undo;
   PenListWindow penList;
+  // "再生(&Y)", the strip of the shot's frames and their settings.
+  Playback playback;
 
   // The one place every event handler runs, the shell's redrawing after it included: whatever
   // escapes the body, of any type, ends it and is shown in the standard error box (memory
@@ -100,6 +103,7 @@ class App {
   void ClearClick();
   // Ctrl+Z, wherever the focus is: the newest entry taken back, as the undo window does with its
   // slider one step left. A beep when there is nothing to take back or a gesture is under way.
+  // While playing, neither undo key, Delete nor Ctrl+A does anything.
   void UndoKeyPress();
   // Ctrl+Shift+Z and Ctrl+Y: the entry taken back last brought back, until a new entry is
   // drawn. A beep when there is none.

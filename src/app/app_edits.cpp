@@ -22,11 +22,21 @@ void App::SelectClick(bool checked) {
   if (checked) gestures.moveMode = false;
 }
 
-void App::SelectAllKeyPress() { gestures.selection.All(); }
+void App::SelectAllKeyPress() {
+  if (!playback.Playing()) gestures.selection.All();
+}
 
-void App::SelectNoneKeyPress() { gestures.selection.None(); }
+void App::SelectNoneKeyPress() {
+  // While playing, Esc stops and the selection stays.
+  if (playback.Playing()) {
+    playback.Stop();
+    return;
+  }
+  gestures.selection.None();
+}
 
 void App::DeleteKeyPress() {
+  if (playback.Playing()) return;
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || !RecordErase(history, selection.Gestures())) {
@@ -49,6 +59,7 @@ void App::ApplyPenClick() {
 }
 
 void App::ApplyPenToShotClick() {
+  if (playback.Playing()) return;
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || selection.Empty()) {

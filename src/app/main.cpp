@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
   }
   StepProbe stepProbe(shell.Form().drawable);
   if (std::getenv("SHINESTROKE_STEP_PROBE") != nullptr) app.installEventFilter(&stepProbe);
+  // With SHINESTROKE_PLAYBACK_LOG=FILE, every frame playback shows is logged there.
+  if (const char* log = std::getenv("SHINESTROKE_PLAYBACK_LOG"); log != nullptr) {
+    shell.Core().playback.player.logPath = log;
+  }
   shell.Core().StartJournal(shinestroke::JournalFolder());
   // A picture named on the line opens at the first showing, after what a crash left unsaved was
   // offered back, so that a restore is not cleared by loading it again.

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 #include "app/wrapped_controls.h"
@@ -68,6 +69,41 @@ class InstantButton : public QPushButton {
       return true;
     }
     return QPushButton::event(event);
+  }
+};
+
+// The drawing area's scroll bars: a dark thumb on a light groove, with the arrows at both ends.
+// In the style's own colours the thumb is the lighter part, nearly the window's colour, and users
+// took the groove beside it for the thumb: the view seemed to sit at the other end and to move
+// against the wheel and the drag. Where the thumb is, and every press, stays the style's.
+class ViewScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    painter.fillRect(rect(), QColor(226, 226, 226));
+    const auto part = [&](QStyle::SubControl control) {
+      return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
+    };
+    const QRect thumb = part(QStyle::SC_ScrollBarSlider).adjusted(1, 1, -1, -1);
+    painter.fillRect(thumb, isSliderDown() ? QColor(70, 70, 70) : QColor(112, 112, 112));
+    const bool across = orientation() == Qt::Horizontal;
+    const std::pair<QStyle::SubControl, QStyle::PrimitiveElement> arrows[] = {
+        {QStyle::SC_ScrollBarSubLine,
+         across ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+        {QStyle::SC_ScrollBarAddLine,
+         across ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown}};
+    for (const auto& [control, arrow] : arrows) {
+      QStyleOption o;
+      o.initFrom(this);
+      o.rect = part(control);
+      painter.fillRect(o.rect, QColor(200, 200, 200));
+      style()->drawPrimitive(arrow, &o, &painter, this);
+    }
   }
 };
 
@@ -317,6 +353,7 @@ MainForm::MainForm(const ColorGrid& grid) {
   BuildLeftColumn(grid);
   BuildTopRow();
   BuildDrawingFrame();
+  BuildPlayback();
   // The start-up window: 456 x 410 around a 361 x 281 frame (or as tall as the column), until
   // the first fit.
   drawableFrame->resize(361, 281);
@@ -475,12 +512,49 @@ void MainForm::BuildDrawingFrame() {
   drawable = new DrawingArea(drawableFrame);
   drawable->setObjectName(QStringLiteral("Drawable"));
   drawable->move(20, 20);
-  horizontalScroll = new QScrollBar(Qt::Horizontal, drawableFrame);
-  verticalScroll = new QScrollBar(Qt::Vertical, drawableFrame);
+  horizontalScroll = new ViewScrollBar(Qt::Horizontal, drawableFrame);
+  verticalScroll = new ViewScrollBar(Qt::Vertical, drawableFrame);
   for (QScrollBar* bar : {horizontalScroll, verticalScroll}) {
     bar->setFocusPolicy(Qt::NoFocus);
     bar->hide();
   }
+}
+
+void MainForm::BuildPlayback() {
+  rowBelow = new RowBelowView(this);
+  playback = new PlaybackControls(this, drawableFrame, rowBelow);
+  rowBelow->AddGroup(playback->stripRow, Playback::kStripRowHeight,
+                     [this](int width) { playback->LayOutStripRow(width); });
+  playback->stripRow->hide();
+  // "再生(&Y)" ends the column.
+  columnFoot_.push_back({playback->play, PlaybackControls::PlayCaptions()});
+  LayOutColumnFoot();
+}
+
+int MainForm::MinimumWidth() const {
+  int top = 0;
+  for (const CheckRow& r : kOptions) top = std::max(top, r.geometry.right() + 1 + 4);
+  // The view row: the reference check, playback's controls and the zoom controls with their
+  // caption in the wider of the two languages.
+  const QFontMetrics m = zoomLabel_->fontMetrics();
+  const int zoomCaption = std::max(m.horizontalAdvance(Text("表示拡大縮小率")),
+                                   m.horizontalAdvance(EnglishOf("MainForm", "表示拡大縮小率")));
+  const int viewRow = 4 + 110 + 4 + playback->ViewRowWidth() + zoomCaption + 4 + 42 + 36 + 40 + 4;
+  return std::max(top, viewRow + 93);
+}
+
+int MainForm::RowBelowMinWidth() const { return playback->StripRowWidth() + 93; }
+
+void MainForm::LayOutRowBelow() {
+  rowBelow->LayOut(QPoint(drawableFrame->x(), drawableFrame->y() + drawableFrame->height() + 2),
+                   drawableFrame->width());
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutTopRow(width());
+  LayOutViewRow(drawableFrame->width());
+  LayOutRowBelow();
 }
 
 void MainForm::LayOutTopRow(int w) {
@@ -510,6 +584,7 @@ void MainForm::LayOutViewRow(int frameWidth) {
   zoomRate->setGeometry(right - 40 - 36, 2, 34, 16);
   zoomDiv2->setGeometry(right - 40 - 36 - 42, 2, 40, 16);
   zoomLabel_->move(right - 40 - 36 - 42 - zoomLabel_->width() - 4, 3);
+  playback->LayOutViewRow(4 + 110 + 4, zoomLabel_->x() - 4);
 }
 
 void MainForm::Fit(const ViewGeometry& g) {
@@ -523,6 +598,7 @@ void MainForm::Fit(const ViewGeometry& g) {
   setFixedSize(std::max(g.windowWidth, 1), std::max(g.windowHeight, 1));
   LayOutTopRow(g.windowWidth);
   LayOutViewRow(g.frameWidth);
+  LayOutRowBelow();
 }
 
 void MainForm::ShowPort(const ViewPort& port) {

@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/commit_edit.h"
+#include "app/row_below_view.h"
+#include "controls/qt/commit_edit.h"
 #include "canvas/qt/drawing_area.h"
 #include "controls/color_grid.h"
 #include "controls/qt/color_grid_widget.h"
+#include "playback/qt/playback_controls.h"
 #include "raster/layer.h"
 #include "ui/ui.h"
 
@@ -63,6 +65,12 @@ class MainForm : public QWidget {
   void ShowPort(const ViewPort& port);
   // The client height the left column needs to show every control.
   int ColumnHeight() const { return columnBottom_ + 4; }
+  // The client width the top row and the view row need to show every control (in either
+  // language), and the width the row under the frame needs while it shows the strip.
+  int MinimumWidth() const;
+  int RowBelowMinWidth() const;
+  // Places the row under the frame for the groups it shows now.
+  void LayOutRowBelow();
 
   // History buttons.
   QPushButton* undo;
@@ -127,12 +135,19 @@ class MainForm : public QWidget {
   // Hidden while the whole drawing area is shown.
   QScrollBar* horizontalScroll;
   QScrollBar* verticalScroll;
+  // The row under the drawing area's frame (the frame strip's row, and what later groups add).
+  RowBelowView* rowBelow;
+  // Playback: "再生(&Y)" at the column's foot, "コマ一覧" and the label in the view row, the strip's
+  // row under the frame.
+  PlaybackControls* playback;
 
   // Closing the window: the handler runs first (releases the drawing; nothing is asked).
   std::function<void()> onClose;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The rows lay out again for the window's width, however it was resized.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildLeftColumn(const ColorGrid& grid);
@@ -140,6 +155,7 @@ class MainForm : public QWidget {
   void BuildStabiliser();
   void BuildTopRow();
   void BuildDrawingFrame();
+  void BuildPlayback();
   void LayOutTopRow(int width);
   void LayOutViewRow(int frameWidth);
   // Stacks the column's foot from below the pen list button down.

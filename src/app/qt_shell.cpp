@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 #include "app/recovery_dialog.h"
 #include "base/qt/translations.h"
@@ -222,6 +223,8 @@ Shell::Shell(const std::string& executablePath, UserDialogs* dialogs,
   app_->CreateWindows();
   form_ = std::make_unique<MainForm>(app_->pens.grid);
   app_->view.columnHeight = form_->ColumnHeight();
+  app_->view.minWindowWidth = form_->MinimumWidth();
+  app_->view.rowBelowMinWidth = form_->RowBelowMinWidth();
   screen_.form = form_.get();
   qtDialogs_.parent = form_.get();
   undo_ = new UndoDialog(form_.get());
@@ -258,10 +261,13 @@ void Shell::Wire() {
   connect(f.undo, &QPushButton::clicked, this, [this] { Handle([&] { app_->UndoClick(); }); });
   connect(f.clear, &QPushButton::clicked, this, [this] { Handle([&] { app_->ClearClick(); }); });
   f.onClose = [this] { Handle([&] { app_->FormClose(); }); };
+  // While playing, the drawing area shows other frames and takes no gesture.
   f.drawable->onPress = [this](MouseButton b, Modifiers m, int x, int y) {
+    if (app_->playback.Playing()) return;
     Handle([&] { app_->gestures.DrawableMouseDown(b, m, x, y); });
   };
   f.drawable->onMove = [this](Modifiers m, int x, int y) {
+    if (app_->playback.Playing()) return;
     // Pointer moves come fast: only the history buttons can change here.
     app_->Handle([&] {
       app_->gestures.DrawableMouseMove(m, x, y);
@@ -270,9 +276,11 @@ void Shell::Wire() {
     });
   };
   f.drawable->onRelease = [this](MouseButton b, Modifiers m, int x, int y) {
+    if (app_->playback.Playing()) return;
     Handle([&] { app_->gestures.DrawableMouseUp(b, m, x, y); });
   };
   f.drawable->onStylus = [this](QEvent::Type type, Modifiers m, int x, int y, std::uint16_t p) {
+    if (app_->playback.Playing()) return;
     switch (type) {
       case QEvent::TabletPress:
         Handle([&] { app_->gestures.DrawableMouseDown(MouseButton::Left, m, x, y, p); });
@@ -333,6 +341,43 @@ void Shell::Wire() {
   WireFrames();
   WireView();
   WirePenList();
+  form_->playback->Wire(
+      app_->playback, [this](const std::function<void()>& h) { Handle(h); },
+      [this](const std::function<void()>& h) {
+        app_->Handle(h);
+        form_->playback->Sync();
+        form_->LayOutRowBelow();
+        ShowNotice();
+      },
+      [this] { Handle([] {}); });
+}
+
+bool Shell::PlaybackKey(QObject* watched, const QKeyEvent& key, Qt::KeyboardModifiers mods) {
+  const QWidget* window = static_cast<QWidget*>(watched)->window();
+  if (QApplication::activeModalWidget() != nullptr || window != form_.get()) return false;
+  const QWidget* focus = QApplication::focusWidget();
+  const bool typing = qobject_cast<const QLineEdit*>(focus) != nullptr;
+  // Space plays and stops, and presses no button, outside the text fields and the colour grid.
+  if (key.key() == Qt::Key_Space && mods == Qt::NoModifier && !typing &&
+      qobject_cast<const ColorGridWidget*>(focus) == nullptr) {
+    if (!key.isAutoRepeat()) Handle([&] { app_->playback.PlayClick(); });
+    return true;
+  }
+  if (!app_->playback.Playing()) return false;
+  // While playing, Esc only stops; the keys that would change the drawing do nothing (Delete and
+  // Ctrl+A still edit the field being typed in).
+  if (key.key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    Handle([&] { app_->playback.Stop(); });
+    return true;
+  }
+  const bool edits = (key.key() == Qt::Key_Delete && mods == Qt::NoModifier) ||
+                     (key.key() == Qt::Key_A && mods == Qt::ControlModifier);
+  if (edits) return !typing;
+  const bool drawingKey =
+      (mods & Qt::ControlModifier) != 0 &&
+      (key.key() == Qt::Key_Z || key.key() == Qt::Key_Y || key.key() == Qt::Key_K ||
+       key.key() == Qt::Key_A);
+  return drawingKey;
 }
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
@@ -340,6 +385,7 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
                                                          Qt::AltModifier | Qt::MetaModifier);
+  if (PlaybackKey(watched, *key, mods)) return true;
   void (App::*undoRedo)() = nullptr;
   bool carry = false;
   // The selection's keys: wherever the focus is while "選択(&S)" is down, else not in a text box
@@ -582,12 +628,70 @@ void Shell::Sync() {
     f.select->setChecked(a.gestures.selectMode);
   }
   SetText(f.zoomRate, a.view.zoomRateText);
-  f.drawable->SetNotice(a.frames.notice ? Translate(*a.frames.notice) : QString());
+  ShowNotice();
   const TrackBar& bar = a.undo.primBar;
   if (undo_->isVisible()) undo_->SetSlider(bar.maximum, bar.position, bar.tickFrequency);
   penList_->Show(a.penList.ItemNames(), a.penList.itemIndex, a.penList.penName,
                  a.penList.deleteEnabled, a.penList.clearEnabled, a.penList.saveEnabled);
   if (!a.penList.visible && penList_->isVisible()) penList_->hide();
+  // The strip caught up with what the handler did (the core syncs it again after this, to no
+  // effect), so that it shows the frame just stepped to.
+  a.playback.Sync();
+  f.playback->Sync();
+  f.LayOutRowBelow();
+  LockForPlayback(a.playback.Playing());
+}
+
+void Shell::ShowNotice() {
+  const App& a = *app_;
+  // A frame playback cannot read is a grey card with its name over it.
+  const std::string& card = a.playback.player.CardName();
+  if (a.playback.Playing() && !card.empty()) {
+    form_->drawable->SetNotice(QString::fromStdString(card));
+  } else {
+    form_->drawable->SetNotice(a.frames.notice ? Translate(*a.frames.notice) : QString());
+  }
+}
+
+void Shell::LockForPlayback(bool playing) {
+  MainForm& f = *form_;
+  penList_->setEnabled(!playing);
+  if (!playing) {
+    if (lockedForPlayback_.empty()) return;
+    for (const QPointer<QWidget>& w : lockedForPlayback_) {
+      if (w) w->setEnabled(true);
+    }
+    lockedForPlayback_.clear();
+    if (focusBeforePlayback_) focusBeforePlayback_->setFocus(Qt::OtherFocusReason);
+    focusBeforePlayback_.clear();
+    return;
+  }
+  // The focus goes to "再生" first: a control disabled with the focus on it would pass the focus
+  // on as a tab does, through the name fields, each taking it as a reason to load its file.
+  if (lockedForPlayback_.empty()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == form_.get() && focus != f.playback->play) {
+      focusBeforePlayback_ = focus;
+      f.playback->play->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  // Every control but "再生", the zoom and the playback settings; the drawing area and its scroll
+  // bars stay (gestures are ignored while playing).
+  const QWidget* allowed[] = {f.zoomDiv2, f.zoomRate, f.zoomMul2, f.drawable, f.horizontalScroll,
+                              f.verticalScroll};
+  for (QWidget* w : f.findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QAbstractSlider*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<ColorGridWidget*>(w);
+    if (!control || !w->isEnabled() || f.playback->StaysEnabled(w) ||
+        std::find(std::begin(allowed), std::end(allowed), w) != std::end(allowed)) {
+      continue;
+    }
+    // A spin box's own line edit follows its box.
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+    w->setEnabled(false);
+    lockedForPlayback_.push_back(w);
+  }
 }
 
 }  // namespace shinestroke

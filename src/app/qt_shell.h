@@ -3,10 +3,13 @@
 // the widgets from the core's state.
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/main_form.h"
@@ -95,6 +98,16 @@ class Shell : public QObject {
   void WireFrames();
   void WireView();
   void WirePenList();
+  // Space for playback, Esc while playing, and the drawing's keys swallowed while playing; true
+  // when the key was taken.
+  bool PlaybackKey(QObject* watched, const QKeyEvent& key, Qt::KeyboardModifiers mods);
+  // While playing every control but playback's own and the zoom is disabled, and the pen list
+  // window; they come back as they were.
+  void LockForPlayback(bool playing);
+  // Over the drawing area: the name of a frame playback cannot read, or the workflow's notice.
+  void ShowNotice();
+  std::vector<QPointer<QWidget>> lockedForPlayback_;
+  QPointer<QWidget> focusBeforePlayback_;
   // Runs a handler, then redraws the widgets from the state it left, both inside the core's one
   // error boundary.
   void Handle(const std::function<void()>& handler);

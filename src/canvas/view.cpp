@@ -201,11 +201,13 @@ void View::FitToPicture(int width, int height) {
   const int h = std::min(RoundToInt(height * zoomRatio), kMaxSide);
   geometry.drawableWidth = w;
   geometry.drawableHeight = h;
-  geometry.frameWidth = w + 41;
+  // A narrow picture leaves the window as wide as its rows need, the frame as wide as the window.
+  const int minWidth = std::max(minWindowWidth, rowBelowHeight > 0 ? rowBelowMinWidth : 0);
+  geometry.frameWidth = std::max(w + 41, minWidth - 93);
   geometry.frameHeight = h + 41;
   geometry.windowWidth = geometry.frameWidth + 93;
   // A short frame leaves the window as tall as its left column needs, below the frame.
-  geometry.windowHeight = std::max(geometry.frameHeight + 125, columnHeight);
+  geometry.windowHeight = std::max(geometry.frameHeight + 125 + rowBelowHeight, columnHeight);
   FitPort(portZoom_);
   screen_.ResizeView(geometry);
   // A window that fits shows the whole area, as the resize alone says.
@@ -225,16 +227,16 @@ void View::FitPort(long double oldZoom) {
     // Never below a small usable drawing area, whatever the screen claims.
     constexpr int kMinPort = 32;
     const int maxWindowWidth = std::max(area->width, kMinPort + 41 + 93);
-    const int maxWindowHeight = std::max(area->height, kMinPort + 41 + 125);
+    const int maxWindowHeight = std::max(area->height, kMinPort + 41 + 125 + rowBelowHeight);
     if (geometry.windowWidth > maxWindowWidth) {
       geometry.windowWidth = maxWindowWidth;
       geometry.frameWidth = maxWindowWidth - 93;
-      port.width = geometry.frameWidth - 41;
+      port.width = std::min(port.width, geometry.frameWidth - 41);
     }
     if (geometry.windowHeight > maxWindowHeight) {
       geometry.windowHeight = maxWindowHeight;
-      if (geometry.frameHeight + 125 > maxWindowHeight) {
-        geometry.frameHeight = maxWindowHeight - 125;
+      if (geometry.frameHeight + 125 + rowBelowHeight > maxWindowHeight) {
+        geometry.frameHeight = maxWindowHeight - 125 - rowBelowHeight;
         port.height = geometry.frameHeight - 41;
       }
     }
@@ -319,7 +321,20 @@ std::vector<OnionShape> View::OnScreen(const std::vector<OnionShape>& shapes) co
   return shown;
 }
 
+void View::HideOutlines(bool hidden) {
+  if (hidden == outlinesHidden_) return;
+  outlinesHidden_ = hidden;
+  if (hidden) {
+    screen_.ShowOnion({});
+    screen_.ShowSelection({});
+  }
+  // Put back as they stand when shown again.
+  onionSent_ = false;
+  selectionSent_ = false;
+}
+
 void View::ShowOnion() {
+  if (outlinesHidden_) return;
   if (!selectionSent_ || selectionZoom_ != zoomRatio) {
     screen_.ShowSelection(OnScreen(selection_));
     selectionSent_ = true;

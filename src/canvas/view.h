@@ -76,14 +76,24 @@ class View {
   // The client height the main window's left column needs (set by the window once it is built):
   // the window is at least this tall, whatever the picture.
   int columnHeight = 0;
+  // The client width the main window's rows need (its top row and the row of view controls,
+  // set by the window once it is built): the window is at least this wide, its frame widening
+  // with it.
+  int minWindowWidth = 0;
+  // The height of the row under the drawing area's frame while it shows something (the frame
+  // strip): the window is that much taller, below the frame.
+  int rowBelowHeight = 0;
+  // The client width that row needs while it shows something.
+  int rowBelowMinWidth = 0;
 
   // Full composition: fits the window when the drawing area's width is not the picture width
   // times the zoom, composes the whole view buffer and paints it at once.
   void ComposeView();
   // Composes and paints only `dirty` (inclusive bounds, may reach past the picture).
   void RefreshDirty(const PixelRect& dirty);
-  // Sizes the drawing area, its frame (+41) and the window (+93, +125, or as tall as the left
-  // column when that is more) for a picture of w x h.
+  // Sizes the drawing area, its frame (+41, or wider for the window's rows) and the window (+93,
+  // +125 and the row below the frame, or as tall as the left column when that is more) for a
+  // picture of w x h.
   void FitToPicture(int width, int height);
 
   // Scrolls the port to (x, y) of the drawing area, kept inside it.
@@ -103,6 +113,9 @@ class View {
   // Puts the outlines (onion skin and selection) on the screen when they or the zoom changed
   // since they were last put there.
   void ShowOnion();
+  // While hidden (playback shows other frames), the outlines are taken off the screen and put
+  // back when shown again.
+  void HideOutlines(bool hidden);
 
   // The drawing area needs painting: the view buffer as it stands, not recomposed.
   void DrawablePaint();
@@ -147,6 +160,7 @@ class View {
   bool onionSent_ = true;  // the screen shows onion_ at onionZoom_
   long double onionZoom_ = 1.0L;
   std::vector<OnionShape> selection_;
+  bool outlinesHidden_ = false;
   bool selectionSent_ = true;
   long double selectionZoom_ = 1.0L;
 };

@@ -95,39 +95,42 @@ void FrameWorkflow::LoadRefImage(const std::string& name) {
   if (FileExists(name)) pictures_.Load(name, layers_.ref);
 }
 
-bool FrameWorkflow::SaveOutput(const std::string& name) {
-  if (name.empty()) return true;
+const Layer& FrameWorkflow::PictureToSave() {
   const Layer& source = layers_.source;
   const Layer& effect = layers_.effect;
-  // Everything is prepared in scratch layers and committed only once the file is written: a
-  // failed write leaves the input, the drawing and the history as they were, instead of an
-  // input that already holds the strokes while the drawing still holds them too (shown twice).
   const bool sameSize = effect.Width() == source.Width() && effect.Height() == source.Height();
-  const Layer* written = &output_;
   if (saveOnlyEffects) {
-    if (smoothing) {
-      AddSmoothed(smoothed_, nullptr, effect);
-      written = &smoothed_;
-    } else {
-      written = &effect;
-    }
-  } else if (sameSize) {
+    if (!smoothing) return effect;
+    AddSmoothed(smoothed_, nullptr, effect);
+    return smoothed_;
+  }
+  if (sameSize) {
     if (smoothing) {
       AddSmoothed(output_, &source, effect);  // smoothed row by row, no smoothed copy
     } else {
       SumLayers(output_, source, effect);
     }
-  } else {
-    // Layers left at different sizes (by a failed load): the effects are clipped to the input.
-    const Layer* effects = &effect;
-    if (smoothing) {
-      smoothed_ = effect;
-      SmoothLayer(smoothed_);
-      effects = &smoothed_;
-    }
-    output_ = source;
-    AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
+    return output_;
   }
+  // Layers left at different sizes (by a failed load): the effects are clipped to the input.
+  const Layer* effects = &effect;
+  if (smoothing) {
+    smoothed_ = effect;
+    SmoothLayer(smoothed_);
+    effects = &smoothed_;
+  }
+  output_ = source;
+  AddLayer(output_, *effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
+  return output_;
+}
+
+bool FrameWorkflow::SaveOutput(const std::string& name) {
+  if (name.empty()) return true;
+  const Layer& source = layers_.source;
+  // Everything is prepared in scratch layers and committed only once the file is written: a
+  // failed write leaves the input, the drawing and the history as they were, instead of an
+  // input that already holds the strokes while the drawing still holds them too (shown twice).
+  const Layer* written = &PictureToSave();
 
   // A key (drawn by hand, not an in-between as it was made) may have frames generated from it.
   const bool key = !history_.prims.empty() && strokes.InbetweenInForce() == nullptr;
@@ -162,6 +165,7 @@ bool FrameWorkflow::SaveOutput(const std::string& name) {
       dialogs_.ShowMessage(MessageOf(e));
     }
   }
+  if (saved) saved(name, *written);
   if (!saveOnlyEffects) std::swap(layers_.source, output_);
   ResetEffectLayer();
   if (key) OfferRegeneration(name);
@@ -257,7 +261,18 @@ void FrameWorkflow::UraRefClick() {
   uraOpen.initialDir = FolderOf(chosen);
 }
 
-void FrameWorkflow::Step(bool forward, Which names) {
+void FrameWorkflow::Step(std::int64_t frames, Which names) {
+  if (frames == 0) return;
+  const bool forward = frames > 0;
+  const std::int64_t count = forward ? frames : -frames;
+  // A name stepped as often as the step buttons would be pressed.
+  const auto steppedBy = [&](const std::string& name) {
+    std::string stepped = name;
+    for (std::int64_t k = 0; k < count; ++k) {
+      stepped = forward ? NextFrameName(stepped) : PrevFrameName(stepped);
+    }
+    return stepped;
+  };
   const bool inputOutput = names != Which::Reference;
   const bool reference = names != Which::InputOutput;
   std::optional<ReadAhead> ahead;
@@ -267,7 +282,7 @@ void FrameWorkflow::Step(bool forward, Which names) {
     // renaming below.
     const auto stepped = [&](const std::string& name) -> std::optional<std::string> {
       try {
-        return !HasFrameNumber(name) ? name : forward ? NextFrameName(name) : PrevFrameName(name);
+        return !HasFrameNumber(name) ? name : steppedBy(name);
       } catch (const std::exception&) {
         return std::nullopt;
       }
@@ -289,7 +304,7 @@ void FrameWorkflow::Step(bool forward, Which names) {
   // already stepped keep their new text.
   auto step = [&](NameEdit& edit) {
     if (!HasFrameNumber(edit.text)) return;
-    SetText(edit, forward ? NextFrameName(edit.text) : PrevFrameName(edit.text));
+    SetText(edit, steppedBy(edit.text));
   };
   if (inputOutput) {
     step(inputFilen);
@@ -310,12 +325,13 @@ void FrameWorkflow::Step(bool forward, Which names) {
   view_.ComposeView();
 }
 
-void FrameWorkflow::PrevClick() { Step(false, Which::All); }
-void FrameWorkflow::NextClick() { Step(true, Which::All); }
-void FrameWorkflow::PrevIOClick() { Step(false, Which::InputOutput); }
-void FrameWorkflow::NextIOClick() { Step(true, Which::InputOutput); }
-void FrameWorkflow::PrevUClick() { Step(false, Which::Reference); }
-void FrameWorkflow::NextUClick() { Step(true, Which::Reference); }
+void FrameWorkflow::PrevClick() { Step(-1, Which::All); }
+void FrameWorkflow::NextClick() { Step(+1, Which::All); }
+void FrameWorkflow::PrevIOClick() { Step(-1, Which::InputOutput); }
+void FrameWorkflow::NextIOClick() { Step(+1, Which::InputOutput); }
+void FrameWorkflow::PrevUClick() { Step(-1, Which::Reference); }
+void FrameWorkflow::NextUClick() { Step(+1, Which::Reference); }
+void FrameWorkflow::StepBy(std::int64_t frames) { Step(frames, Which::All); }
 
 void FrameWorkflow::FormShow(const std::string& picture) {
   const std::string in = settings_.Read(kInputPictureKey);
@@ -333,8 +349,8 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   std::optional<AbandonedJournal> chosen = strokes.ChooseAtStartup();
   if (chosen && !FileExists(chosen->contents.frame.inputName)) {
     dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages",
-                          "入力画像 \"%1\" がないため、描画を復元できません。記録は残してあります。"),
+        QT_TRANSLATE_NOOP(
+            "Messages", "入力画像 \"%1\" がないため、描画を復元できません。記録は残してあります。"),
         chosen->contents.frame.inputName));
     chosen.reset();
   }

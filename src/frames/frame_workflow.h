@@ -12,11 +12,12 @@
 
 #include "canvas/view.h"
 #include "frames/frame_strokes.h"
+#include "frames/frame_walk.h"
 #include "frames/picture_store.h"
 #include "frames/read_ahead.h"
-#include "raster/glow_layer.h"
 #include "frames/settings_file.h"
 #include "history/history.h"
+#include "raster/glow_layer.h"
 #include "strokefile/journal.h"
 #include "strokefile/stroke_file.h"
 #include "ui/ui.h"
@@ -100,6 +101,12 @@ class FrameWorkflow {
   // another program changed meanwhile, took theirs (the frame is loaded again from them) or
   // cancelled: then a step goes no further.
   bool SaveOutput(const std::string& name);
+  // What a save now would write: the effects (smoothed when ticked) added onto the input, or the
+  // effects alone. A scratch layer of the workflow's, valid until the next call or save.
+  const Layer& PictureToSave();
+  // Told of every save done, with the output name and the picture written (valid during the
+  // call only): what shows the saved frames replaces its copy.
+  std::function<void(const std::string& output, const Layer& picture)> saved;
   // The effect layer black, the history cleared.
   void ResetEffectLayer();
 
@@ -144,7 +151,7 @@ class FrameWorkflow {
   // generated), looked for at most kKeySearch frames either way, stopping at the first frame
   // whose input picture is missing. With no key on one side: a beep, and nothing changes; keys
   // that cannot be used are said, and nothing changes.
-  static constexpr int kKeySearch = 1000;
+  static constexpr int kKeySearch = kFrameWalkLimit;
   void InbetweenClick();
   // The output names of the keys around the frame named by the input and output edits.
   struct KeyNames {
@@ -168,6 +175,9 @@ class FrameWorkflow {
   void NextIOClick();
   void PrevUClick();
   void NextUClick();
+  // All three names stepped `frames` frames (negative: back) at once, as that many presses of
+  // "&>" or "&<" would step them, with the one save a step makes first.
+  void StepBy(std::int64_t frames);
 
   // The main window's first showing, after the gesture anchor is cleared. First the frames whose
   // strokes a program that is gone left unsaved are offered in the recovery window; a frame
@@ -179,7 +189,7 @@ class FrameWorkflow {
 
  private:
   enum class Which { All, InputOutput, Reference };
-  void Step(bool forward, Which names);
+  void Step(std::int64_t frames, Which names);
   // LoadSourceImage, taking the picture from `ahead` when it read the right file; `effectBlack`
   // when the effect layer is known to be black already (just saved); `chosen`, the journal
   // restored at start-up.

@@ -7,6 +7,7 @@
 
 #include "base/paths.h"
 #include "frames/frame_names.h"
+#include "frames/frame_walk.h"
 #include "frames/frame_workflow.h"
 #include "frames/inbetween_frames.h"
 #include "strokefile/history_strokes.h"
@@ -14,25 +15,20 @@
 namespace shinestroke {
 
 std::optional<FrameWorkflow::KeyNames> FrameWorkflow::FindKeys() const {
-  const std::string& out = outputFilen.text;
-  const std::string& in = inputFilen.text;
-  const std::int64_t n = SequenceFrameNumber(out);
-  const std::int64_t m = SequenceFrameNumber(in);
-  if (n < 0 || m < 0) return std::nullopt;
   const auto search = [&](int direction) -> std::string {
-    for (std::int64_t j = 1; j <= kKeySearch; ++j) {
-      const std::int64_t o = n + direction * j, i = m + direction * j;
-      if (o < 0 || i < 0 || o > LargestFrameNumber(out) || i > LargestFrameNumber(in)) break;
-      if (!pictures_.Exists(FrameNameAt(in, i))) break;
-      const std::string name = FrameNameAt(out, o);
-      try {
-        const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, name);
-        if (there && IsKey(*there)) return name;
-      } catch (const KeyError&) {
-        // A stroke file that cannot be read is no key to go by.
-      }
-    }
-    return {};
+    std::string key;
+    WalkFrames(pictures_, inputFilen.text, outputFilen.text, direction, kKeySearch,
+               [&](const WalkedFrame& frame) {
+                 try {
+                   const std::optional<StoredStrokes> there =
+                       ReadStrokesBeside(pictures_, frame.output);
+                   if (there && IsKey(*there)) key = frame.output;
+                 } catch (const KeyError&) {
+                   // A stroke file that cannot be read is no key to go by.
+                 }
+                 return key.empty();
+               });
+    return key;
   };
   KeyNames keys{search(-1), search(+1)};
   if (keys.first.empty() || keys.second.empty()) return std::nullopt;

@@ -8,13 +8,22 @@
 //   e2e_check lines <input> <output> <x0> <y0> <x1> <y1> [<x0> <y0> <x1> <y1>]...
 //       the same with each segment given drawn in turn;
 //   e2e_check picture <width> <height> <file.bmp>
-//       writes a picture whose every pixel differs from its neighbours (x, y and x + y low bytes).
+//       writes a picture whose every pixel differs from its neighbours (x, y and x + y low bytes);
+//   e2e_check noise <width> <height> <seed> <file>
+//       writes a picture of random pixels, in the format the name's extension asks for;
+//   e2e_check solid <width> <height> <red> <green> <blue> <file.bmp>
+//       writes a picture of one colour;
+//   e2e_check watch <window id> <x> <y> <milliseconds>
+//       looks at the window's pixel (x, y) for that long and prints its colour, "R G B", each
+//       time it changes.
 // Prints the first differing pixel and how many differ; exits 0 only on an exact match.
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "frames/qt/qt_picture_store.h"
@@ -88,16 +97,56 @@ int main(int argc, char** argv) {
     }
     if (mode == "grab" && argc == 4) {
       QGuiApplication app(argc, argv);
-      const QPixmap shot =
-          app.primaryScreen()->grabWindow(static_cast<WId>(std::stoull(argv[2])));
+      const QPixmap shot = app.primaryScreen()->grabWindow(static_cast<WId>(std::stoull(argv[2])));
       return shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+    if (mode == "noise" && argc == 6) {
+      Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
+      std::mt19937 rng(static_cast<unsigned>(std::stoul(argv[4])));
+      for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = picture.Row(y);
+        for (int i = 0; i < 3 * picture.Width(); ++i) row[i] = static_cast<std::uint8_t>(rng() >> 24);
+      }
+      QtPictureStore().Save(argv[5], picture);
+      return 0;
+    }
+    if (mode == "solid" && argc == 8) {
+      Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
+      FillLayer(picture, BgrTriple{static_cast<std::uint8_t>(std::stoi(argv[6])),
+                                   static_cast<std::uint8_t>(std::stoi(argv[5])),
+                                   static_cast<std::uint8_t>(std::stoi(argv[4]))});
+      QtPictureStore().Save(argv[7], picture);
+      return 0;
+    }
+    if (mode == "watch" && argc == 6) {
+      QGuiApplication app(argc, argv);
+      const WId window = static_cast<WId>(std::stoull(argv[2]));
+      const int x = std::stoi(argv[3]);
+      const int y = std::stoi(argv[4]);
+      QElapsedTimer clock;
+      clock.start();
+      QRgb last = 0;
+      bool any = false;
+      while (clock.elapsed() < std::stoll(argv[5])) {
+        const QImage shot = app.primaryScreen()->grabWindow(window, x, y, 1, 1).toImage();
+        if (shot.isNull()) continue;
+        const QRgb p = shot.pixel(0, 0) & 0xFFFFFF;
+        if (!any || p != last) {
+          std::printf("%d %d %d\n", qRed(p), qGreen(p), qBlue(p));
+          std::fflush(stdout);
+          last = p;
+          any = true;
+        }
+      }
+      return 0;
     }
     if (mode == "picture" && argc == 5) {
       Layer picture(std::stoi(argv[2]), std::stoi(argv[3]));
       for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
-          picture.SetPixel(x, y, BgrTriple{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                           static_cast<std::uint8_t>((x + y) / 4)});
+          picture.SetPixel(x, y,
+                           BgrTriple{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                     static_cast<std::uint8_t>((x + y) / 4)});
         }
       }
       QtPictureStore().Save(argv[4], picture);
@@ -130,8 +179,9 @@ int main(int argc, char** argv) {
     std::printf("error: %s\n", e.what());
     return 1;
   }
-  std::fputs("usage: e2e_check screen <window> <x> <y> <picture> | line <in> <x0> <y0> <x1> <y1> <out>"
-             " | picture <width> <height> <file>\n",
-             stderr);
+  std::fputs(
+      "usage: e2e_check screen <window> <x> <y> <picture> | line <in> <x0> <y0> <x1> <y1> <out>"
+      " | picture <width> <height> <file>\n",
+      stderr);
   return 2;
 }

@@ -2,11 +2,14 @@
 // window keeps to the screen and the drawing area scrolls. Sets up its own platform, so it runs
 // as a program of its own.
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -44,6 +47,32 @@ Layer Gradient(int w, int h) {
     }
   }
   return layer;
+}
+
+// Where a bar's thumb and arrows are.
+QRect PartOf(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.upsideDown = bar->invertedAppearance();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// How far along its travel the thumb sits, 0 at the top or left, 1 at the bottom or right.
+double ThumbAt(QScrollBar* bar) {
+  const QRect groove = PartOf(bar, QStyle::SC_ScrollBarGroove);
+  const QRect thumb = PartOf(bar, QStyle::SC_ScrollBarSlider);
+  const bool across = bar->orientation() == Qt::Horizontal;
+  const int travel = across ? groove.width() - thumb.width() : groove.height() - thumb.height();
+  const int at = across ? thumb.left() - groove.left() : thumb.top() - groove.top();
+  return travel > 0 ? static_cast<double>(at) / travel : 0;
 }
 
 }  // namespace
@@ -139,6 +168,82 @@ class SmallScreenTest : public QObject {
     QVERIFY(Shown().pixel(10, 20) != qRgb(410 & 255, 320 & 255, 7));
   }
 
+  // The thumbs show where the view is, and each of the wheel, a thumb drag and the arrows moves
+  // the view the way it points, at zoom 1 and 0.5 (a picture twice the first, so both bars show).
+  void barsFollowTheView() {
+    const std::string big = dir_->filePath(QStringLiteral("in002.bmp")).toStdString();
+    QtPictureStore().Save(big, Gradient(2400, 1800));
+    struct Case {
+      const char* zoom;
+      const std::string* picture;
+    };
+    const std::string first = dir_->filePath(QStringLiteral("in001.bmp")).toStdString();
+    for (const Case c : {Case{"1.0", &first}, Case{"0.5", &big}}) {
+      Core().Handle([&] { Core().frames.OpenInputPicture(*c.picture); });
+      Core().Handle([&] {
+        Core().view.zoomRateText = c.zoom;
+        Core().view.ZoomRateKeyPress(kEnterKey);
+      });
+      const ViewPort& port = Core().view.port;
+      QScrollBar* across = Form().horizontalScroll;
+      QScrollBar* down = Form().verticalScroll;
+      QVERIFY(across->isVisible() && down->isVisible());
+      const auto inStep = [&](const char* after) {
+        const QString at = QStringLiteral("zoom %1, after %2").arg(QLatin1String(c.zoom), QLatin1String(after));
+        QVERIFY2(across->value() == port.x && down->value() == port.y, qPrintable(at));
+        const double x = static_cast<double>(port.x) / across->maximum();
+        const double y = static_cast<double>(port.y) / down->maximum();
+        QVERIFY2(std::abs(ThumbAt(across) - x) < 0.02, qPrintable(at));
+        QVERIFY2(std::abs(ThumbAt(down) - y) < 0.02, qPrintable(at));
+      };
+      // A fresh picture shows its top left, and the thumbs are there.
+      QCOMPARE(port.x, 0);
+      QCOMPARE(port.y, 0);
+      QCOMPARE(ThumbAt(across), 0.0);
+      inStep("opening");
+      // The thumb reads as the thumb: clearly darker than the groove beside it.
+      for (QScrollBar* bar : {across, down}) {
+        const QImage shown = bar->grab().toImage();
+        const QRect thumb = PartOf(bar, QStyle::SC_ScrollBarSlider);
+        const QRect end = PartOf(bar, QStyle::SC_ScrollBarAddLine);
+        const QPoint groove = bar == across ? QPoint(end.left() - 3, end.center().y())
+                                            : QPoint(end.center().x(), end.top() - 3);
+        QVERIFY(!thumb.contains(groove));
+        QVERIFY(qGray(shown.pixel(groove)) - qGray(shown.pixel(thumb.center())) > 60);
+      }
+      // Wheel down and to the right: the view and the thumbs move down and right.
+      SendWheel(Form().drawable, {}, QPoint(0, -240));
+      SendWheel(Form().drawable, Qt::ShiftModifier, QPoint(0, -120));
+      QCOMPARE(port.y, 2 * View::kWheelStep);
+      QCOMPARE(port.x, View::kWheelStep);
+      inStep("the wheel");
+      // The horizontal thumb dragged 40 pixels right: the view goes right with it.
+      const QPoint grip = PartOf(across, QStyle::SC_ScrollBarSlider).center();
+      const int before = port.x;
+      SendMouse(across, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {}, grip);
+      for (int dx = 10; dx <= 40; dx += 10) {
+        SendMouse(across, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {}, grip + QPoint(dx, 0));
+      }
+      SendMouse(across, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {},
+                grip + QPoint(40, 0));
+      QVERIFY2(port.x > before + 40, qPrintable(QString::number(port.x)));
+      inStep("a thumb drag");
+      // The arrows: one step the way each points.
+      for (const auto& [bar, part, sign] :
+           {std::tuple{across, QStyle::SC_ScrollBarAddLine, 1},
+            std::tuple{across, QStyle::SC_ScrollBarSubLine, -1},
+            std::tuple{down, QStyle::SC_ScrollBarAddLine, 1},
+            std::tuple{down, QStyle::SC_ScrollBarSubLine, -1}}) {
+        const int was = bar->value();
+        const QPoint arrow = PartOf(bar, part).center();
+        SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {}, arrow);
+        SendMouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {}, arrow);
+        QCOMPARE(bar->value(), was + sign * bar->singleStep());
+        inStep("an arrow");
+      }
+    }
+  }
+
   void ctrlWheelZooms() {
     SendWheel(Form().drawable, Qt::ControlModifier, QPoint(0, 120));
     QCOMPARE(Form().zoomRate->text(), QStringLiteral("2"));
@@ -152,11 +257,12 @@ class SmallScreenTest : public QObject {
     QCOMPARE(Core().view.port, (ViewPort{0, 0, 300, 225}));
     QCOMPARE(Form().drawable->size(), QSize(300, 225));
     // On this 800 x 600 screen the column is taller than the window can be: it takes the
-    // screen's height.
+    // screen's height. The window is as wide as its rows need, where the rule gives less.
     const int decorations = Form().frameGeometry().height() - Form().height();
     const int most = Form().screen()->availableGeometry().height() - decorations;
     QCOMPARE(Form().size(),
-             QSize(300 + 41 + 93, std::min(most, std::max(225 + 41 + 125, Form().ColumnHeight()))));
+             QSize(std::max(300 + 41 + 93, Form().MinimumWidth()),
+                   std::min(most, std::max(225 + 41 + 125, Form().ColumnHeight()))));
   }
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <immintrin.h>
 
 #include "formats/picture_error.h"
 #include "formats/qt/allocation_allowance.h"
@@ -34,6 +35,28 @@ const char* QtFormatName(PictureFormat format) {
       break;
   }
   return "";
+}
+
+// Four-byte pixels (B, G, R, A in memory) to three, the fourth byte dropped: four pixels a step
+// through one byte shuffle, each step's store running four bytes past its twelve, which the next
+// overwrites (the last pixels go one at a time).
+__attribute__((target("ssse3"))) void DropFourthByteSsse3(const std::uint8_t* from,
+                                                          std::uint8_t* to, int count) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 6 <= count; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * x), _mm_shuffle_epi8(four, order));
+  }
+  for (; x < count; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+}
+
+void DropFourthByte(const std::uint8_t* from, std::uint8_t* to, int count) {
+  if (__builtin_cpu_supports("ssse3")) {
+    DropFourthByteSsse3(from, to, count);
+    return;
+  }
+  for (int x = 0; x < count; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
 }
 
 }  // namespace
@@ -68,11 +91,14 @@ QImage ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std:
   constexpr std::uint64_t kMiB = 1 << 20;
   const std::uint64_t limit = std::min<std::uint64_t>(
       budget, std::uint64_t(claimed.width()) * std::uint64_t(claimed.height()) * 8);
-  QImage image;
+  // Each thread decodes into the image its last read left, when the picture has its size and
+  // format (a shot's frames do): its pages are mapped already, where a fresh image pays a fault
+  // for every page, a tenth of a PNG's decoding.
+  thread_local QImage image;
   {
     const AllocationAllowance allowance(
         static_cast<int>(std::clamp<std::uint64_t>((limit + kMiB - 1) / kMiB, 1, INT_MAX)));
-    image = reader.read();
+    if (!reader.read(&image)) image = QImage();
   }
   if (image.isNull()) {
     PictureReadFailed(path, Message(QT_TRANSLATE_NOOP("Messages", "画像として読めません (%1)"),
@@ -96,6 +122,14 @@ Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std
   QImage image = ReadWithQt(fd, format, budget, path, known);
   // Transparency is dropped, not blended with a background: the colours stored are the colours
   // loaded (Qt's conversion to an opaque format does exactly that).
+  if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+    // The common case of 8-bit PNGs: one pass straight into the layer, no 24-bit copy between.
+    Layer picture(image.width(), image.height());
+    for (int y = 0; y < picture.Height(); ++y) {
+      DropFourthByte(image.constScanLine(y), picture.Row(y), picture.Width());
+    }
+    return picture;
+  }
   image.convertTo(QImage::Format_BGR888);
   if (image.isNull())
     PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "メモリーが足りません"));

@@ -1,4 +1,4 @@
-#include "app/commit_edit.h"
+#include "controls/qt/commit_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
