@@ -925,6 +925,22 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
         <translation>%1
 %2</translation>
     </message>
+    <message>
+        <source>画像がないのにピンがあります</source>
+        <translation>there is a pin but no picture</translation>
+    </message>
+    <message>
+        <source>ピン %1 はピン %2 より後にあります</source>
+        <translation>pin %1 comes after pin %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は小数点以下 %2 桁の数ではありません</source>
+        <translation>&quot;%1&quot; is not a number with %2 decimals</translation>
+    </message>
+    <message>
+        <source>追跡されたコマは中割のコマではありません</source>
+        <translation>a tracked frame is not an in-between</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>

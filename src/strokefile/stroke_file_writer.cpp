@@ -21,7 +21,8 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   // The lowest version that holds the content, so that earlier programs read what they can.
   const bool version3 = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
                         strokes.inbetween || edits;
-  const char* version = version3 ? "3" : version2 ? "2" : "1";
+  const bool version4 = strokes.trackedFrom || !strokes.pins.empty();
+  const char* version = version4 ? "4" : version3 ? "3" : version2 ? "2" : "1";
   out += std::string(kStrokeFileMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
@@ -30,6 +31,8 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
   if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
+  if (strokes.trackedFrom) out += TrackedFromText(*strokes.trackedFrom);
+  out += PinsText(strokes.pins);
   if (strokes.inbetween) out += InbetweenText(*strokes.inbetween);
 
   // File pen numbers, given in the order pens are first used.
