@@ -941,6 +941,54 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
         <source>追跡されたコマは中割のコマではありません</source>
         <translation>a tracked frame is not an in-between</translation>
     </message>
+    <message>
+        <source>キーの入力画像 &quot;%1&quot; にはコマ番号がありません</source>
+        <translation>the key's input picture &quot;%1&quot; has no frame number</translation>
+    </message>
+    <message>
+        <source>ピン %1 (%2) が %3 x %4 の画像の外にあります</source>
+        <translation>pin %1 (%2) is outside the %3 x %4 picture</translation>
+    </message>
+    <message>
+        <source>ピンがありません</source>
+        <translation>it has no pins</translation>
+    </message>
+    <message>
+        <source>ピンは %1 本までです (%2 本あります)</source>
+        <translation>at most %1 pins can be followed (there are %2)</translation>
+    </message>
+    <message>
+        <source>画像の大きさ %1 x %2 がキーの %3 x %4 と違います</source>
+        <translation>the picture is %1 x %2, the key %3 x %4</translation>
+    </message>
+    <message>
+        <source>ピン %1 のキーのコマ %2 は &quot;%3&quot; の連番にありません</source>
+        <translation>pin %1's key frame %2 is not in the sequence of &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>ピン %1 (%2) のまわりは平らすぎて追えません (明るさのばらつき %3、2 以上が必要です)</source>
+        <translation>the picture around pin %1 (%2) is too flat to follow (its brightness varies by %3; it must vary by at least 2)</translation>
+    </message>
+    <message>
+        <source>ピン %1 をコマ %2 で見失いました (一致度 %3、%4 未満)</source>
+        <translation>pin %1 was lost at frame %2 (it matched %3, under %4)</translation>
+    </message>
+    <message>
+        <source>コマ %1 ではピンの間隔が %2 倍になるため、見失ったとみなしました (0.25 から 4 倍まで)</source>
+        <translation>at frame %1 the pins are %2 times as far apart, so they count as lost (0.25 to 4 times)</translation>
+    </message>
+    <message>
+        <source>中割のコマなので書き換えません</source>
+        <translation>an in-between: left as it is</translation>
+    </message>
+    <message>
+        <source>別のキー &quot;%1&quot; から追跡されたコマなので書き換えません</source>
+        <translation>tracked from another key, &quot;%1&quot;: left as it is</translation>
+    </message>
+    <message>
+        <source>飛ばしました: %1: %2</source>
+        <translation>skipped: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>PenList</name>

@@ -43,9 +43,14 @@ struct Card {
   double level;
 };
 
-// Frame `frame` of the footage, the patches' middles at `centres`.
-inline Layer FootageFrame(int width, int height, const std::vector<Blob>& blobs,
-                          const std::vector<std::pair<double, double>>& centres, int frame,
+// A patch of the footage: its texture, and its middle in the frame.
+struct Patch {
+  const std::vector<Blob>* blobs;
+  double x, y;
+};
+
+// Frame `frame` of the footage, with these patches.
+inline Layer FootageFrame(int width, int height, const std::vector<Patch>& patches, int frame,
                           const FootageLook& look, std::optional<Card> card = std::nullopt) {
   std::vector<double> level(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -53,7 +58,8 @@ inline Layer FootageFrame(int width, int height, const std::vector<Blob>& blobs,
       level[static_cast<std::size_t>(y) * width + x] = 100 + 6 * std::sin(x * 0.05 + y * 0.031);
     }
   }
-  for (const auto& [cx, cy] : centres) {
+  for (const Patch& patch : patches) {
+    const double cx = patch.x, cy = patch.y;
     const int x0 = std::max(0, static_cast<int>(cx) - 26),
               x1 = std::min(width - 1, static_cast<int>(cx) + 26);
     const int y0 = std::max(0, static_cast<int>(cy) - 26),
@@ -62,7 +68,7 @@ inline Layer FootageFrame(int width, int height, const std::vector<Blob>& blobs,
       for (int x = x0; x <= x1; ++x) {
         const double u = x - cx, v = y - cy;
         double sum = 0;
-        for (const Blob& b : blobs) {
+        for (const Blob& b : *patch.blobs) {
           const double dx = u - b.x, dy = v - b.y;
           sum += b.amplitude * std::exp(-(dx * dx + dy * dy) / (2 * b.sigma * b.sigma));
         }

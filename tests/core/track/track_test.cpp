@@ -73,7 +73,8 @@ TEST(Tracking, FollowsAPatchBetweenPixelsThroughNoiseAndFlicker) {
     std::vector<std::pair<double, double>> truth;
     for (int f = 0; f < kFrames; ++f) {
       truth.push_back(Truth(f));
-      frames.push_back(FootageFrame(kWidth, kHeight, blobs, {truth.back()}, f, c.look));
+      frames.push_back(FootageFrame(
+          kWidth, kHeight, {{&blobs, truth.back().first, truth.back().second}}, f, c.look));
     }
     const Followed followed = Follow(frames, truth[0], truth);
     ASSERT_EQ(followed.lostAt, -1);
@@ -110,7 +111,8 @@ TEST(Tracking, LostBehindACardAtItsFirstFrame) {
                 cy = static_cast<int>(truth.back().second);
       card = testing::Card{cx - 90, cy - 90, cx + 90, cy + 90, 120};
     }
-    frames.push_back(FootageFrame(kWidth, kHeight, blobs, {truth.back()}, f, look, card));
+    frames.push_back(FootageFrame(
+        kWidth, kHeight, {{&blobs, truth.back().first, truth.back().second}}, f, look, card));
   }
   EXPECT_EQ(Follow(frames, truth[0], truth).lostAt, 20);
 }
@@ -123,7 +125,8 @@ TEST(Tracking, APinNearTheEdgeHasItsPatchClipped) {
   std::vector<std::pair<double, double>> truth;
   for (int f = 0; f < 12; ++f) {
     truth.emplace_back(4.3 + 0.35 * f, 60.6 + 7.45 * f);
-    frames.push_back(FootageFrame(kWidth, kHeight, blobs, {truth.back()}, f, look));
+    frames.push_back(FootageFrame(kWidth, kHeight,
+                                  {{&blobs, truth.back().first, truth.back().second}}, f, look));
   }
   const PinPatch patch = CutPatch(frames[0], truth[0].first, truth[0].second, kDefaultPatch);
   EXPECT_EQ(patch.luma.width, 4 + 15 + 1) << "columns 0 to 19: the left part is off the picture";
@@ -151,7 +154,7 @@ TEST(Tracking, AFlatPatchIsTooFlatToFollow) {
   FillLayer(grey, {90, 90, 90});
   EXPECT_TRUE(CutPatch(grey, 32, 32, kDefaultPatch).Flat());
   const auto blobs = PatchBlobs(3);
-  const Layer textured = FootageFrame(64, 64, blobs, {{32, 32}}, 0, {});
+  const Layer textured = FootageFrame(64, 64, {{&blobs, 32, 32}}, 0, {});
   EXPECT_FALSE(CutPatch(textured, 32, 32, kDefaultPatch).Flat());
 }
 
