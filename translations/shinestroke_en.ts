@@ -352,6 +352,14 @@
         <source>前後のキーのコマから、このコマの描画を作ります</source>
         <translation>Makes this frame&apos;s strokes from the key frames before and after it</translation>
     </message>
+    <message>
+        <source>ピン(&amp;T)</source>
+        <translation>Pins (&amp;T)</translation>
+    </message>
+    <message>
+        <source>押している間、クリックでピンを置き、ドラッグで動かします (Delete: ポインタの下のピンを削除)。次のコマで前コマ引継をすると、ピンを追って描画が動きます</source>
+        <translation>While down, a click places a pin and a drag moves one (Delete: removes the pin under the pointer). Carrying into the next frame then follows the pins, and the drawing moves with them</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -988,6 +996,18 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     <message>
         <source>飛ばしました: %1: %2</source>
         <translation>skipped: %1: %2</translation>
+    </message>
+    <message>
+        <source>ここは平らすぎてピンを追えません (明るさのばらつき %1、2 以上が必要です)。模様や輪郭のあるところに置いてください。</source>
+        <translation>This place is too flat for a pin to follow (its brightness varies by %1; it must vary by at least 2). Place it on texture or an edge.</translation>
+    </message>
+    <message>
+        <source>ピンは 1 コマに %1 本までです</source>
+        <translation>A frame holds at most %1 pins</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; の追跡元のキー &quot;%2&quot; (コマ %3) がこの連番にありません</source>
+        <translation>the key &quot;%1&quot; was tracked from, &quot;%2&quot; (frame %3), is not in this sequence</translation>
     </message>
 </context>
 <context>

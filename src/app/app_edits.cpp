@@ -14,12 +14,17 @@ namespace shinestroke {
 
 void App::MoveClick(bool checked) {
   gestures.moveMode = checked;
-  if (checked) gestures.selectMode = false;
+  if (checked) gestures.selectMode = gestures.pinMode = false;
 }
 
 void App::SelectClick(bool checked) {
   gestures.selectMode = checked;
-  if (checked) gestures.moveMode = false;
+  if (checked) gestures.moveMode = gestures.pinMode = false;
+}
+
+void App::PinClick(bool checked) {
+  gestures.pinMode = checked;
+  if (checked) gestures.moveMode = gestures.selectMode = false;
 }
 
 void App::SelectAllKeyPress() { gestures.selection.All(); }
@@ -27,6 +32,12 @@ void App::SelectAllKeyPress() { gestures.selection.All(); }
 void App::SelectNoneKeyPress() { gestures.selection.None(); }
 
 void App::DeleteKeyPress() {
+  if (gestures.pinMode) {
+    // The pin under the pointer, never the selection.
+    const int pin = gestures.gestureMode == Gestures::kIdle ? gestures.PinUnderPointer() : 0;
+    if (pin == 0 || !gestures.pins.Remove(pin)) dialogs_.Beep();
+    return;
+  }
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || !RecordErase(history, selection.Gestures())) {
