@@ -49,6 +49,7 @@ const Goal kGoals[] = {
     {"EditRedraw/2000", "Replay/2000", 1.2, true},
     {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
     {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
+    {"TrackPins/1080p/4", "Replay/2000", 0.25, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -64,6 +65,7 @@ const struct {
     {"UndoPreview/100000", 20},
     {"PairStrokes/200", 5},
     {"PickGesture/2000", 2},
+    {"TrackPins/1080p/4", 3},
 };
 
 // Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass`.
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
   RegisterStrokeFileBenchmarks();
   RegisterInbetweenBenchmarks();
   RegisterEditBenchmarks();
+  RegisterTrackBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif
