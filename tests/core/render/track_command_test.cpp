@@ -171,6 +171,18 @@ TEST_F(Track, FramesLitInPlaceKeepTheirPlatesFirst) {
   }
 }
 
+// An existing output no stroke file vouches for (a plate, another shot's frame) is kept as
+// NAME.~1~ before the tracked frame replaces it, and the run says so.
+TEST_F(Track, AnOutputTheProgramDidNotMakeIsKeptFirst) {
+  shot.Write(pictures, dir.path(), 1, 3, 1);
+  pictures.Save(Lit(3), testing::Solid(TrackShot::kWidth, TrackShot::kHeight, {1, 2, 3}));
+  const std::string plate = ReadBytes(Lit(3));
+  ASSERT_EQ(Run({Lit(1)}), 0) << errors;
+  EXPECT_EQ(ReadBytes(Lit(3) + ".~1~"), plate);
+  EXPECT_NE(ReadBytes(Lit(3)), plate);
+  EXPECT_NE(errors.find("lit0003.bmp.~1~"), std::string::npos) << errors;
+}
+
 // With --export-ae, a keyframe block per pin: every frame its pin was found in, from the key's
 // 0, in order.
 TEST_F(Track, ExportsEachPinsPathAsKeyframeText) {
