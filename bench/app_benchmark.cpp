@@ -256,7 +256,7 @@ void RegisterAppBenchmarks() {
     DrawStroke(p.app, PointerPath(2001));
     const Layer live = p.app.layers.effect;
     StoredStrokes stored;
-    stored.info = {3840, 2160, "input", PixelChecksum(p.app.layers.source), true, false, {}};
+    stored.info = {3840, 2160, "input", PixelChecksum(p.app.layers.source), true, false, {}, {}};
     StoreHistory(p.app.history.prims, stored);
     const std::string text = FormatStrokeFile(stored);
     for (auto _ : state) {

@@ -49,7 +49,8 @@ struct ShuffledKeys {
   std::vector<int> partner;
 };
 
-ShuffledKeys MakeShuffledKeys(int count) {
+// `distinct`: every stroke of the first key has a pen of its own, which its partner keeps.
+ShuffledKeys MakeShuffledKeys(int count, bool distinct = false) {
   std::mt19937 rng(200);
   std::uniform_real_distribution<double> unit(0, 1);
   std::uniform_int_distribution<int> jitter(-3, 3);
@@ -57,6 +58,11 @@ ShuffledKeys MakeShuffledKeys(int count) {
   for (int i = 0; i < count; ++i) {
     keys.a.push_back(Wander(rng, 60 + unit(rng) * 1800, 60 + unit(rng) * 960,
                             10 + static_cast<int>(unit(rng) * 31), GlowPen(i % 6)));
+    if (distinct) {
+      keys.a.back().pen.thickness = 10 + i % 90;
+      keys.a.back().pen.core = {static_cast<std::uint8_t>(i % 256),
+                                static_cast<std::uint8_t>(i / 256), 255};
+    }
   }
   std::vector<int> order(static_cast<std::size_t>(count));
   std::iota(order.begin(), order.end(), 0);
@@ -109,25 +115,30 @@ constexpr int kH = 1080;
 }  // namespace
 
 void RegisterInbetweenBenchmarks() {
-  // Pairing two keys of 200 strokes each, shuffled, a third the other way round.
-  Register("PairStrokes", "200", [](benchmark::State& state) {
-    const ShuffledKeys keys = MakeShuffledKeys(200);
-    {
-      const std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b);
-      int right = 0;
-      for (std::size_t i = 0; i < keys.a.size(); ++i) {
-        right += pairs[i].b == keys.partner[i] && pairs[i].reversed == (keys.partner[i] % 3 == 0);
-      }
-      if (right < 190) {
-        state.SkipWithError("fewer than 95 % of the pairs came out right");
-        return;
-      }
-    }
-    for (auto _ : state) {
-      std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b);
-      benchmark::DoNotOptimize(pairs.data());
-    }
-  });
+  // Pairing two keys of 200 strokes each, shuffled, a third the other way round; and two keys
+  // of 2,000 whose every stroke has a pen of its own.
+  for (const auto& [count, distinct] : {std::pair{200, false}, std::pair{2000, true}}) {
+    Register("PairStrokes", std::to_string(count) + (distinct ? "/distinct" : ""),
+             [count = count, distinct = distinct](benchmark::State& state) {
+               const ShuffledKeys keys = MakeShuffledKeys(count, distinct);
+               {
+                 const std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b);
+                 int right = 0;
+                 for (std::size_t i = 0; i < keys.a.size(); ++i) {
+                   right += pairs[i].b == keys.partner[i] &&
+                            pairs[i].reversed == (keys.partner[i] % 3 == 0);
+                 }
+                 if (right < count * 95 / 100) {
+                   state.SkipWithError("fewer than 95 % of the pairs came out right");
+                   return;
+                 }
+               }
+               for (auto _ : state) {
+                 std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b);
+                 benchmark::DoNotOptimize(pairs.data());
+               }
+             });
+  }
 
   // The frame half-way between two keys as the replay draws it, and the same frame with motion
   // blur of n samples; the goal compares the blur with n replays and one pass of the mean.
@@ -168,12 +179,14 @@ void RegisterInbetweenBenchmarks() {
           InbetweenEntries(keys, 0, 8, 4 + BlurSampleOffset(0.5, samples, j), 4, look, entries);
           ReplayHistory(entries.prims, sample, ctx);
           for (int y = 0; y < kH; ++y) {
-            for (int i = 0; i < 3 * kW; ++i) sum[static_cast<std::size_t>(y) * 3 * kW + i] += sample.Row(y)[i];
+            for (int i = 0; i < 3 * kW; ++i)
+              sum[static_cast<std::size_t>(y) * 3 * kW + i] += sample.Row(y)[i];
           }
         }
         for (int y = 0; y < kH; ++y) {
           for (int i = 0; i < 3 * kW; ++i) {
-            const double mean = static_cast<double>(sum[static_cast<std::size_t>(y) * 3 * kW + i]) / samples;
+            const double mean =
+                static_cast<double>(sum[static_cast<std::size_t>(y) * 3 * kW + i]) / samples;
             if (effect.Row(y)[i] != static_cast<std::uint8_t>(std::nearbyint(mean))) {
               state.SkipWithError("the blurred frame is not the mean of its samples");
               return;

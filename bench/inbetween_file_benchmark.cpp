@@ -79,7 +79,7 @@ class KeyShot {
     for (int key = 0; key < 2; ++key) {
       const int f = key == 0 ? 1 : 3;
       StoredStrokes s;
-      s.info = {kW, kH, Input(f), PixelChecksum(inputs[f - 1]), true, false, {}};
+      s.info = {kW, kH, Input(f), PixelChecksum(inputs[f - 1]), true, false, {}, {}};
       StoreHistory(keys[key].prims, s);
       store.SaveWith(Output(f), inputs[f - 1], Output(f) + ".strokes", FormatStrokeFile(s));
     }

@@ -38,7 +38,7 @@ std::vector<std::string> MakeShot(const std::string& prefix, int width, int heig
     const Layer input = RandomLayer(width, height, static_cast<unsigned>(f));
     store.Save(name + ".bmp", input);
     StoredStrokes s;
-    s.info = {width, height, name + ".bmp", PixelChecksum(input), true, false, {}};
+    s.info = {width, height, name + ".bmp", PixelChecksum(input), true, false, {}, {}};
     PenState pen;
     pen.thickness = static_cast<std::int32_t>(24 * scale);
     pen.outer = {255, 60, 0};
@@ -208,7 +208,7 @@ struct CrowdShot {
       const std::string in = inputs.File(Name(f, "-in.bmp"));
       store.Save(in, input);
       StoredStrokes s;
-      s.info = {1920, 1080, in, PixelChecksum(input), true, false, {}};
+      s.info = {1920, 1080, in, PixelChecksum(input), true, false, {}, {}};
       PenState pen;
       pen.thickness = 24;
       pen.outer = {255, 60, 0};

@@ -14,7 +14,7 @@ namespace {
 // a circle and a closed curve now and then, the pen changed every 100 entries.
 StoredStrokes LongHistory() {
   StoredStrokes s;
-  s.info = {3840, 2160, "/shots/scene12/shot0142.png", 0x5eed5eed5eed5eedull, true, false, {}};
+  s.info = {3840, 2160, "/shots/scene12/shot0142.png", 0x5eed5eed5eed5eedull, true, false, {}, {}};
   for (int i = 0; i < 2000; ++i) {
     if (i % 100 == 0) {
       PenState p;

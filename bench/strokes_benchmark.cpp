@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "bench_util.h"
 #include "history/history.h"
+#include "raster/compose.h"
 #include "strokes/shapes.h"
 #include "strokes/stroke.h"
 
@@ -41,7 +43,10 @@ PrimList CrossingLines(bool clipped, const PenState* pen) {
       const auto cut = [&](double p, double q) {  // keep where p * t <= q
         if (p == 0) return;
         const double t = q / p;
-        if (p < 0) enter = std::max(enter, t); else leave = std::min(leave, t);
+        if (p < 0)
+          enter = std::max(enter, t);
+        else
+          leave = std::min(leave, t);
       };
       cut(-(x1 - x0), x0);
       cut(x1 - x0, kW - 1 - x0);
@@ -74,12 +79,57 @@ void ReplayLines(benchmark::State& state, bool clipped) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// A 64 x 48 picture's strokes from a hostile stroke file: an 8-pixel stylus line pressed from
+// 0 to full with a pen `thickness` wide, then three circles of `radius`.
+void ReplayPens(benchmark::State& state, int thickness, int radius) {
+  PenState pen;
+  pen.thickness = thickness;
+  PrimList prims;
+  PrimData line = MakePrim(pkLine, 28, 24, 36, 24, &pen);
+  line.Pressure0 = 0;
+  line.Pressure1 = kFullPressure;
+  prims.emplace_back(line);
+  for (int i = 0; i < 3; ++i)
+    prims.emplace_back(MakePrim(pkCircle, 16 * (i + 1), 12 * (i + 1), radius, radius, &pen));
+  Pen drawing;
+  DrawContext ctx(drawing);
+  Layer effect(64, 48);
+  // What it must draw: the same entries deposited whole, pixel by pixel, where that is cheap;
+  // a circle of the huge radius covers the picture with its core, so three leave it white.
+  Layer expected(64, 48);
+  if (thickness <= 64) {
+    Pen reference;
+    DrawContext slow(reference);
+    slow.referenceDeposit = true;
+    ReplayHistory(prims, expected, slow);
+  } else {
+    FillLayer(expected, kWhite);
+  }
+  bool checked = false;
+  for (auto _ : state) {
+    ReplayHistory(prims, effect, ctx);
+    benchmark::DoNotOptimize(effect.Row(0));
+    if (!checked) {
+      checked = true;
+      for (int y = 0; y < 48; ++y) {
+        if (std::memcmp(effect.Row(y), expected.Row(y), 3 * 64) != 0) {
+          state.SkipWithError("the replay differs from what the pens draw");
+          return;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterStrokeBenchmarks() {
+  Register("ReplayHugePens", "64x48",
+           [](benchmark::State& state) { ReplayPens(state, 18918, 4729); });
+  Register("ReplayPicturePens", "64x48",
+           [](benchmark::State& state) { ReplayPens(state, 64, 16); });
   Register("ReplayFarLines", "1000", [](benchmark::State& state) { ReplayLines(state, false); });
-  Register("ReplayClippedLines", "1000",
-           [](benchmark::State& state) { ReplayLines(state, true); });
+  Register("ReplayClippedLines", "1000", [](benchmark::State& state) { ReplayLines(state, true); });
   for (int side : {30, 200}) {
     for (bool ref : {false, true}) {
       Register(ref ? "StampAtReference" : "StampAt", std::to_string(side),

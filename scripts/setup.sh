@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-fo
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;
-  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace
+  test) packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev locales-all strace time
                    libpng-dev openimageio-tools desktop-file-utils appstream
                    slurm-wlm munge) ;;  # a one-node Slurm cluster for the render farm's test
   bench) packages+=(libopencv-core-dev python3 time xvfb xauth) ;;

@@ -891,33 +891,33 @@
     </message>
     <message>
         <source>描画の後で保存された &quot;%1&quot; を、復元の前に &quot;%2&quot; として残しました。</source>
-        <translation>"%1" was saved after these strokes were drawn; it was kept as "%2" before the restore.</translation>
+        <translation>&quot;%1&quot; was saved after these strokes were drawn; it was kept as &quot;%2&quot; before the restore.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; またはそのストロークファイルが、このコマを開いた後で他のプログラムに書き換えられています。
 読み込み直すと、書き換えられたものを開きます (今の描画は失われます)。上書き保存すると、書き換えられたものを控えとして残して保存します。</source>
-        <translation>"%1" or its stroke file was changed by another program after this frame was opened.
+        <translation>&quot;%1&quot; or its stroke file was changed by another program after this frame was opened.
 Reload opens what they wrote (the drawing here is lost). Overwrite keeps what they wrote as a backup and saves over it.</translation>
     </message>
     <message>
         <source>書き換えられた &quot;%1&quot; を &quot;%2&quot; として残しました。</source>
-        <translation>Kept the changed "%1" as "%2".</translation>
+        <translation>Kept the changed &quot;%1&quot; as &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; はこのコマの出力ではないため、&quot;%2&quot; として残しました。</source>
-        <translation>"%1" is not this frame's output: it was kept as "%2".</translation>
+        <translation>&quot;%1&quot; is not this frame&apos;s output: it was kept as &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>ストロークファイル &quot;%1&quot; を &quot;%2&quot; として残しました。</source>
-        <translation>Kept the stroke file "%1" as "%2".</translation>
+        <translation>Kept the stroke file &quot;%1&quot; as &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>入力画像 &quot;%1&quot; がありません。前に保存した画像をそのまま表示しています。</source>
-        <translation>The input picture "%1" is missing. The picture saved before is still shown.</translation>
+        <translation>The input picture &quot;%1&quot; is missing. The picture saved before is still shown.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; と同じファイルです</source>
-        <translation>the same file as "%1"</translation>
+        <translation>the same file as &quot;%1&quot;</translation>
     </message>
     <message>
         <source>フォルダーを同期できません: %1</source>
@@ -925,7 +925,7 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     </message>
     <message>
         <source>&quot;%1&quot; は削除しましたが、フォルダーを同期できません: %2</source>
-        <translation>"%1" was removed, but its folder could not be synced: %2</translation>
+        <translation>&quot;%1&quot; was removed, but its folder could not be synced: %2</translation>
     </message>
     <message>
         <source>%1
@@ -1008,6 +1008,14 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     <message>
         <source>&quot;%1&quot; の追跡元のキー &quot;%2&quot; (コマ %3) がこの連番にありません</source>
         <translation>the key &quot;%1&quot; was tracked from, &quot;%2&quot; (frame %3), is not in this sequence</translation>
+    </message>
+    <message>
+        <source>キーの描画を組み合わせています</source>
+        <translation>Pairing the keys&apos; strokes</translation>
+    </message>
+    <message>
+        <source>キー &quot;%1&quot; の描画は %2 個あります。中割にできるのは %3 個までです</source>
+        <translation>Key &quot;%1&quot; holds %2 strokes; in-betweening takes at most %3</translation>
     </message>
 </context>
 <context>

@@ -15,15 +15,16 @@
 #include <string_view>
 
 #include "canvas/gestures.h"
+#include "canvas/reveal_fields.h"
 #include "canvas/view.h"
+#include "controls/pen_controls.h"
+#include "controls/pen_list_window.h"
+#include "controls/undo_window.h"
 #include "frames/frame_workflow.h"
 #include "frames/picture_store.h"
 #include "frames/settings_file.h"
 #include "history/history.h"
-#include "controls/undo_window.h"
 #include "pens/pen.h"
-#include "controls/pen_controls.h"
-#include "controls/pen_list_window.h"
 #include "strokefile/journal.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
@@ -134,6 +135,16 @@ class App {
   // pictures rewritten; not undone by Ctrl+Z). Asks first, naming the frames; says how many
   // changed.
   void ApplyPenToShotClick();
+  // "表示 始" and "表示 終", shown while "選択(&S)" is down: the first selected gesture's reveal,
+  // in per cent. Enter in either, or leaving it, sets both on every selected gesture as one undo
+  // step (a circle's reveal is its radius: it starts at 0 whatever the start says). A text that
+  // is no per cent from 0 to 100 with at most two decimals, or a start past the end, is refused
+  // with a message and both texts go back to what they were.
+  RevealFields reveal;
+  void RevealStartChange(const std::string& text) { reveal.start = text; }
+  void RevealEndChange(const std::string& text) { reveal.end = text; }
+  void RevealKeyPress(char key);
+  void RevealExit();
 
   // Rebuilds the effect layer from the history and composes the view.
   void ReplayHistory();
@@ -176,6 +187,8 @@ class App {
   };
   SelectionShown selectionShown_;
   std::vector<OnionShape> selectionOutlines_;
+  // The reveal texts as last shown or set, which a refused text goes back to.
+  RevealFields revealShown_;
 
   Screen& screen_;
   UserDialogs& dialogs_;

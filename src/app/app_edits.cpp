@@ -98,10 +98,11 @@ void App::ApplyPenToShotClick() {
   }
   if (!shot.empty() &&
       !dialogs_.Confirm(
-          Message(QT_TRANSLATE_NOOP("Messages",
-                                    "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
-                                    "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
-                                    "ません。よろしいですか？"),
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages",
+                      "%1 から %2 までの %3 コマで、選択した描画の芯で描かれたものを今の芯で"
+                      "描き直し、ストロークファイルと画像を書き換えます。この変更は元に戻せ"
+                      "ません。よろしいですか？"),
                   shot.front(), shot.back(), shot.size()),
           ConfirmButtons::OkCancel)) {
     return;
@@ -119,8 +120,8 @@ void App::ApplyPenToShotClick() {
   for (const std::string& frame : shot) {
     bool any = false;
     try {
-      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch,
-                  GlowPass::kNone, swap, &any);
+      RenderFrame(RenderTargetFor(frame), std::nullopt, false, pictures_, scratch, GlowPass::kNone,
+                  swap, &any);
     } catch (const FolderNotSynced& e) {
       if (!unsynced) unsynced = e.message();
     } catch (const std::exception& e) {
@@ -156,7 +157,53 @@ void App::KeepingPen(const std::function<void()>& replay) {
   restore();
 }
 
-void App::ReplayEdited() { KeepingPen([this] { ReplayHistory(); }); }
+void App::ReplayEdited() {
+  KeepingPen([this] { ReplayHistory(); });
+}
+
+void App::RevealKeyPress(char key) {
+  if (key == kEnterKey) RevealExit();
+}
+
+void App::RevealExit() {
+  if (reveal.start == revealShown_.start && reveal.end == revealShown_.end) return;
+  const std::optional<std::int32_t> start = ParseRevealPercent(reveal.start);
+  const std::optional<std::int32_t> end = ParseRevealPercent(reveal.end);
+  const auto refuse = [&](const Message& why) {
+    reveal = revealShown_;
+    dialogs_.ShowMessage(why);
+  };
+  if (!start || !end) {
+    refuse(Message(QT_TRANSLATE_NOOP(
+                       "Messages", "表示は 0 から 100 までの % で、小数点以下 2 桁までです: '%1'"),
+                   !start ? reveal.start : reveal.end));
+    return;
+  }
+  if (*start > *end) {
+    refuse(Message(QT_TRANSLATE_NOOP("Messages", "表示の始め %1 が終わり %2 より後です"),
+                   reveal.start, reveal.end));
+    return;
+  }
+  Selection& selection = gestures.selection;
+  selection.KeepShown();
+  if (gestures.gestureMode != Gestures::kIdle || selection.Empty()) {
+    reveal = revealShown_;
+    dialogs_.Beep();
+    return;
+  }
+  // A circle takes the end alone; every gesture whose reveal this changes gets an edit.
+  std::vector<std::pair<std::size_t, Reveal>> changes;
+  for (const std::size_t g : selection.Gestures()) {
+    const bool circle = history.prims[g] && history.prims[g]->Kind == pkCircle;
+    const Reveal wanted{circle ? 0 : *start, *end};
+    if (RevealOf(history.prims, g) != wanted) changes.emplace_back(g, wanted);
+  }
+  reveal.Show(Reveal{*start, *end});
+  revealShown_ = reveal;
+  if (changes.empty()) return;
+  RecordReveals(history, changes);
+  ReplayEdited();
+}
 
 void App::SyncSelection() noexcept {
   try {
@@ -168,13 +215,17 @@ void App::SyncSelection() noexcept {
         now.entries != selectionShown_.entries) {
       if (gestures.gestureMode == Gestures::kIdle) selection.KeepShown();
       selectionOutlines_ = GestureOutlines(history.prims, selection.Gestures());
+      // The reveal texts show the first selected gesture's.
+      reveal.Show(selection.Empty() ? Reveal{}
+                                    : RevealOf(history.prims, selection.Gestures().front()));
+      revealShown_ = reveal;
     }
     selectionShown_ = {selection.Revision(), history.Clears(), history.prims.size(), now.offset};
     std::vector<OnionShape> shown = selectionOutlines_;
     if (now.offset) {
       const auto add = [](int v, int d) {
-        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN,
-                                                      INT32_MAX));
+        return static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
       };
       for (OnionShape& s : shown) {
         s.a = Point{add(s.a.x, now.offset->x), add(s.a.y, now.offset->y)};

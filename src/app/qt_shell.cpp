@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/recovery_dialog.h"
 #include "base/qt/translations.h"
@@ -159,8 +162,8 @@ ChangedOnDisk QtDialogs::AskChangedOnDisk(const Message& question) {
                   Translate(question), QMessageBox::NoButton, DialogParent(*this));
   QPushButton* reload = box.addButton(QCoreApplication::translate("Messages", "読み込み直す(&R)"),
                                       QMessageBox::AcceptRole);
-  QPushButton* overwrite = box.addButton(
-      QCoreApplication::translate("Messages", "上書き保存(&O)"), QMessageBox::DestructiveRole);
+  QPushButton* overwrite = box.addButton(QCoreApplication::translate("Messages", "上書き保存(&O)"),
+                                         QMessageBox::DestructiveRole);
   QPushButton* cancel =
       box.addButton(QCoreApplication::translate("Messages", "キャンセル"), QMessageBox::RejectRole);
   box.setDefaultButton(cancel);
@@ -169,6 +172,43 @@ ChangedOnDisk QtDialogs::AskChangedOnDisk(const Message& question) {
   if (box.clickedButton() == reload) return ChangedOnDisk::Reload;
   if (box.clickedButton() == overwrite) return ChangedOnDisk::Overwrite;
   return ChangedOnDisk::Cancel;
+}
+
+namespace {
+
+// Nothing shows and no event is handled for the first half second, so that quick work stays
+// one click; after that a modal progress dialog shows, and only it takes input while the work
+// goes on (the main window's events wait until the work is done).
+class QtProgress : public ProgressWindow {
+ public:
+  QtProgress(QWidget* parent, QString text) : parent_(parent), text_(std::move(text)) {
+    clock_.start();
+  }
+  bool Update(double done) override {
+    if (!dialog_) {
+      if (clock_.elapsed() < 500) return true;
+      dialog_ = std::make_unique<QProgressDialog>(
+          text_, QCoreApplication::translate("Messages", "キャンセル"), 0, 1000, parent_);
+      dialog_->setWindowModality(Qt::ApplicationModal);
+      dialog_->setMinimumDuration(0);
+      dialog_->show();
+    }
+    dialog_->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * 1000));
+    QCoreApplication::processEvents();
+    return !dialog_->wasCanceled();
+  }
+
+ private:
+  QWidget* parent_;
+  QString text_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressWindow> QtDialogs::BeginProgress(const Message& text) {
+  return std::make_unique<QtProgress>(DialogParent(*this), Translate(text));
 }
 
 bool QtDialogs::RunUndoWindow() {
@@ -253,7 +293,8 @@ void Shell::Wire() {
         break;
     }
   };
-  connect(f.carry, &QPushButton::clicked, this, [this] { Handle([&] { app_->frames.CarryClick(); }); });
+  connect(f.carry, &QPushButton::clicked, this,
+          [this] { Handle([&] { app_->frames.CarryClick(); }); });
   connect(f.inbetween, &QPushButton::clicked, this,
           [this] { Handle([&] { app_->frames.InbetweenClick(); }); });
   connect(f.move, &QPushButton::toggled, this,
@@ -303,8 +344,8 @@ void Shell::Wire() {
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  const Qt::KeyboardModifiers mods =
-      key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
+                                                         Qt::AltModifier | Qt::MetaModifier);
   void (App::*undoRedo)() = nullptr;
   bool carry = false;
   // The selection's keys: wherever the focus is while "選択(&S)" is down, else not in a text box
@@ -354,14 +395,14 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
 
 void Shell::WirePens() {
   MainForm& f = *form_;
-  connect(f.thickness, &QLineEdit::textEdited, this,
-          [this](const QString& text) {
-            app_->Handle([&] { app_->pens.controls.thickness = text.toStdString(); });
-          });
+  connect(f.thickness, &QLineEdit::textEdited, this, [this](const QString& text) {
+    app_->Handle([&] { app_->pens.controls.thickness = text.toStdString(); });
+  });
   f.thickness->onEnter = [this] { Handle([&] { app_->pens.ThicknessKeyPress(kEnterKey); }); };
   f.thickness->onExit = [this] { Handle([&] { app_->pens.ThicknessExit(); }); };
   auto click = [this](QPushButton* b, void (PenPanel::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->pens.*handler)(); }); });
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { Handle([&] { (app_->pens.*handler)(); }); });
   };
   click(f.mul2, &PenPanel::Mul2Click);
   click(f.div2, &PenPanel::Div2Click);
@@ -380,9 +421,13 @@ void Shell::WirePens() {
   f.colorGrid->onPress = [this](MouseButton b, int cell) {
     Handle([&] { app_->pens.SetColorGridMouseDown(b, cell); });
   };
-  f.colorGrid->onDrag = [this](int cell) { Handle([&] { app_->pens.SetColorGridMouseMove(cell); }); };
+  f.colorGrid->onDrag = [this](int cell) {
+    Handle([&] { app_->pens.SetColorGridMouseMove(cell); });
+  };
   f.colorGrid->onRelease = [this] { Handle([&] { app_->pens.SetColorGridMouseUp(); }); };
-  f.colorGrid->onKey = [this](ColorGrid::Key k) { Handle([&] { app_->pens.SetColorGridKeyDown(k); }); };
+  f.colorGrid->onKey = [this](ColorGrid::Key k) {
+    Handle([&] { app_->pens.SetColorGridKeyDown(k); });
+  };
   connect(f.showPenList, &QPushButton::clicked, this,
           [this] { Handle([&] { app_->penList.ShowPenListClick(); }); });
 }
@@ -407,7 +452,8 @@ void Shell::WireFrames() {
   edit(f.uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
        &FrameWorkflow::UraFilenExit);
   auto click = [this](QPushButton* b, void (FrameWorkflow::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });
   };
   click(f.inputRef, &FrameWorkflow::InputRefClick);
   click(f.outPutRef, &FrameWorkflow::OutPutRefClick);
@@ -431,14 +477,15 @@ void Shell::WireView() {
   MainForm& f = *form_;
   connect(f.dispRef, &QCheckBox::toggled, this,
           [this](bool on) { Handle([&] { app_->view.DispRefClick(on); }); });
-  connect(f.zoomRate, &QLineEdit::textEdited, this,
-          [this](const QString& text) {
-            app_->Handle([&] { app_->view.zoomRateText = text.toStdString(); });
-          });
+  connect(f.zoomRate, &QLineEdit::textEdited, this, [this](const QString& text) {
+    app_->Handle([&] { app_->view.zoomRateText = text.toStdString(); });
+  });
   f.zoomRate->onEnter = [this] { Handle([&] { app_->view.ZoomRateKeyPress(kEnterKey); }); };
   f.zoomRate->onExit = [this] { Handle([&] { app_->view.ZoomRateExit(); }); };
-  connect(f.zoomDiv2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomDiv2Click(); }); });
-  connect(f.zoomMul2, &QPushButton::clicked, this, [this] { Handle([&] { app_->view.ZoomMul2Click(); }); });
+  connect(f.zoomDiv2, &QPushButton::clicked, this,
+          [this] { Handle([&] { app_->view.ZoomDiv2Click(); }); });
+  connect(f.zoomMul2, &QPushButton::clicked, this,
+          [this] { Handle([&] { app_->view.ZoomMul2Click(); }); });
   f.drawable->onWheel = [this](Modifiers m, int dx, int dy) {
     Handle([&] { app_->view.Wheel(m, dx, dy); });
   };

@@ -56,6 +56,7 @@ class QtDialogs : public UserDialogs {
   RecoveryChoice ChooseRecovery(const Message& question,
                                 const std::vector<RecoveryItem>& items) override;
   ChangedOnDisk AskChangedOnDisk(const Message& question) override;
+  std::unique_ptr<ProgressWindow> BeginProgress(const Message& text) override;
 };
 
 // "description|pattern|..." as Qt's "description (patterns)" filters, descriptions kept.

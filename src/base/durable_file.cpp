@@ -146,7 +146,8 @@ void PendingFile::Commit() {
   committed_ = true;
   temp_.clear();
   // A backup's name written here is one the next backup of its file must not take.
-  if (const auto backup = SplitBackupName(RealNameOf(target_))) {
+  const std::string name = RealNameOf(target_);  // the backup's name points into it
+  if (const auto backup = SplitBackupName(name)) {
     NoteBackupNumber(BesidePath(target_, backup->first), backup->second);
   }
   if (const int error = SyncFolder(RealFolderOf(target_))) {

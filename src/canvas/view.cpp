@@ -15,10 +15,10 @@
 
 #include "base/rounding.h"
 #include "base/token.h"
-#include "strokes/shapes.h"
 #include "history/edits.h"
 #include "history/history.h"
 #include "raster/compose.h"
+#include "strokes/shapes.h"
 
 namespace shinestroke {
 
@@ -38,6 +38,41 @@ int PastEnd(std::int32_t v) { return v == std::numeric_limits<std::int32_t>::max
 
 }  // namespace
 
+namespace {
+
+// Whether the view shows the glow behind a matte: one of the view's size.
+bool Matted(const PictureLayers& layers) {
+  return !layers.matte.Empty() && layers.matte.Width() == layers.view.Width() &&
+         layers.matte.Height() == layers.view.Height();
+}
+
+std::uint8_t Tinted(std::uint8_t red, std::uint8_t m) {
+  return static_cast<std::uint8_t>(red + ((255u - red) * m + 255u) / 510u);
+}
+
+// One row of a matted view, in runs short enough for the stack: the effect matted into a copy,
+// then composed; the tint after.
+void ComposeMattedRow(std::uint8_t* view, const std::uint8_t* source, const std::uint8_t* ref,
+                      const std::uint8_t* effect, const std::uint8_t* matte, std::size_t pixels,
+                      bool tint, RowPath path) {
+  constexpr std::size_t kRun = 512;
+  std::uint8_t matted[3 * kRun];
+  for (std::size_t done = 0; done < pixels; done += kRun) {
+    const std::size_t n = std::min(kRun, pixels - done);
+    const std::size_t at = 3 * done;
+    std::memcpy(matted, effect + at, 3 * n);
+    MatteRow(matted, matte + done, n);
+    ComposeBytes(view + at, source + at, ref != nullptr ? ref + at : nullptr, matted, 3 * n, false,
+                 path);
+    if (tint) {
+      for (std::size_t i = 0; i < n; ++i)
+        view[at + 3 * i + 2] = Tinted(view[at + 3 * i + 2], matte[done + i]);
+    }
+  }
+}
+
+}  // namespace
+
 void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect) {
   // The copy of the source, clipped to both bitmaps.
   const PixelRect c = ClampToLayers(rect, layers.view, layers.source);
@@ -49,7 +84,26 @@ void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect) {
     }
   }
   if (showRef) AverageLayer(layers.view, layers.ref, rect);
-  AddLayer(layers.view, layers.effect, rect);
+  if (!Matted(layers)) {
+    AddLayer(layers.view, layers.effect, rect);
+    return;
+  }
+  const PixelRect m = ClampToLayers(rect, layers.view, layers.effect);
+  for (int y = m.Top; y <= m.Bottom; ++y) {
+    for (int x = m.Left; x <= m.Right; ++x) {
+      std::uint8_t effect[3];
+      const BgrTriple e = layers.effect.Pixel(x, y);
+      effect[0] = e.b;
+      effect[1] = e.g;
+      effect[2] = e.r;
+      MatteRow(effect, &layers.matte.Row(y)[x], 1);
+      const BgrTriple v = layers.view.Pixel(x, y);
+      auto add = [](int a, int b) { return static_cast<std::uint8_t>(std::min(255, a + b)); };
+      BgrTriple out{add(v.b, effect[0]), add(v.g, effect[1]), add(v.r, effect[2])};
+      if (layers.tintMatte) out.r = Tinted(out.r, layers.matte.At(x, y));
+      layers.view.SetPixel(x, y, out);
+    }
+  }
 }
 
 std::thread StartComposeThread(std::function<void()> work) { return std::thread(std::move(work)); }
@@ -68,9 +122,18 @@ void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect, RowPath pa
   if (r.Right < r.Left || r.Bottom < r.Top) return;
   const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
   const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
-  const bool stream = bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
+  const bool matted = Matted(layers);
+  const bool stream =
+      !matted && bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
   auto rows = [&](int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
+      if (matted) {
+        ComposeMattedRow(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
+                         showRef ? layers.ref.Row(y) + offset : nullptr,
+                         layers.effect.Row(y) + offset, layers.matte.Row(y) + r.Left, bytes / 3,
+                         layers.tintMatte, path);
+        continue;
+      }
       ComposeBytes(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
                    showRef ? layers.ref.Row(y) + offset : nullptr, layers.effect.Row(y) + offset,
                    bytes, stream, path);
@@ -323,9 +386,7 @@ void View::ZoomRateKeyPress(char key) {
   CommitZoomText();
 }
 
-void View::ZoomRateExit() {
-  CommitZoomText();
-}
+void View::ZoomRateExit() { CommitZoomText(); }
 
 void View::ApplyHalvedOrDoubled(long double v) {
   if (v > 0) {
@@ -337,9 +398,7 @@ void View::ApplyHalvedOrDoubled(long double v) {
   }
 }
 
-void View::ZoomDiv2Click() {
-  ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2);
-}
+void View::ZoomDiv2Click() { ApplyHalvedOrDoubled(ParseFloatOr0(zoomRateText) / 2); }
 
 void View::ZoomMul2Click() {
   long double v = ParseFloatOr0(zoomRateText) * 2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "raster/layer.h"
+#include "raster/matte_layer.h"
 #include "raster/row_ops.h"
 #include "strokes/prim.h"
 #include "ui/ui.h"
@@ -22,17 +23,22 @@ struct PictureLayers {
   Layer ref;
   Layer effect;
   Layer view;
+  // The holdout matte the glow is shown behind: empty for none (or one of another size, which
+  // the frame refuses), and whether the area it hides is tinted ("マット表示").
+  MatteLayer matte;
+  bool tintMatte = false;
 };
 
 // view := source, then (view + ref) div 2 when the reference is shown, then view + effect
-// saturating, over `rect` (inclusive bounds, clipped to the layers; the reference only where it
-// reaches). One pass per row when all four layers have the same size; a whole picture is split
-// between this thread and one that `start` starts, or done here alone when that throws
-// std::system_error.
+// saturating (the effect matted first, MatteRow, when there is a matte of the view's size, and
+// then, with tintMatte, red := red + ((255 - red) x m + 255) div 510), over `rect` (inclusive
+// bounds, clipped to the layers; the reference only where it reaches). One pass per row when all
+// four layers have the same size; a whole picture is split between this thread and one that `start`
+// starts, or done here alone when that throws std::system_error.
 using ThreadStarter = std::thread (*)(std::function<void()> work);
 std::thread StartComposeThread(std::function<void()> work);
-void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect,
-                 RowPath path = kBestRowPath, ThreadStarter start = StartComposeThread);
+void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect, RowPath path = kBestRowPath,
+                 ThreadStarter start = StartComposeThread);
 // The same as the three separate steps it stands for: copy, AverageLayer, AddLayer.
 void ComposeRectReference(PictureLayers& layers, bool showRef, PixelRect rect);
 

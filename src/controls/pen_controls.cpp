@@ -153,7 +153,7 @@ void PenPanel::ApplyPenState(const PenState& state) {
 
 void PenPanel::ShowPen() {
   const PenState& s = pen.Current();
-  controls.thickness = std::to_string(pen.StampImage().Width());
+  controls.thickness = std::to_string(pen.Thickness());
   controls.fgColor = TripleToColor(s.core);
   controls.bgColor = TripleToColor(s.outer);
   grid.DisableForeground();

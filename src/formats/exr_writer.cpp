@@ -45,8 +45,11 @@ class MemoryStream : public Imf::OStream {
 
 }  // namespace
 
-void WriteExr(const GlowLayer& glow, ByteSink& sink) {
+void WriteExr(const GlowLayer& glow, ByteSink& sink, const MatteLayer* matte) {
   if (glow.Empty()) throw std::invalid_argument("an EXR has at least one pixel");
+  if (matte != nullptr && (matte->Width() != glow.Width() || matte->Height() != glow.Height())) {
+    throw std::invalid_argument("a matte of another size");
+  }
   const int width = glow.Width();
   const int height = glow.Height();
 
@@ -59,7 +62,8 @@ void WriteExr(const GlowLayer& glow, ByteSink& sink) {
   static std::once_flag poolSized;
   std::call_once(poolSized, [] {
     if (Imf::globalThreadCount() == 0) {
-      Imf::setGlobalThreadCount(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)));
+      Imf::setGlobalThreadCount(
+          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u)));
     }
   });
 
@@ -72,26 +76,30 @@ void WriteExr(const GlowLayer& glow, ByteSink& sink) {
     const std::size_t yStride = xStride * static_cast<std::size_t>(width);
     constexpr float kOne = static_cast<float>(GlowLayer::kOne);
     constexpr float kMaxHalf = 65504.0f;  // the largest finite half
-    const auto value = [&](std::uint32_t v) {
-      return half(std::min(static_cast<float>(v) / kOne, kMaxHalf));
+    const auto value = [&](std::uint32_t v, float through) {
+      return half(std::min(static_cast<float>(v) / kOne * through, kMaxHalf));
     };
     for (int y0 = 0; y0 < height; y0 += kStripRows) {
       const int rows = std::min(kStripRows, height - y0);
       for (int i = 0; i < rows; ++i) {
         const std::uint32_t* in = glow.Row(y0 + i);
+        const std::uint8_t* m = matte != nullptr ? matte->Row(y0 + i) : nullptr;
         half* out = strip.data() + 3 * static_cast<std::size_t>(width) * i;
         for (int x = 0; x < width; ++x) {
+          const float through = m != nullptr ? static_cast<float>(255 - m[x]) / kOne : 1.0f;
           // A glow row is blue, green, red; the strip red, green, blue.
-          out[3 * x] = value(in[3 * x + 2]);
-          out[3 * x + 1] = value(in[3 * x + 1]);
-          out[3 * x + 2] = value(in[3 * x]);
+          out[3 * x] = value(in[3 * x + 2], through);
+          out[3 * x + 1] = value(in[3 * x + 1], through);
+          out[3 * x + 2] = value(in[3 * x], through);
         }
       }
       // The slices place this strip's rows at y0 onwards.
       const IMATH_NAMESPACE::Box2i rowsBox({0, y0}, {width - 1, y0 + rows - 1});
       Imf::FrameBuffer frame;
       for (int c = 0; c < 3; ++c) {
-        frame.insert(c == 0 ? "R" : c == 1 ? "G" : "B",
+        frame.insert(c == 0   ? "R"
+                     : c == 1 ? "G"
+                              : "B",
                      Imf::Slice::Make(Imf::HALF, strip.data() + c, rowsBox, xStride, yStride));
       }
       file.setFrameBuffer(frame);

@@ -5,6 +5,7 @@
 
 #include "formats/byte_sink.h"
 #include "raster/glow_layer.h"
+#include "raster/matte_layer.h"
 
 namespace shinestroke {
 
@@ -13,6 +14,8 @@ namespace shinestroke {
 // when the memory cannot be had, the library's exceptions (std::exception) on its failures, and
 // whatever the sink throws. The file is made in memory first (the library seeks back to write its
 // offset table), then goes to the sink in one piece.
-void WriteExr(const GlowLayer& glow, ByteSink& sink);
+// With a holdout matte of the glow's size, each value is multiplied by (255 - m) / 255 first,
+// unrounded.
+void WriteExr(const GlowLayer& glow, ByteSink& sink, const MatteLayer* matte = nullptr);
 
 }  // namespace shinestroke

@@ -14,13 +14,18 @@
 #include <string>
 
 #include "raster/glow_layer.h"
+#include "raster/matte_layer.h"
 
 namespace shinestroke {
 
-// Writes the glow as a half-float RGB EXR at `path`, as above.
-void WriteGlowExr(const std::string& path, const GlowLayer& glow);
+// Writes the glow as a half-float RGB EXR at `path`, as above. With a holdout matte (of the
+// glow's size) every value is multiplied by (255 - m) / 255 first, unrounded.
+void WriteGlowExr(const std::string& path, const GlowLayer& glow,
+                  const MatteLayer* matte = nullptr);
 
-// Writes the glow as a 16-bit RGB PNG at `path`, clamped at 1.0, as above.
-void WriteGlowPng16(const std::string& path, const GlowLayer& glow);
+// Writes the glow as a 16-bit RGB PNG at `path`, clamped at 1.0, as above; with a matte, the
+// clamped value times (255 - m) / 255, rounded to the nearest 16-bit value.
+void WriteGlowPng16(const std::string& path, const GlowLayer& glow,
+                    const MatteLayer* matte = nullptr);
 
 }  // namespace shinestroke

@@ -28,11 +28,12 @@ void DrawGlowPass(const PrimList& prims, int width, int height, bool smoothing, 
   if (smoothing) SmoothGlow(glow);
 }
 
-void WriteGlowPass(const std::string& output, GlowPass pass, const GlowLayer& glow) {
+void WriteGlowPass(const std::string& output, GlowPass pass, const GlowLayer& glow,
+                   const MatteLayer* matte) {
   if (pass == GlowPass::kPng16) {
-    WriteGlowPng16(GlowPassPath(output, pass), glow);
+    WriteGlowPng16(GlowPassPath(output, pass), glow, matte);
   } else if (pass == GlowPass::kExr) {
-    WriteGlowExr(GlowPassPath(output, pass), glow);
+    WriteGlowExr(GlowPassPath(output, pass), glow, matte);
   }
 }
 

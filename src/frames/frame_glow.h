@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raster/glow_layer.h"
+#include "raster/matte_layer.h"
 #include "raster/layer.h"
 #include "strokes/prim.h"
 #include "strokes/stroke.h"
@@ -27,6 +28,8 @@ void DrawGlowPass(const PrimList& prims, int width, int height, bool smoothing, 
 
 // Writes the pass to GlowPassPath(output, pass). Throws PictureError naming the file; an old
 // pass there stays as it was.
-void WriteGlowPass(const std::string& output, GlowPass pass, const GlowLayer& glow);
+// Behind a holdout matte, the pass is multiplied by (255 - m) / 255.
+void WriteGlowPass(const std::string& output, GlowPass pass, const GlowLayer& glow,
+                   const MatteLayer* matte = nullptr);
 
 }  // namespace shinestroke

@@ -434,7 +434,7 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
     StoredStrokes stored;
     stored.info = {layers_.source.Width(), layers_.source.Height(), files.Recorded(loadedInput_),
                    SourceChecksum(),       smoothing,               effectsOnly,
-                   original};
+                   original,               {}};
     StoreHistory(history_.prims, stored);
     stored.pins = StoredPinsOf(pins_.All(), PinFrameNumber(output));
     if (const TrackedOrigin* tracked = TrackedInForce()) stored.trackedFrom = *tracked;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frames/frame_names.h"
 #include "base/paths.h"
+#include "frames/frame_names.h"
 #include "frames/frame_workflow.h"
 #include "frames/inbetween_frames.h"
 #include "strokefile/history_strokes.h"
@@ -47,7 +47,14 @@ void FrameWorkflow::InbetweenClick() {
   }
   std::optional<KeyFrames> keys;
   try {
-    keys.emplace(names->first, names->second, pictures_);
+    // Pairing many strokes takes a while: the window shows how far it has come, and Cancel
+    // leaves the frame as it was.
+    const std::unique_ptr<ProgressWindow> progress =
+        dialogs_.BeginProgress(QT_TRANSLATE_NOOP("Messages", "キーの描画を組み合わせています"));
+    keys.emplace(names->first, names->second, pictures_,
+                 [&](double done) { return !progress || progress->Update(done); });
+  } catch (const PairingCancelled&) {
+    return;
   } catch (const KeyError& e) {
     dialogs_.ShowMessage(e.message());
     return;
@@ -58,7 +65,8 @@ void FrameWorkflow::InbetweenClick() {
   const StrokeFileInfo& key = keys->First().info;
   if (key.width != layers_.source.Width() || key.height != layers_.source.Height()) {
     dialogs_.ShowMessage(Message(
-        QT_TRANSLATE_NOOP("Messages", "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
+        QT_TRANSLATE_NOOP("Messages",
+                          "キー \"%1\" の大きさ %2 x %3 がこのコマの %4 x %5 と違います"),
         names->first, key.width, key.height, layers_.source.Width(), layers_.source.Height()));
     return;
   }
@@ -101,7 +109,8 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
       if (!there || !there->inbetween) continue;
       const InbetweenOrigin& o = *there->inbetween;
       if ((direction < 0 ? o.secondKey : o.firstKey) != name) continue;
-      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey), pictures_);
+      pairs.emplace_back(BesidePath(output, o.firstKey), BesidePath(output, o.secondKey),
+                         pictures_);
     } catch (const std::exception&) {
       // Keys that cannot go together any more: there is nothing to make again.
     }
@@ -121,9 +130,10 @@ void FrameWorkflow::OfferRegeneration(const std::string& output) {
     }
   }
   if (!stale) return;
-  if (!dialogs_.Confirm(QT_TRANSLATE_NOOP("Messages",
-                                          "前後のコマはこのキーから中割で作られています。作り直しますか？"),
-                        ConfirmButtons::YesNo)) {
+  if (!dialogs_.Confirm(
+          QT_TRANSLATE_NOOP("Messages",
+                            "前後のコマはこのキーから中割で作られています。作り直しますか？"),
+          ConfirmButtons::YesNo)) {
     return;
   }
   InbetweenLayers layers;

@@ -20,13 +20,14 @@ namespace {
 StoredStrokes ReadKey(PictureStore& pictures, const std::string& output) {
   std::optional<StoredStrokes> stored = ReadStrokesBeside(pictures, output);
   if (!stored) {
-    throw KeyError(Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"),
-                           output + std::string(kStrokeFileSuffix),
-                           Message(QT_TRANSLATE_NOOP("Messages", "ストロークファイルがありません"))));
+    throw KeyError(
+        Message(QT_TRANSLATE_NOOP("Messages", "%1: %2"), output + std::string(kStrokeFileSuffix),
+                Message(QT_TRANSLATE_NOOP("Messages", "ストロークファイルがありません"))));
   }
   if (!IsKey(*stored)) {
-    throw KeyPairError(Message(
-        QT_TRANSLATE_NOOP("Messages", "\"%1\" は中割で作られたコマで、キーではありません"), output));
+    throw KeyPairError(
+        Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は中割で作られたコマで、キーではありません"),
+                output));
   }
   stored->info.inputName =
       FrameFiles::FromStrokeFile(stored->info.inputName, output + std::string(kStrokeFileSuffix));
@@ -46,7 +47,8 @@ std::int64_t CheckedNumber(const std::string& output) {
 
 }  // namespace
 
-KeyFrames::KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures)
+KeyFrames::KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures,
+                     const PairingProgress& progress)
     : pictures_(pictures),
       firstOutput_(first),
       secondOutput_(second),
@@ -70,8 +72,9 @@ KeyFrames::KeyFrames(const std::string& first, const std::string& second, Pictur
         }
         if (b - a < 2) {
           throw KeyPairError(Message(
-              QT_TRANSLATE_NOOP("Messages",
-                                "\"%1\" と \"%2\" の間にコマがありません (先のキーを先に指定してください)"),
+              QT_TRANSLATE_NOOP(
+                  "Messages",
+                  "\"%1\" と \"%2\" の間にコマがありません (先のキーを先に指定してください)"),
               first, second));
         }
         const std::int64_t in = SequenceFrameNumber(x.inputName);
@@ -82,14 +85,34 @@ KeyFrames::KeyFrames(const std::string& first, const std::string& second, Pictur
                                 "キーの入力画像 \"%1\" と \"%2\" は同じ連番のコマではありません"),
               x.inputName, y.inputName));
         }
-        return KeyPair(first_, a, second_, b, x.width, x.height);
+        try {
+          return KeyPair(first_, a, second_, b, x.width, x.height, progress);
+        } catch (const TooManyStrokes& e) {
+          throw KeyPairError(Message(
+              QT_TRANSLATE_NOOP(
+                  "Messages", "キー \"%1\" の描画は %2 個あります。中割にできるのは %3 個までです"),
+              e.key == 0 ? first : second, e.count, kMostPairedStrokes));
+        }
       }()) {
   const std::int64_t in = SequenceFrameNumber(first_.info.inputName);
+  const std::string matte =
+      FrameFiles::FromStrokeFile(first_.info.matteName, first + std::string(kStrokeFileSuffix));
+  const std::int64_t matteAt = SequenceFrameNumber(matte);
   for (std::int64_t k = pair_.FirstFrame() + 1; k < pair_.SecondFrame(); ++k) {
     BetweenFrame f;
     f.number = k;
     f.output = FrameNameAt(first, k);
     f.input = FrameNameAt(first_.info.inputName, in + (k - pair_.FirstFrame()));
+    if (!matte.empty()) {
+      const std::int64_t m = matteAt + (k - pair_.FirstFrame());
+      if (matteAt < 0) {
+        f.matte = matte;
+      } else if (m <= LargestFrameNumber(matte)) {
+        f.matte = FrameNameAt(matte, m);
+      } else {
+        f.matteMissing = true;
+      }
+    }
     try {
       const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, f.output);
       f.key = there && IsKey(*there);
@@ -118,7 +141,7 @@ std::optional<InbetweenLook> KeyFrames::RecordedLook() const {
 }
 
 std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const InbetweenLook& look,
-                                       InbetweenLayers& layers) {
+                                        InbetweenLayers& layers) {
   const std::optional<StoredStrokes> there = ReadStrokesBeside(pictures_, frame.output);
   if (there && IsKey(*there)) {
     Fail(frame.output, QT_TRANSLATE_NOOP("Messages", "手で描かれたキーなので書き換えません"));
@@ -130,7 +153,8 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   const std::string strokeFile = frame.output + std::string(kStrokeFileSuffix);
   FramePixels pixels;
   const bool again =
-      there && files.Same(FrameFiles::FromStrokeFile(there->info.inputName, strokeFile), frame.input);
+      there &&
+      files.Same(FrameFiles::FromStrokeFile(there->info.inputName, strokeFile), frame.input);
   try {
     if (again) {
       pixels = files.Redraw(there->info, strokeFile, frame.output);
@@ -151,7 +175,8 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   const StrokeFileInfo& key = first_.info;
   if (source.Width() != key.width || source.Height() != key.height) {
     Fail(frame.output,
-         Message(QT_TRANSLATE_NOOP("Messages", "入力画像 \"%1\" の大きさ %2 x %3 がキーの %4 x %5 と違います"),
+         Message(QT_TRANSLATE_NOOP("Messages",
+                                   "入力画像 \"%1\" の大きさ %2 x %3 がキーの %4 x %5 と違います"),
                  pixels.from, source.Width(), source.Height(), key.width, key.height));
   }
   // Pixels a write over the input would lose, or an original that is not what it was, stop the
@@ -187,10 +212,40 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   FillLayer(effects, ColorToTriple(0));
   pair_.Draw(frame.number, look, effects, ctx, layers.scratch);
 
+  // Behind the frame's matte, the first key's stepped: never a frame silently without it.
+  const MatteLayer* holdout = nullptr;
+  if (frame.matteMissing) {
+    Fail(
+        frame.output,
+        Message(QT_TRANSLATE_NOOP(
+                    "Messages", "キーのマット \"%1\" の番号からこのコマのマットを名付けられません"),
+                first_.info.matteName));
+  }
+  if (!frame.matte.empty()) {
+    try {
+      pictures_.LoadMatte(frame.matte, layers.matte);
+    } catch (const std::exception& e) {
+      Fail(frame.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "マットを読めません: %1"), MessageOf(e)));
+    }
+    if (layers.matte.Width() != source.Width() || layers.matte.Height() != source.Height()) {
+      Fail(
+          frame.output,
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                  frame.matte, layers.matte.Width(), layers.matte.Height(), source.Width(),
+                  source.Height()));
+    }
+    holdout = &layers.matte;
+  }
+
   const std::uint64_t checksum = PixelChecksum(source);
   const Layer* output = &effects;
   if (key.smoothing) {
-    AddSmoothed(layers.output, key.effectsOnly ? nullptr : &source, effects);
+    AddSmoothed(layers.output, key.effectsOnly ? nullptr : &source, effects, holdout);
+    output = &layers.output;
+  } else if (holdout != nullptr) {
+    AddMatted(layers.output, key.effectsOnly ? nullptr : &source, effects, *holdout);
     output = &layers.output;
   } else if (!key.effectsOnly) {
     AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
@@ -198,9 +253,14 @@ std::optional<Message> KeyFrames::Write(const BetweenFrame& frame, const Inbetwe
   }
   std::optional<Message> note;
   try {
-    stored.info = {source.Width(), source.Height(), files.Recorded(pixels.input), checksum,
-                   key.smoothing,  key.effectsOnly,
-                   pixels.original.empty() ? std::string() : files.Recorded(pixels.original)};
+    stored.info = {source.Width(),
+                   source.Height(),
+                   files.Recorded(pixels.input),
+                   checksum,
+                   key.smoothing,
+                   key.effectsOnly,
+                   pixels.original.empty() ? std::string() : files.Recorded(pixels.original),
+                   frame.matte.empty() ? std::string() : files.Recorded(frame.matte)};
     files.KeepFirst(pixels, stored.info, frame.output);
     if (foreign) {
       note = Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" を \"%2\" として残しました"),

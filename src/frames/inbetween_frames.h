@@ -27,6 +27,11 @@ struct BetweenFrame {
   std::int64_t number = 0;
   std::string input;
   std::string output;
+  // The holdout matte: the first key's stepped to this frame (empty when the key has none; its
+  // name without a frame number stays as it is).
+  std::string matte;
+  // The first key's matte is numbered, but its numbers run out before this frame: it fails.
+  bool matteMissing = false;
   // Drawn by hand: left alone.
   bool key = false;
 };
@@ -36,15 +41,18 @@ struct InbetweenLayers {
   Layer source;
   Layer effects;
   Layer output;
+  MatteLayer matte;
   InbetweenScratch scratch;
 };
 
 class KeyFrames {
  public:
-  // Reads the keys whose output pictures are `first` and `second`. Throws KeyError (naming the
-  // file and line) for a key whose stroke file is missing or unreadable, KeyPairError for keys
-  // that cannot go together.
-  KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures);
+  // Reads the keys whose output pictures are `first` and `second` and pairs their strokes,
+  // polling `progress` meanwhile. Throws KeyError (naming the file and line) for a key whose
+  // stroke file is missing or unreadable, KeyPairError for keys that cannot go together (a key
+  // of more strokes than pairing takes among them), PairingCancelled when `progress` stops it.
+  KeyFrames(const std::string& first, const std::string& second, PictureStore& pictures,
+            const PairingProgress& progress = {});
 
   const std::vector<BetweenFrame>& Frames() const { return frames_; }
   const StoredStrokes& First() const { return first_; }

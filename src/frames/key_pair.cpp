@@ -37,8 +37,8 @@ void MarkOneStep(PrimList& prims) {
 
 InbetweenLook LookOf(const InbetweenOrigin& origin) {
   InbetweenLook look;
-  look.easing = EasingNamed(kEasingNames[origin.easing % std::size(kEasingNames)])
-                    .value_or(Easing::Linear);
+  look.easing =
+      EasingNamed(kEasingNames[origin.easing % std::size(kEasingNames)]).value_or(Easing::Linear);
   if (origin.Blurred()) {
     look.shutter = origin.shutter;
     look.blurSamples = origin.blurSamples;
@@ -71,12 +71,14 @@ std::optional<StoredStrokes> ReadStrokesBeside(PictureStore& pictures, const std
 }
 
 KeyPair::KeyPair(const StoredStrokes& first, std::int64_t firstFrame, const StoredStrokes& second,
-                 std::int64_t secondFrame, int width, int height)
+                 std::int64_t secondFrame, int width, int height, const PairingProgress& progress)
     : firstFrame_(firstFrame), secondFrame_(secondFrame), inbetween_([&] {
         PenStateList firstPens, secondPens;
         const PrimList a = KeyPrims(first, firstPens);
         const PrimList b = KeyPrims(second, secondPens);
-        return Inbetween(a, b, PictureDiagonal(width, height));
+        PairingOptions options = PictureDiagonal(width, height);
+        options.progress = progress;
+        return Inbetween(a, b, options);
       }()) {}
 
 StoredStrokes KeyPair::FrameStrokes(std::int64_t frame, const InbetweenLook& look) const {

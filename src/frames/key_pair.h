@@ -34,13 +34,13 @@ std::optional<StoredStrokes> ReadStrokesBeside(PictureStore& pictures, const std
 // is not, until a hand draws on it.
 inline bool IsKey(const StoredStrokes& strokes) { return !strokes.inbetween.has_value(); }
 
-
 class KeyPair {
  public:
   // Keys on frames `firstFrame` < `secondFrame`, their strokes as their files hold them;
-  // positions are measured against the diagonal of a width x height picture.
+  // positions are measured against the diagonal of a width x height picture. `progress` is
+  // polled while their strokes are paired (PairStrokes: TooManyStrokes, PairingCancelled).
   KeyPair(const StoredStrokes& first, std::int64_t firstFrame, const StoredStrokes& second,
-          std::int64_t secondFrame, int width, int height);
+          std::int64_t secondFrame, int width, int height, const PairingProgress& progress = {});
 
   std::int64_t FirstFrame() const { return firstFrame_; }
   std::int64_t SecondFrame() const { return secondFrame_; }

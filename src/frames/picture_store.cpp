@@ -36,6 +36,12 @@ void PictureStore::SaveWith(const std::string& path, const Layer& layer,
   if (unsynced) throw *unsynced;
 }
 
+void PictureStore::LoadMatte(const std::string& path, MatteLayer& matte) {
+  Layer picture;
+  Load(path, picture);
+  matte = MatteOfLuma(picture);
+}
+
 std::optional<FileEntry> PictureStore::EntryOf(const std::string& path) const {
   return shinestroke::EntryOf(path);
 }

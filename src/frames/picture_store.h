@@ -11,6 +11,7 @@
 #include "base/message.h"
 #include "formats/picture_error.h"
 #include "raster/layer.h"
+#include "raster/matte_layer.h"
 
 namespace shinestroke {
 
@@ -30,6 +31,10 @@ class PictureStore {
   // on failure.
   virtual void Save(const std::string& path, const Layer& layer) = 0;
 
+  // Reads the picture at `path` as a holdout matte: its alpha where it has one, else its luma
+  // (raster/matte_layer.h). Throws PictureError as Load does, leaving `matte` untouched. This
+  // reads the picture through Load and takes its luma; stores that read alpha say so.
+  virtual void LoadMatte(const std::string& path, MatteLayer& matte);
   // As Load, for a scratch layer: it may read straight into the layer's memory when the layer
   // already has the picture's size, sparing a fresh allocation. When that read fails the layer
   // keeps its size but its pixels are left undefined.

@@ -54,6 +54,7 @@ TrackKey::TrackKey(const std::string& output, PictureStore& pictures, const Trac
   }
   strokes_ = std::move(*stored);
   strokes_.info.inputName = FrameFiles::FromStrokeFile(strokes_.info.inputName, strokeFile);
+  strokes_.info.matteName = FrameFiles::FromStrokeFile(strokes_.info.matteName, strokeFile);
   inputNumber_ = SequenceFrameNumber(strokes_.info.inputName);
   if (inputNumber_ < 0) {
     throw TrackKeyError(
@@ -259,6 +260,18 @@ TrackTarget TargetOf(const TrackKey& key, std::int64_t frame, PictureStore& pict
   t.number = frame;
   t.output = key.OutputAt(frame);
   t.input = key.InputAt(frame);
+  const std::string& matte = key.Strokes().info.matteName;
+  if (!matte.empty()) {
+    const std::int64_t at = SequenceFrameNumber(matte);
+    const std::int64_t m = at + (frame - key.Number());
+    if (at < 0) {
+      t.matte = matte;
+    } else if (m >= 0 && m <= LargestFrameNumber(matte)) {
+      t.matte = FrameNameAt(matte, m);
+    } else {
+      t.matteMissing = true;
+    }
+  }
   try {
     t.there = ReadStrokesBeside(pictures, t.output);
   } catch (const KeyError& e) {
@@ -339,10 +352,37 @@ std::optional<Message> WriteTrackedFrame(const TrackKey& key, const TrackTarget&
          Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
   }
   const StrokeFileInfo& look = key.Strokes().info;
+  // Behind the frame's matte, the key's stepped: never a frame silently without it.
+  const MatteLayer* holdout = nullptr;
+  if (target.matteMissing) {
+    Fail(target.output,
+         Message(QT_TRANSLATE_NOOP(
+                     "Messages", "キーのマット \"%1\" の番号からこのコマのマットを名付けられません"),
+                 look.matteName));
+  }
+  if (!target.matte.empty()) {
+    try {
+      pictures.LoadMatte(target.matte, layers.matte);
+    } catch (const std::exception& e) {
+      Fail(target.output,
+           Message(QT_TRANSLATE_NOOP("Messages", "マットを読めません: %1"), MessageOf(e)));
+    }
+    if (layers.matte.Width() != source.Width() || layers.matte.Height() != source.Height()) {
+      Fail(target.output,
+           Message(QT_TRANSLATE_NOOP(
+                       "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                   target.matte, layers.matte.Width(), layers.matte.Height(), source.Width(),
+                   source.Height()));
+    }
+    holdout = &layers.matte;
+  }
   const std::uint64_t checksum = PixelChecksum(source);
   const Layer* output = &effects;
   if (look.smoothing) {
-    AddSmoothed(layers.output, look.effectsOnly ? nullptr : &source, effects);
+    AddSmoothed(layers.output, look.effectsOnly ? nullptr : &source, effects, holdout);
+    output = &layers.output;
+  } else if (holdout != nullptr) {
+    AddMatted(layers.output, look.effectsOnly ? nullptr : &source, effects, *holdout);
     output = &layers.output;
   } else if (!look.effectsOnly) {
     AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
@@ -356,7 +396,8 @@ std::optional<Message> WriteTrackedFrame(const TrackKey& key, const TrackTarget&
                     checksum,
                     look.smoothing,
                     look.effectsOnly,
-                    pixels.original.empty() ? std::string() : files.Recorded(pixels.original)};
+                    pixels.original.empty() ? std::string() : files.Recorded(pixels.original),
+                    target.matte.empty() ? std::string() : files.Recorded(target.matte)};
     files.KeepFirst(pixels, strokes.info, target.output);
     if (foreign) {
       note = Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" を \"%2\" として残しました"),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "raster/matte_layer.h"
 #include "frames/frame_files.h"
 #include "frames/picture_store.h"
 #include "strokefile/stroke_file.h"
@@ -116,6 +117,11 @@ struct TrackTarget {
   std::int64_t number = 0;
   std::string output;
   std::string input;
+  // The holdout matte: the key's stepped to this frame (empty when the key has none; its name
+  // itself when it has no number). The key's matte is numbered but its numbers do not reach
+  // this frame: writing it fails.
+  std::string matte;
+  bool matteMissing = false;
   std::optional<StoredStrokes> there;
   std::optional<Message> skip;
 };
@@ -132,11 +138,13 @@ FramePixels LoadTarget(const TrackKey& key, const TrackTarget& target, Layer& la
 struct TrackLayers {
   Layer effects;
   Layer output;
+  MatteLayer matte;
 };
 
 // Writes a tracked frame: `strokes` drawn onto `source` (the pixels `pixels` names, already read
 // and checked), smoothed and added as the key was saved, and its stroke file beside it, all
-// through the frame's files: a write over the input keeps it first and records it, an existing
+// through the frame's files, behind its matte when the key has one: a write over the input
+// keeps it first and records it, an existing
 // output the program did not make is kept too, and the returned note says where. A frame whose
 // files are in place but whose folder could not be synced is written, and the note says so.
 // Throws MessageError naming the frame when writing fails; then nothing is written. `source` is

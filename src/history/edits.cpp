@@ -16,6 +16,7 @@ struct GestureEdit {
   long long dx = 0;
   long long dy = 0;
   const PenState* pen = nullptr;  // the last re-pen's, or none
+  Reveal reveal;                  // the last reveal's
 };
 
 std::int32_t Shifted(std::int32_t v, long long d) {
@@ -41,6 +42,9 @@ std::unordered_map<std::size_t, GestureEdit> CollectEdits(const PrimList& prims)
         edit.dx += e->X1;
         edit.dy += e->Y1;
         break;
+      case pkReveal:
+        edit.reveal = Reveal{e->X1, e->Y1};
+        break;
       default:
         edit.pen = e->Pen;
         break;
@@ -62,7 +66,8 @@ bool EditableGestureStart(const PrimList& prims, std::size_t target, std::size_t
   return e && IsDrawing(e->Kind) && e->StartsGesture();
 }
 
-PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin) {
+PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin,
+                      std::vector<Reveal>* reveals) {
   const std::unordered_map<std::size_t, GestureEdit> edits = CollectEdits(prims);
   // A move moves the entries before it: the offset of an entry is the sum of all moves less
   // those before it (64-bit sums, saturated into coordinates as ResolveMoves does).
@@ -80,14 +85,40 @@ PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin) {
     origin->clear();
     origin->reserve(prims.size());
   }
+  if (reveals != nullptr) {
+    reveals->clear();
+    reveals->reserve(prims.size());
+  }
   long long beforeX = 0;
   long long beforeY = 0;
   const GestureEdit* gesture = nullptr;  // the edits of the gesture the entries belong to
+  // A revealed gesture's entries, from `cutFrom` on in `out`, are cut once it is complete.
+  std::size_t cutFrom = 0;
+  bool cutting = false;
+  PrimList whole;
+  const auto cut = [&] {
+    if (!cutting) return;
+    cutting = false;
+    whole.assign(out.begin() + static_cast<std::ptrdiff_t>(cutFrom), out.end());
+    out.resize(cutFrom);
+    AppendRevealed(whole, gesture->reveal.start, gesture->reveal.end, out);
+    if (origin != nullptr) {
+      const std::size_t first = (*origin)[cutFrom];
+      origin->resize(cutFrom);
+      origin->resize(out.size(), first);
+    }
+  };
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const auto& e = prims[i];
     if (e && e->StartsGesture()) {
+      cut();
       const auto found = edits.find(i);
       gesture = found == edits.end() ? nullptr : &found->second;
+      if (gesture != nullptr && !gesture->erased && !gesture->reveal.Whole() &&
+          reveals == nullptr && IsDrawing(e->Kind)) {
+        cutting = true;
+        cutFrom = out.size();
+      }
     }
     if (e && IsGestureEdit(e->Kind)) continue;
     if (e && e->Kind == pkMove) {
@@ -97,6 +128,7 @@ PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin) {
     if (gesture != nullptr && gesture->erased) continue;
     out.push_back(e);
     if (origin != nullptr) origin->push_back(i);
+    if (reveals != nullptr) reveals->push_back(gesture != nullptr ? gesture->reveal : Reveal{});
     if (!e || e->Kind == pkMove) continue;
     PrimData& p = *out.back();
     const long long dx = allX - beforeX + (gesture != nullptr ? gesture->dx : 0);
@@ -111,7 +143,13 @@ PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin) {
     }
     if (gesture != nullptr && gesture->pen != nullptr) p.Pen = gesture->pen;
   }
+  cut();
   return out;
+}
+
+PrimList WholePaths(const PrimList& prims, std::vector<Reveal>* reveals) {
+  std::vector<Reveal> own;
+  return ResolveEdits(prims, nullptr, reveals != nullptr ? reveals : &own);
 }
 
 std::vector<std::size_t> ShownGestures(const PrimList& prims) {
@@ -127,8 +165,11 @@ std::vector<std::size_t> ShownGestures(const PrimList& prims) {
 
 namespace {
 
-bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
-                 std::int32_t dx, std::int32_t dy, const PenState* pen) {
+// Records one edit of `kind` for each gesture, with its own X1 and Y1 (`values(i)` for the
+// i-th), as one gesture and one undo step.
+template <class Values>
+bool RecordEachEdit(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
+                    Values values, const PenState* pen) {
   if (gestures.empty() || history.prims.empty()) return false;
   PenState carried;
   if (pen == nullptr) {
@@ -143,8 +184,9 @@ bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::siz
   }
   history.BeginGesture();
   try {
-    for (const std::size_t g : gestures) {
-      history.RecordPrim(kind, static_cast<std::int32_t>(g), 0, dx, dy, *pen);
+    for (std::size_t i = 0; i < gestures.size(); ++i) {
+      const auto [x1, y1] = values(i);
+      history.RecordPrim(kind, static_cast<std::int32_t>(gestures[i]), 0, x1, y1, *pen);
     }
   } catch (...) {
     history.EndGesture();
@@ -152,6 +194,16 @@ bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::siz
   }
   history.EndGesture();
   return true;
+}
+
+bool RecordEdits(History& history, std::uint8_t kind, const std::vector<std::size_t>& gestures,
+                 std::int32_t dx, std::int32_t dy, const PenState* pen) {
+  return RecordEachEdit(
+      history, kind, gestures,
+      [&](std::size_t) {
+        return std::pair{dx, dy};
+      },
+      pen);
 }
 
 }  // namespace
@@ -167,6 +219,28 @@ bool RecordShift(History& history, const std::vector<std::size_t>& gestures, std
 
 bool RecordRepen(History& history, const std::vector<std::size_t>& gestures, const PenState& pen) {
   return RecordEdits(history, pkRepen, gestures, 0, 0, &pen);
+}
+
+bool RecordReveal(History& history, const std::vector<std::size_t>& gestures, Reveal reveal) {
+  return RecordEdits(history, pkReveal, gestures, reveal.start, reveal.end, nullptr);
+}
+
+bool RecordReveals(History& history, const std::vector<std::pair<std::size_t, Reveal>>& reveals) {
+  std::vector<std::size_t> gestures;
+  gestures.reserve(reveals.size());
+  for (const auto& r : reveals) gestures.push_back(r.first);
+  return RecordEachEdit(
+      history, pkReveal, gestures,
+      [&](std::size_t i) {
+        return std::pair{reveals[i].second.start, reveals[i].second.end};
+      },
+      nullptr);
+}
+
+Reveal RevealOf(const PrimList& prims, std::size_t gesture) {
+  const std::unordered_map<std::size_t, GestureEdit> edits = CollectEdits(prims);
+  const auto found = edits.find(gesture);
+  return found == edits.end() ? Reveal{} : found->second.reveal;
 }
 
 }  // namespace shinestroke

@@ -10,7 +10,8 @@ namespace {
 // Rows n <= columns m. Row i (1-based) enters one at a time; a Dijkstra search over reduced
 // costs from it finds the cheapest way to a free column, and the potentials keep every reduced
 // cost of the tree non-negative.
-std::vector<int> SolveWide(std::span<const double> cost, int n, int m, bool transposed) {
+std::vector<int> SolveWide(std::span<const double> cost, int n, int m, bool transposed,
+                           const std::function<bool(double)>& keepGoing) {
   const auto at = [&](int i, int j) {
     return transposed ? cost[static_cast<std::size_t>(j) * n + i]
                       : cost[static_cast<std::size_t>(i) * m + j];
@@ -21,6 +22,7 @@ std::vector<int> SolveWide(std::span<const double> cost, int n, int m, bool tran
   std::vector<int> p(size, 0), way(size, 0);
   std::vector<char> used(size);
   for (int i = 1; i <= n; ++i) {
+    if (keepGoing && !keepGoing(static_cast<double>(i - 1) / n)) return {};
     p[0] = i;
     int j0 = 0;
     std::fill(minv.begin(), minv.end(), kInf);
@@ -67,12 +69,14 @@ std::vector<int> SolveWide(std::span<const double> cost, int n, int m, bool tran
 
 }  // namespace
 
-std::vector<int> SolveAssignment(std::span<const double> cost, int rows, int cols) {
+std::vector<int> SolveAssignment(std::span<const double> cost, int rows, int cols,
+                                 const std::function<bool(double)>& keepGoing) {
   if (rows <= 0) return {};
   if (cols <= 0) return std::vector<int>(static_cast<std::size_t>(rows), -1);
-  if (rows <= cols) return SolveWide(cost, rows, cols, false);
+  if (rows <= cols) return SolveWide(cost, rows, cols, false, keepGoing);
   // More rows than columns: assign the columns to rows, then read it back.
-  const std::vector<int> rowOf = SolveWide(cost, cols, rows, true);
+  const std::vector<int> rowOf = SolveWide(cost, cols, rows, true, keepGoing);
+  if (rowOf.empty()) return {};
   std::vector<int> columnOf(static_cast<std::size_t>(rows), -1);
   for (int j = 0; j < cols; ++j) {
     if (rowOf[j] >= 0) columnOf[rowOf[j]] = j;

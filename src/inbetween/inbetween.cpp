@@ -10,7 +10,7 @@ namespace shinestroke {
 
 Inbetween::Inbetween(const PrimList& first, const PrimList& second,
                      const PairingOptions& options) {
-  Prepare(first, StrokeRanges(ResolveMoves(first)), second, StrokeRanges(ResolveMoves(second)),
+  Prepare(first, StrokeRanges(WholePaths(first)), second, StrokeRanges(WholePaths(second)),
           options);
 }
 
@@ -116,7 +116,16 @@ void Inbetween::EntriesAt(double e, FrameEntries& out) const {
       if (point) continue;
     }
     if (out.pens.empty() || !(out.pens.back() == pen)) out.pens.push_back(pen);
-    AppendStrokeEntries(m.kind, out.points, radius, &out.pens.back(), out.prims);
+    // The whole path interpolated, then cut at the reveal interpolated with the same easing.
+    const double start = m.revealA.start + (m.revealB.start - m.revealA.start) * e;
+    const double end = m.revealA.end + (m.revealB.end - m.revealA.end) * e;
+    if (start <= 0 && end >= kWholeReveal) {
+      AppendStrokeEntries(m.kind, out.points, radius, &out.pens.back(), out.prims);
+    } else {
+      out.whole.clear();
+      AppendStrokeEntries(m.kind, out.points, radius, &out.pens.back(), out.whole);
+      AppendRevealed(out.whole, start, end, out.prims);
+    }
   }
 }
 

@@ -25,13 +25,14 @@ struct FrameEntries {
   PrimList prims;
   // One per distinct pen in a row of strokes; reserved before any entry points into it.
   std::vector<PenState> pens;
-  // Working room for one stroke's points.
+  // Working room for one stroke's points, and for a revealed stroke's whole entries.
   std::vector<StrokePoint> points;
+  PrimList whole;
 };
 
 class Inbetween {
  public:
-  // The strokes of both keys, each grouped by StrokeRanges.
+  // The strokes of both keys, each grouped by StrokeRanges over its whole paths (WholePaths).
   Inbetween(const PrimList& first, const PrimList& second, const PairingOptions& options = {});
   // The same with each key's strokes given as ranges of its entries.
   Inbetween(const PrimList& first, const std::vector<EntryRange>& firstGestures,

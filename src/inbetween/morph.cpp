@@ -45,6 +45,7 @@ StrokeMorph Collapsing(const Stroke& s) {
   m.penB.thickness = 0;
   m.radiusA = s.radius;
   m.radiusB = 0;
+  m.revealA = m.revealB = s.reveal;
   const PathPoint mid = PathMidpoint(s);
   m.points.reserve(s.points.size());
   for (std::size_t i = 0; i < s.points.size(); ++i) {
@@ -76,6 +77,8 @@ StrokeMorph MorphBetween(const Stroke& a, const Stroke& b) {
   m.penB = b.pen;
   m.radiusA = a.radius;
   m.radiusB = b.radius;
+  m.revealA = a.reveal;
+  m.revealB = b.reveal;
   if (a.points.empty() || b.points.empty()) return m;
   std::vector<double> pa;
   std::vector<double> pb;

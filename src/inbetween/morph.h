@@ -25,6 +25,9 @@ struct StrokeMorph {
   std::vector<MorphPoint> points;  // a circle's one point is its centre
   double radiusA = 0;
   double radiusB = 0;
+  // The reveals at the two ends (history/reveal.h), interpolated like the rest.
+  Reveal revealA;
+  Reveal revealB;
 };
 
 // The pair a -> b; b is already the right way round (Reversed when the pairing says so).

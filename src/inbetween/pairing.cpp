@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "inbetween/assignment.h"
 
@@ -33,6 +32,10 @@ double BoxDiagonal(const std::vector<StrokeFeatures>& a, const std::vector<Strok
 
 std::vector<StrokePair> PairStrokes(const std::vector<Stroke>& a, const std::vector<Stroke>& b,
                                     const PairingOptions& options) {
+  if (a.size() > kMostPairedStrokes) throw TooManyStrokes(0, a.size());
+  if (b.size() > kMostPairedStrokes) throw TooManyStrokes(1, b.size());
+  const auto stopped = [&](double done) { return options.progress && !options.progress(done); };
+  if (stopped(0)) throw PairingCancelled();
   std::vector<StrokeFeatures> fa;
   std::vector<StrokeFeatures> fb;
   fa.reserve(a.size());
@@ -41,70 +44,62 @@ std::vector<StrokePair> PairStrokes(const std::vector<Stroke>& a, const std::vec
   for (const Stroke& s : b) fb.push_back(FeaturesOf(s));
   const double diagonal = options.diagonal > 0 ? options.diagonal : BoxDiagonal(fa, fb);
 
-  // The keys' pens are few: their differences once per two of them.
-  std::unordered_map<PenState, int, PenStateHash> penIds;
-  const auto idsOf = [&penIds](const std::vector<Stroke>& strokes) {
-    std::vector<int> ids;
-    ids.reserve(strokes.size());
-    for (const Stroke& s : strokes) {
-      ids.push_back(penIds.try_emplace(s.pen, static_cast<int>(penIds.size())).first->second);
+  constexpr StrokeKind kKinds[] = {StrokeKind::Line, StrokeKind::Freehand, StrokeKind::Closed,
+                                   StrokeKind::Circle};
+  std::vector<int> rowsOf[4];
+  std::vector<int> colsOf[4];
+  double cells = 0;  // the work in all: each cost worked out, each row of the search
+  for (int k = 0; k < 4; ++k) {
+    for (std::size_t i = 0; i < fa.size(); ++i) {
+      if (fa[i].kind == kKinds[k]) rowsOf[k].push_back(static_cast<int>(i));
     }
-    return ids;
-  };
-  const std::vector<int> penOfA = idsOf(a);
-  const std::vector<int> penOfB = idsOf(b);
-  std::vector<const PenState*> pens(penIds.size());
-  for (const auto& [pen, id] : penIds) pens[id] = &pen;
-  const std::size_t penCount = pens.size();
-  std::vector<double> penDifference(penCount * penCount, -1);  // worked out when first needed
-  const auto differenceOf = [&](int i, int j) {
-    double& d = penDifference[static_cast<std::size_t>(i) * penCount + j];
-    if (d < 0) d = PenDifference(*pens[i], *pens[j]);
-    return d;
-  };
+    for (std::size_t j = 0; j < fb.size(); ++j) {
+      if (fb[j].kind == kKinds[k]) colsOf[k].push_back(static_cast<int>(j));
+    }
+    cells += 2.0 * static_cast<double>(rowsOf[k].size()) * static_cast<double>(colsOf[k].size());
+  }
+  double done = 0;
 
   std::vector<int> partnerOfA(a.size(), -1);
   std::vector<char> reversedOfA(a.size(), 0);
   std::vector<char> bTaken(b.size(), 0);
-  std::vector<int> rows;
-  std::vector<int> cols;
   std::vector<double> cost;
-  std::vector<char> reversed;
-  for (const StrokeKind kind :
-       {StrokeKind::Line, StrokeKind::Freehand, StrokeKind::Closed, StrokeKind::Circle}) {
-    rows.clear();
-    cols.clear();
-    for (std::size_t i = 0; i < fa.size(); ++i) {
-      if (fa[i].kind == kind) rows.push_back(static_cast<int>(i));
-    }
-    for (std::size_t j = 0; j < fb.size(); ++j) {
-      if (fb[j].kind == kind) cols.push_back(static_cast<int>(j));
-    }
+  for (int k = 0; k < 4; ++k) {
+    const std::vector<int>& rows = rowsOf[k];
+    const std::vector<int>& cols = colsOf[k];
     if (rows.empty() || cols.empty()) continue;
     const std::size_t n = rows.size();
     const std::size_t m = cols.size();
+    // The pens' difference is worked out with each pair's cost: a table of it for every two pens
+    // would grow with the square of the pens, and a key may give every stroke a pen of its own.
     cost.resize(n * m);
-    reversed.resize(n * m);
     for (std::size_t r = 0; r < n; ++r) {
       for (std::size_t c = 0; c < m; ++c) {
-        const PairCost pc = CostOfPair(fa[rows[r]], fb[cols[c]], diagonal, options.weights,
-                                       differenceOf(penOfA[rows[r]], penOfB[cols[c]]));
         // Capped: with every cost at most the threshold, the cheapest full assignment is also
         // the cheapest partial one in which leaving two strokes apart costs the threshold, so
         // the pairs at the cap are those better left apart.
-        cost[r * m + c] = std::min(pc.cost, options.threshold);
-        reversed[r * m + c] = pc.reversed ? 1 : 0;
+        cost[r * m + c] =
+            std::min(CostOfPair(fa[rows[r]], fb[cols[c]], diagonal, options.weights).cost,
+                     options.threshold);
       }
+      done += static_cast<double>(m);
+      if (stopped(done / cells)) throw PairingCancelled();
     }
+    const double before = done;
+    const double rowWork = static_cast<double>(n) * static_cast<double>(m);
     const std::vector<int> columnOf =
-        SolveAssignment(cost, static_cast<int>(n), static_cast<int>(m));
+        SolveAssignment(cost, static_cast<int>(n), static_cast<int>(m),
+                        [&](double share) { return !stopped((before + share * rowWork) / cells); });
+    if (columnOf.empty()) throw PairingCancelled();
+    done = before + rowWork;
     for (std::size_t r = 0; r < n; ++r) {
       const int c = columnOf[r];
       if (c < 0) continue;
-      const std::size_t cell = r * m + static_cast<std::size_t>(c);
-      if (!(cost[cell] < options.threshold)) continue;
+      if (!(cost[r * m + static_cast<std::size_t>(c)] < options.threshold)) continue;
       partnerOfA[rows[r]] = cols[c];
-      reversedOfA[rows[r]] = reversed[cell];
+      // Which way round, worked out again for the pairs made rather than kept for every pair.
+      reversedOfA[rows[r]] =
+          CostOfPair(fa[rows[r]], fb[cols[c]], diagonal, options.weights).reversed ? 1 : 0;
       bTaken[cols[c]] = 1;
     }
   }

@@ -35,22 +35,29 @@ Stroke StrokeFromEntries(const PrimList& resolved, EntryRange range) {
 
 namespace {
 
-std::vector<Stroke> StrokesOf(const PrimList& resolved, const std::vector<EntryRange>& gestures) {
+std::vector<Stroke> StrokesOf(const PrimList& resolved, const std::vector<Reveal>& reveals,
+                              const std::vector<EntryRange>& gestures) {
   std::vector<Stroke> strokes;
   strokes.reserve(gestures.size());
-  for (const EntryRange& g : gestures) strokes.push_back(StrokeFromEntries(resolved, g));
+  for (const EntryRange& g : gestures) {
+    strokes.push_back(StrokeFromEntries(resolved, g));
+    if (g.begin < reveals.size()) strokes.back().reveal = reveals[g.begin];
+  }
   return strokes;
 }
 
 }  // namespace
 
 std::vector<Stroke> KeyStrokes(const PrimList& prims, const std::vector<EntryRange>& gestures) {
-  return StrokesOf(ResolveMoves(prims), gestures);
+  std::vector<Reveal> reveals;
+  const PrimList whole = WholePaths(prims, &reveals);
+  return StrokesOf(whole, reveals, gestures);
 }
 
 std::vector<Stroke> KeyStrokes(const PrimList& prims) {
-  const PrimList resolved = ResolveMoves(prims);
-  return StrokesOf(resolved, StrokeRanges(resolved));
+  std::vector<Reveal> reveals;
+  const PrimList whole = WholePaths(prims, &reveals);
+  return StrokesOf(whole, reveals, StrokeRanges(whole));
 }
 
 void AppendStrokeEntries(StrokeKind kind, std::span<const StrokePoint> points,

@@ -16,8 +16,9 @@ namespace shinestroke {
 // a pen counts as the default pen).
 Stroke StrokeFromEntries(const PrimList& resolved, EntryRange range);
 
-// The strokes of a key frame's history: its moves resolved, its entries grouped by `gestures`
-// (by StrokeRanges when none are given), oldest first.
+// The strokes of a key frame's history: its edits resolved but its paths whole (WholePaths: the
+// reveals kept in each stroke), its entries grouped by `gestures` (by StrokeRanges when none are
+// given), oldest first.
 std::vector<Stroke> KeyStrokes(const PrimList& prims);
 std::vector<Stroke> KeyStrokes(const PrimList& prims, const std::vector<EntryRange>& gestures);
 

@@ -71,6 +71,9 @@ Stroke Reversed(const Stroke& stroke) {
   Stroke r = stroke;
   std::reverse(r.points.begin(), r.points.end());
   for (StrokePoint& p : r.points) std::swap(p.in, p.out);
+  if (r.kind != StrokeKind::Circle) {
+    r.reveal = Reveal{kWholeReveal - stroke.reveal.end, kWholeReveal - stroke.reveal.start};
+  }
   return r;
 }
 

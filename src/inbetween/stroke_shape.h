@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "history/edits.h"
 #include "pens/pen_state.h"
 #include "strokes/prim.h"
 
@@ -35,6 +36,8 @@ struct Stroke {
   PenState pen;
   std::vector<StrokePoint> points;
   std::int32_t radius = 0;
+  // The part of the path the key draws (history/reveal.h); pairing looks at the whole path.
+  Reveal reveal;
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 
@@ -55,7 +58,7 @@ PathPoint PointAlong(const Stroke& stroke, const std::vector<double>& params, do
 // The point halfway along the path by arc length (a circle's centre).
 PathPoint PathMidpoint(const Stroke& stroke);
 // The same path the other way round: points in reverse order, each point's two pressures
-// swapped (the segment that arrived at it now leaves it).
+// swapped (the segment that arrived at it now leaves it), the reveal from 10000 - E to 10000 - S.
 Stroke Reversed(const Stroke& stroke);
 
 }  // namespace shinestroke

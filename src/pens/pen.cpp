@@ -1,16 +1,11 @@
 #include "pens/pen.h"
 
+#include <algorithm>
+
 namespace shinestroke {
 
-namespace {
-
-// Renders nothing: for a resize whose image is rendered right after with the final inputs.
-void SkipRender(Layer&, const StampInputs&) {}
-
-}  // namespace
-
 StampInputs InputsOf(const PenState& state) {
-  return StampInputs{state.core,      state.outer,     state.slopeRed,
+  return StampInputs{state.core,       state.outer,     state.slopeRed,
                      state.slopeGreen, state.slopeBlue, state.coreSize};
 }
 
@@ -23,7 +18,7 @@ Pen::Pen() {
 void Pen::CapturePenState() {
   current_.core = inputs.core;
   current_.outer = inputs.outer;
-  current_.thickness = stamp_.Width();
+  current_.thickness = stamp_.width;
   current_.slopeRed = inputs.slopeRed;
   current_.slopeGreen = inputs.slopeGreen;
   current_.slopeBlue = inputs.slopeBlue;
@@ -31,32 +26,66 @@ void Pen::CapturePenState() {
 }
 
 void Pen::Apply(const PenState& state, StampRenderer render) {
-  SetStampSize(state.thickness, SkipRender);  // throws before anything changes
+  SetStampSize(state.thickness, render, InputsOf(state));  // throws before anything changes
   inputs = InputsOf(state);
   CapturePenState();
-  RebuildStamp(render);
+}
+
+void Pen::RenderWhole(SavedStamp& stamp) {
+  Layer image(stamp.width, stamp.width);  // throws before anything changes
+  stamp.render(image, stamp.from);
+  DepositStamp deposit;
+  deposit.Prepare(image);
+  stamp.image = std::move(image);
+  stamp.deposit = std::move(deposit);
+  stamp.rendered = true;
+}
+
+void Pen::SetStamp(int size, StampRenderer render, const StampInputs& from) {
+  if (size == stamp_.width && stamp_.rendered && size <= kEagerSide) {
+    // The same size again: rendered into the memory it has.
+    stamp_.render = render;
+    stamp_.from = from;
+    render(stamp_.image, from);
+    stamp_.deposit.Prepare(stamp_.image);
+    stamp_.table.Clear();
+    ForgetSizedStamps();
+    return;
+  }
+  SavedStamp next;
+  next.width = size;
+  next.render = render;
+  next.from = from;
+  if (size <= kEagerSide) {
+    RenderWhole(next);
+  } else {
+    Layer::CheckSize(size, size);  // a size no layer may have fails now, not at a deposit
+  }
+  stamp_ = std::move(next);
+  ForgetSizedStamps();
 }
 
 void Pen::SetStampSize(int size, StampRenderer render, const StampInputs& from) {
-  if (size < 0) size = 1;
-  Layer image(size, size);  // throws before anything changes
-  render(image, from);
-  DepositStamp deposit;
-  deposit.Prepare(image);
-  stamp_ = std::move(image);
-  deposit_ = std::move(deposit);
-  ForgetSizedStamps();
+  SetStamp(size < 0 ? 1 : size, render, from);
 }
 
-void Pen::RebuildStamp(StampRenderer render) {
-  render(stamp_, inputs);
-  deposit_.Prepare(stamp_);
-  ForgetSizedStamps();
+void Pen::RebuildStamp(StampRenderer render) { SetStamp(stamp_.width, render, inputs); }
+
+const Layer& Pen::StampImage() {
+  if (!stamp_.rendered) RenderWhole(stamp_);
+  return stamp_.image;
+}
+
+const DepositStamp& Pen::Stamp() {
+  if (!stamp_.rendered) RenderWhole(stamp_);
+  return stamp_.deposit;
 }
 
 void Pen::ForgetSizedStamps() {
   sized_.clear();
   sizedBytes_ = 0;
+  sizedTables_.clear();
+  sizedTableBytes_ = 0;
 }
 
 const Pen::SizedStamp& Pen::StampOfThickness(int thickness) {
@@ -79,6 +108,34 @@ const Pen::SizedStamp& Pen::StampOfThickness(int thickness) {
   s.image = std::move(image);
   sizedBytes_ += bytes;
   return s;
+}
+
+bool Pen::TableRenders(int thickness) const {
+  return thickness != stamp_.width || stamp_.render == MakePenStamp;
+}
+
+const StampTable& Pen::StampTableOf(int thickness, const OffsetBox& need, long long maxArea) {
+  if (thickness == stamp_.width) {
+    stamp_.table.Hold(thickness, stamp_.from, need, maxArea);
+    return stamp_.table;
+  }
+  // A pressed stamp's table, rendered from the inputs as StampOfThickness renders its stamp.
+  // Like those, they are dropped all at once when they would grow past a bound.
+  auto found = std::find_if(sizedTables_.begin(), sizedTables_.end(),
+                            [&](const auto& entry) { return entry.first == thickness; });
+  if (found == sizedTables_.end()) {
+    constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+    if (sizedTableBytes_ > kMaxTableBytes || sizedTables_.size() >= 64) {
+      sizedTables_.clear();
+      sizedTableBytes_ = 0;
+    }
+    sizedTables_.emplace_back(thickness, StampTable{});
+    found = sizedTables_.end() - 1;
+  }
+  const std::size_t before = found->second.Bytes();
+  found->second.Hold(thickness, inputs, need, maxArea);
+  sizedTableBytes_ = sizedTableBytes_ - before + found->second.Bytes();
+  return found->second;
 }
 
 int PressureThickness(int thickness, std::uint16_t pressure) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pens/pen_stamp.h"
 #include "pens/pen_state.h"
+#include "pens/stamp_table.h"
 #include "raster/layer.h"
 
 namespace shinestroke {
@@ -28,8 +30,15 @@ class Pen {
   // cannot be allocated.
   void Apply(const PenState& state, StampRenderer render = MakePenStamp);
 
-  const Layer& StampImage() const { return stamp_; }
-  const DepositStamp& Stamp() const { return deposit_; }
+  // The stamp's width, whether or not its image is rendered yet.
+  int Thickness() const { return stamp_.width; }
+  // The stamp's image and its deposit form. A stamp up to kEagerSide wide is rendered when it is
+  // set; a wider one the first time it is asked for whole, since a deposit on a layer much
+  // smaller than the stamp reads only a table of the offsets that land (StampTableOf). Throws
+  // LayerSizeError when its memory cannot be had.
+  const Layer& StampImage();
+  const DepositStamp& Stamp();
+  static constexpr int kEagerSide = 1024;
 
   // The stamp at another thickness (a stylus pressing lightly), rendered from the same inputs
   // the first time it is asked for and kept until the pen's stamp changes. The pen's own
@@ -39,6 +48,12 @@ class Pen {
     DepositStamp deposit;
   };
   const SizedStamp& StampOfThickness(int thickness);
+  // Whether the stamp at `thickness` is MakePenStamp's, which a table can stand for.
+  bool TableRenders(int thickness) const;
+  // The stamp at `thickness` (the pen's own at its own) as a table holding the offsets `need`,
+  // kept for the next deposits of that stamp while it holds at most `maxArea` offsets. Only for
+  // thicknesses TableRenders. Throws std::bad_alloc when the memory cannot be had.
+  const StampTable& StampTableOf(int thickness, const OffsetBox& need, long long maxArea);
 
   // Resizes the stamp to size x size and renders it from `from` (a negative size counts as 1).
   // When the size cannot be had, throws LayerSizeError and the previous stamp stays whole.
@@ -49,26 +64,36 @@ class Pen {
   // Renders the stamp again at its current size.
   void RebuildStamp(StampRenderer render = MakePenStamp);
 
-  // The stamp's image and deposit form, moved out and back whole, for a temporary stamp.
+  // The stamp, moved out and back whole, for a temporary stamp.
   struct SavedStamp {
+    int width = 0;
+    StampRenderer render = MakePenStamp;
+    StampInputs from;
+    bool rendered = false;
     Layer image;
     DepositStamp deposit;
+    StampTable table;
   };
-  SavedStamp TakeStamp() { return SavedStamp{std::move(stamp_), std::move(deposit_)}; }
+  SavedStamp TakeStamp() { return std::exchange(stamp_, SavedStamp{}); }
   void RestoreStamp(SavedStamp&& saved) {
-    stamp_ = std::move(saved.image);
-    deposit_ = std::move(saved.deposit);
+    stamp_ = std::move(saved);
+    ForgetSizedStamps();
   }
 
  private:
   void ForgetSizedStamps();
+  // Sets the stamp to `size` from `render` and `from`, rendered now when it is narrow enough.
+  void SetStamp(int size, StampRenderer render, const StampInputs& from);
+  void RenderWhole(SavedStamp& stamp);
 
   PenState current_;
-  Layer stamp_;
-  DepositStamp deposit_;
+  SavedStamp stamp_;
   // Indexed by thickness; an empty image where none has been rendered yet.
   std::vector<SizedStamp> sized_;
   std::size_t sizedBytes_ = 0;
+  // Tables of pressed stamps, by thickness, for deposits far wider than the layer.
+  std::vector<std::pair<int, StampTable>> sizedTables_;
+  std::size_t sizedTableBytes_ = 0;
 };
 
 // The thickness a stamp has at `pressure`: from 20 % of the pen's thickness at the lightest to

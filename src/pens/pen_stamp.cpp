@@ -70,85 +70,78 @@ void MakePenStampReference(Layer& target, const StampInputs& in) {
   }
 }
 
-namespace {
-
-// The ring value of FallingCurve(c, o, rc, R, d, e), split so that what depends only on the pen
-// is computed once and ln|t2| once per pixel for all channels. Each step performs exactly the
-// operations of the curve functions, so the bytes are identical to theirs.
-struct RingChannel {
-  double c, o, e, k;
-  bool sameAs[3];
-};
-
-class RingEvaluator {
- public:
-  RingEvaluator(const StampInputs& in, double rc, double rim) : rc_(rc), rim_(rim) {
-    const double cs[3] = {double(in.core.b), double(in.core.g), double(in.core.r)};
-    const double os[3] = {double(in.outer.b), double(in.outer.g), double(in.outer.r)};
-    const int slopes[3] = {in.slopeBlue, in.slopeGreen, in.slopeRed};
-    const double t1 = static_cast<double>(Ext{rim} - rc);
-    for (int i = 0; i < 3; ++i) {
-      ch_[i].c = cs[i];
-      ch_[i].o = os[i];
-      ch_[i].e = ExponentFor(slopes[i]);
-      ch_[i].k = static_cast<double>((Ext{ch_[i].o} - ch_[i].c) / AbsPower(t1, ch_[i].e));
-      // A channel equal in every input to an earlier one copies its byte.
-      alias_[i] = i;
-      for (int j = 0; j < i; ++j) {
-        if (cs[i] == cs[j] && os[i] == os[j] && ch_[i].e == ch_[j].e) {
-          alias_[i] = alias_[j];
-          break;
-        }
+// The ring value of FallingCurve(c, o, rc, R, d, e) is split so that what depends only on the
+// pen is computed once and ln|t2| once per pixel for all channels. Each step performs exactly
+// the operations of the curve functions, so the bytes are identical to theirs.
+StampPixels::StampPixels(int width, const StampInputs& in) : core_(in.core) {
+  const Geometry g = GeometryFor(width, in.coreSize);
+  rim_ = g.rim;
+  coreRadius_ = g.core;
+  rc_ = static_cast<double>(g.core);
+  rimD_ = static_cast<double>(g.rim);
+  const double cs[3] = {double(in.core.b), double(in.core.g), double(in.core.r)};
+  const double os[3] = {double(in.outer.b), double(in.outer.g), double(in.outer.r)};
+  const int slopes[3] = {in.slopeBlue, in.slopeGreen, in.slopeRed};
+  const double t1 = static_cast<double>(Ext{rimD_} - rc_);
+  for (int i = 0; i < 3; ++i) {
+    ch_[i].c = cs[i];
+    ch_[i].o = os[i];
+    ch_[i].e = ExponentFor(slopes[i]);
+    ch_[i].k = static_cast<double>((Ext{ch_[i].o} - ch_[i].c) / AbsPower(t1, ch_[i].e));
+    // A channel equal in every input to an earlier one copies its byte.
+    alias_[i] = i;
+    for (int j = 0; j < i; ++j) {
+      if (cs[i] == cs[j] && os[i] == os[j] && ch_[i].e == ch_[j].e) {
+        alias_[i] = alias_[j];
+        break;
       }
-      // Channels sharing an exponent share the power itself.
-      powAlias_[i] = i;
-      for (int j = 0; j < i; ++j) {
-        if (ch_[i].e == ch_[j].e) {
-          powAlias_[i] = powAlias_[j];
-          break;
-        }
+    }
+    // Channels sharing an exponent share the power itself.
+    powAlias_[i] = i;
+    for (int j = 0; j < i; ++j) {
+      if (ch_[i].e == ch_[j].e) {
+        powAlias_[i] = powAlias_[j];
+        break;
       }
     }
   }
+}
 
-  BgrTriple At(Ext d) const {
-    const double t = static_cast<double>(Ext{static_cast<double>(d)} - rc_);
-    const double u = static_cast<double>(Ext{rim_} - t);
-    const double t2 = static_cast<double>(Ext{u} - rc_);
-    const Ext ln = t2 == 0 ? 0 : std::log(std::fabs(Ext{t2}));
-    double pw[3] = {0, 0, 0};
-    std::uint8_t out[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-      if (powAlias_[i] == i) {
-        pw[i] = t2 == 0 ? 0 : static_cast<double>(std::exp(ln * Ext{ch_[i].e}));
-      } else {
-        pw[i] = pw[powAlias_[i]];
-      }
-      if (alias_[i] != i) {
-        out[i] = out[alias_[i]];
-        continue;
-      }
-      const double r = static_cast<double>(Ext{pw[i]} * ch_[i].k + ch_[i].c);
-      const double w = static_cast<double>(Ext{ch_[i].o} - r);
-      out[i] = RoundToByte(static_cast<double>(Ext{ch_[i].c} + w));
+BgrTriple StampPixels::Ring(Ext d) const {
+  const double t = static_cast<double>(Ext{static_cast<double>(d)} - rc_);
+  const double u = static_cast<double>(Ext{rimD_} - t);
+  const double t2 = static_cast<double>(Ext{u} - rc_);
+  const Ext ln = t2 == 0 ? 0 : std::log(std::fabs(Ext{t2}));
+  double pw[3] = {0, 0, 0};
+  std::uint8_t out[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    if (powAlias_[i] == i) {
+      pw[i] = t2 == 0 ? 0 : static_cast<double>(std::exp(ln * Ext{ch_[i].e}));
+    } else {
+      pw[i] = pw[powAlias_[i]];
     }
-    return BgrTriple{out[0], out[1], out[2]};
+    if (alias_[i] != i) {
+      out[i] = out[alias_[i]];
+      continue;
+    }
+    const double r = static_cast<double>(Ext{pw[i]} * ch_[i].k + ch_[i].c);
+    const double w = static_cast<double>(Ext{ch_[i].o} - r);
+    out[i] = RoundToByte(static_cast<double>(Ext{ch_[i].c} + w));
   }
+  return BgrTriple{out[0], out[1], out[2]};
+}
 
- private:
-  double rc_, rim_;
-  RingChannel ch_[3];
-  int alias_[3];
-  int powAlias_[3];
-};
-
-}  // namespace
+bool StampPixels::At(int m, int n, BgrTriple& px) const {
+  const Ext d = Distance(m, n);
+  if (d > rim_) return false;
+  px = d <= coreRadius_ ? core_ : Ring(d);
+  return true;
+}
 
 void MakePenStamp(Layer& target, const StampInputs& in) {
   const int w = target.Width();
   const int h = target.Height();
   if (w == 0 || h == 0) return;
-  const Geometry g = GeometryFor(w, in.coreSize);
   const int cx = w / 2;
   const int cy = h / 2;
   // A pixel depends only on (|dx|, |dy|), and the distance only on the larger and the smaller of
@@ -157,12 +150,11 @@ void MakePenStamp(Layer& target, const StampInputs& in) {
   const int maxD = std::max(cx, cy);
   const std::size_t side = static_cast<std::size_t>(maxD) + 1;
   std::vector<BgrTriple> quadrant(side * side, kBlack);
-  const RingEvaluator ring(in, static_cast<double>(g.core), static_cast<double>(g.rim));
+  const StampPixels pixels(w, in);
   for (int n = 0; n <= maxD; ++n) {
     for (int m = n; m <= maxD; ++m) {
-      const Ext d = Distance(m, n);
-      if (d > g.rim) break;
-      const BgrTriple px = d <= g.core ? in.core : ring.At(d);
+      BgrTriple px;
+      if (!pixels.At(m, n, px)) break;
       quadrant[static_cast<std::size_t>(n) * side + static_cast<std::size_t>(m)] = px;
       quadrant[static_cast<std::size_t>(m) * side + static_cast<std::size_t>(n)] = px;
     }

@@ -28,6 +28,32 @@ void MakePenStampReference(Layer& target, const StampInputs& inputs);
 
 using StampRenderer = void (*)(Layer&, const StampInputs&);
 
+// The pixels MakePenStamp renders for a stamp `width` wide, one at a time: what depends only on
+// the pen is worked out once. A pixel depends only on its offsets from the centre, and the
+// distance only on the larger (m) and the smaller (n) of the two.
+class StampPixels {
+ public:
+  StampPixels(int width, const StampInputs& inputs);
+  // The pixel at offsets m >= n >= 0 into `px`; false (and `px` untouched) beyond the rim, where
+  // the stamp is black. For a fixed n the distance grows with m: past the rim it stays past.
+  bool At(int m, int n, BgrTriple& px) const;
+
+ private:
+  struct Channel {
+    double c, o, e, k;
+  };
+  BgrTriple Ring(long double d) const;
+
+  BgrTriple core_;
+  long double rim_;
+  long double coreRadius_;
+  double rc_;
+  double rimD_;
+  Channel ch_[3];
+  int alias_[3];
+  int powAlias_[3];
+};
+
 // A square pen image made ready for deposit: every channel already divided by four (a deposit
 // adds a quarter of the stamp), and per row the first and last pixel that adds anything, so a
 // deposit is one saturating add per clipped row.

@@ -1,7 +1,6 @@
 #include "raster/compose.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -90,19 +89,75 @@ void SmoothRowInto(std::uint8_t* out, const std::uint8_t* up, const std::uint8_t
 }  // namespace
 
 void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, RowPath path) {
+  AddSmoothed(out, base, effect, nullptr, path);
+}
+
+namespace {
+
+void CheckMatte(const MatteLayer* matte, int w, int h) {
+  if (matte != nullptr && (matte->Width() != w || matte->Height() != h)) {
+    throw LayerSizeError("a matte of another size cannot be used");
+  }
+}
+
+// One row of a save: out = base + effects, or the effects alone, the effects matted first when
+// there is a matte (into `scratch`, never the caller's row).
+void PutRow(std::uint8_t* out, const std::uint8_t* base, const std::uint8_t* effects,
+            bool effectsBlack, const std::uint8_t* matte, std::uint8_t* scratch, std::size_t bytes,
+            RowPath path) {
+  if (base != nullptr && effectsBlack) {
+    std::memcpy(out, base, bytes);
+    return;
+  }
+  if (matte != nullptr && !effectsBlack) {
+    std::memcpy(scratch, effects, bytes);
+    MatteRow(scratch, matte, bytes / 3);
+    effects = scratch;
+  }
+  if (base == nullptr) {
+    std::memcpy(out, effects, bytes);
+  } else {
+    ComposeBytes(out, base, nullptr, effects, bytes, false, path);
+  }
+}
+
+}  // namespace
+
+void AddMatted(Layer& out, const Layer* base, const Layer& effect, const MatteLayer& matte,
+               RowPath path) {
   const int w = effect.Width();
   const int h = effect.Height();
   if (base != nullptr && (base->Width() != w || base->Height() != h)) {
     throw LayerSizeError("layers of different sizes cannot be added");
   }
+  CheckMatte(&matte, w, h);
+  if (out.Width() != w || out.Height() != h) out = Layer(w, h);
+  const std::size_t bytes = 3 * static_cast<std::size_t>(w);
+  std::vector<std::uint8_t> scratch(bytes);
+  for (int y = 0; y < h; ++y) {
+    PutRow(out.Row(y), base != nullptr ? base->Row(y) : nullptr, effect.Row(y),
+           RowIsBlack(effect.Row(y), bytes), matte.Row(y), scratch.data(), bytes, path);
+  }
+}
+
+void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, const MatteLayer* matte,
+                 RowPath path) {
+  const int w = effect.Width();
+  const int h = effect.Height();
+  if (base != nullptr && (base->Width() != w || base->Height() != h)) {
+    throw LayerSizeError("layers of different sizes cannot be added");
+  }
+  CheckMatte(matte, w, h);
   if (out.Width() != w || out.Height() != h) out = Layer(w, h);
   if (w == 0 || h == 0) return;
   const std::size_t bytes = 3 * static_cast<std::size_t>(w);
   const bool smooth = w - 2 >= 1 && h - 2 >= 1;
   const std::size_t end = bytes - 3;  // the last pixel's first byte: the right border
-  std::vector<std::uint8_t> rows(3 * bytes, 0);  // two smoothed rows and a black one
+  // Two smoothed rows, a black one, and room for a row matted.
+  std::vector<std::uint8_t> rows((matte != nullptr ? 4 : 3) * bytes, 0);
   std::vector<std::uint16_t> partial(smooth ? end : 0);
   std::uint8_t* const black = rows.data() + 2 * bytes;
+  std::uint8_t* const matted = matte != nullptr ? rows.data() + 3 * bytes : nullptr;
   const std::uint8_t* above = nullptr;  // the smoothed row above
   bool aboveBlack = false;
   bool curBlack = RowIsBlack(effect.Row(0), bytes);
@@ -123,13 +178,9 @@ void AddSmoothed(Layer& out, const Layer* base, const Layer& effect, RowPath pat
       smoothed = into;
       smoothedBlack = RowIsBlack(into, bytes);
     }
-    if (base == nullptr) {
-      std::memcpy(out.Row(y), smoothed, bytes);
-    } else if (smoothedBlack) {
-      std::memcpy(out.Row(y), base->Row(y), bytes);
-    } else {
-      ComposeBytes(out.Row(y), base->Row(y), nullptr, smoothed, bytes, false, path);
-    }
+    // The row above stays unmatted: the smoothing reads what it smoothed.
+    PutRow(out.Row(y), base != nullptr ? base->Row(y) : nullptr, smoothed, smoothedBlack,
+           matte != nullptr ? matte->Row(y) : nullptr, matted, bytes, path);
     above = smoothed;
     aboveBlack = smoothedBlack;
     curBlack = nextBlack;
@@ -205,8 +256,8 @@ void SmoothLayerReference(Layer& layer) {
       for (int c = 0; c < 3; ++c) {
         auto at = [&](int px, int py) { return int{layer.Row(py)[3 * px + c]}; };
         const int e = at(x, y - 1) + at(x - 1, y) + at(x + 1, y) + at(x, y + 1);
-        const int corners = at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) +
-                            at(x + 1, y + 1);
+        const int corners =
+            at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) + at(x + 1, y + 1);
         out[c] = static_cast<std::uint8_t>((e + corners / 2 + 2 * at(x, y)) / 8);
       }
       PlotPixel(layer, x, y, BgrTriple{out[0], out[1], out[2]}, false);
@@ -248,7 +299,8 @@ void CopyShifted(const Layer& source, Layer& target, int dx, int dy) {
     }
     const std::uint8_t* from = source.Row(static_cast<int>(sy));
     std::memset(row, 0, static_cast<std::size_t>(3 * first));
-    std::memcpy(row + 3 * first, from + 3 * (first - dx), static_cast<std::size_t>(3 * (last - first)));
+    std::memcpy(row + 3 * first, from + 3 * (first - dx),
+                static_cast<std::size_t>(3 * (last - first)));
     std::memset(row + 3 * last, 0, static_cast<std::size_t>(3 * (w - last)));
   }
 }

@@ -39,6 +39,14 @@ bool Layer::SizeAllowed(int width, int height) {
   return StrideFor(width) * static_cast<std::size_t>(height) <= kMaxBytes;
 }
 
+void Layer::CheckSize(int width, int height) {
+  if (!SizeAllowed(width, height)) {
+    throw LayerSizeError(
+        Message(QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 は大きすぎるか不正なサイズです"), width,
+                height));
+  }
+}
+
 Layer::Layer(int width, int height) { Resize(width, height); }
 
 Layer::Layer(const Layer& other)
@@ -78,11 +86,7 @@ void Layer::SetPixel(int x, int y, BgrTriple value) {
 
 void Layer::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
-  if (!SizeAllowed(width, height)) {
-    throw LayerSizeError(
-        Message(QT_TRANSLATE_NOOP("Messages", "画像 %1 x %2 は大きすぎるか不正なサイズです"), width,
-                height));
-  }
+  CheckSize(width, height);
   const std::size_t stride = StrideFor(width);
   const std::size_t bytes = stride * static_cast<std::size_t>(height);
   PixelMemory data;

@@ -95,6 +95,8 @@ class Layer {
   // Row stride for a width, and whether a size is within the limits above.
   static std::size_t StrideFor(int width);
   static bool SizeAllowed(int width, int height);
+  // Throws the LayerSizeError a resize to a size beyond those limits throws.
+  static void CheckSize(int width, int height);
 
  private:
   int width_ = 0;

@@ -31,8 +31,7 @@ bool Decimal(std::string_view text, double low, double high, double& value) {
     return false;
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low &&
-         value <= high;
+  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }
 
 }  // namespace
@@ -62,10 +61,12 @@ std::optional<InbetweenCommand> ParseInbetweenCommand(const std::vector<std::str
     } else if (in.Is("--motion-blur")) {
       if (!in.Value("--motion-blur", v)) return std::nullopt;
       int samples = 0;
-      if (!SplitPair(v, x, y) || !Decimal(x, 0, 1, command.look.shutter) ||
-          !Whole(y, samples) || samples < 1 || samples > kMostBlurSamples) {
-        why = "--motion-blur takes SHUTTER:SAMPLES (SHUTTER from 0 to 1, SAMPLES from 1 to 256), "
-              "not \"" + v + "\"";
+      if (!SplitPair(v, x, y) || !Decimal(x, 0, 1, command.look.shutter) || !Whole(y, samples) ||
+          samples < 1 || samples > kMostBlurSamples) {
+        why =
+            "--motion-blur takes SHUTTER:SAMPLES (SHUTTER from 0 to 1, SAMPLES from 1 to 256), "
+            "not \"" +
+            v + "\"";
         return std::nullopt;
       }
       command.look.blurSamples = samples;
@@ -73,8 +74,10 @@ std::optional<InbetweenCommand> ParseInbetweenCommand(const std::vector<std::str
       if (!in.Value("--flicker", v)) return std::nullopt;
       if (!SplitPair(v, x, y) || !Decimal(x, 0, 100, command.look.flickerPercent) ||
           !Whole(y, command.look.flickerSeed)) {
-        why = "--flicker takes AMOUNT:SEED (AMOUNT from 0 to 100 per cent, SEED a whole number "
-              "from 0 to 18446744073709551615), not \"" + v + "\"";
+        why =
+            "--flicker takes AMOUNT:SEED (AMOUNT from 0 to 100 per cent, SEED a whole number "
+            "from 0 to 18446744073709551615), not \"" +
+            v + "\"";
         return std::nullopt;
       }
     } else if (a == "--help" || a == "-h") {
@@ -123,8 +126,8 @@ int RunInbetween(const std::vector<std::string>& args, PictureStore& pictures, s
   Progress progress(err, terminal, count);
   for (const BetweenFrame& frame : frames) {
     if (frame.key) {
-      progress.Say(texts.human(Message(QT_TRANSLATE_NOOP("Messages", "キーなので飛ばしました: %1"),
-                              frame.output)));
+      progress.Say(texts.human(
+          Message(QT_TRANSLATE_NOOP("Messages", "キーなので飛ばしました: %1"), frame.output)));
     } else {
       try {
         if (const std::optional<Message> note = keys->Write(frame, command->look, layers)) {

@@ -12,8 +12,9 @@ struct Keys {
   StoredStrokes strokes[2];
 };
 Keys ReadKeys(const RenderTarget& target, const InbetweenOrigin& origin, PictureStore& pictures) {
-  Keys keys{{BesidePath(target.output, origin.firstKey), BesidePath(target.output, origin.secondKey)},
-            {}};
+  Keys keys{
+      {BesidePath(target.output, origin.firstKey), BesidePath(target.output, origin.secondKey)},
+      {}};
   for (int i = 0; i < 2; ++i) {
     std::optional<StoredStrokes> read;
     try {
@@ -22,9 +23,10 @@ Keys ReadKeys(const RenderTarget& target, const InbetweenOrigin& origin, Picture
       FailFrame(target.output, e.message());
     }
     if (!read) {
-      FailFrame(target.output,
-           Message(QT_TRANSLATE_NOOP("Messages", "キー \"%1\" のストロークファイルがありません"),
-                   keys.names[i]));
+      FailFrame(
+          target.output,
+          Message(QT_TRANSLATE_NOOP("Messages", "キー \"%1\" のストロークファイルがありません"),
+                  keys.names[i]));
     }
     keys.strokes[i] = std::move(*read);
   }
@@ -46,25 +48,26 @@ KeyPair CheckedKeys(const RenderTarget& target, const StoredStrokes& stored,
   KeyPair pair = PairOf(keys, stored);
   if (!IsKey(keys.strokes[0]) || !IsKey(keys.strokes[1]) ||
       !SameStrokes(pair.FrameStrokes(origin.frame, LookOf(origin)), stored)) {
-    FailFrame(target.output,
-         Message(QT_TRANSLATE_NOOP("Messages",
-                                   "キー \"%1\" と \"%2\" が、この中割を作った後で変わっています。"
-                                   "shinestroke inbetween で作り直してください"),
-                 keys.names[0], keys.names[1]));
+    FailFrame(
+        target.output,
+        Message(QT_TRANSLATE_NOOP("Messages",
+                                  "キー \"%1\" と \"%2\" が、この中割を作った後で変わっています。"
+                                  "shinestroke inbetween で作り直してください"),
+                keys.names[0], keys.names[1]));
   }
   return pair;
 }
 
 KeyPair RecolouredInbetween(const RenderTarget& target, StoredStrokes& stored,
-                            PictureStore& pictures, const Recolouring& recolouring,
-                            bool& changed) {
+                            PictureStore& pictures, const Recolouring& recolouring, bool& changed) {
   const InbetweenOrigin& origin = *stored.inbetween;
   Keys keys = ReadKeys(target, origin, pictures);
   for (int i = 0; i < 2; ++i) {
     if (!IsKey(keys.strokes[i])) {
       FailFrame(target.output,
-           Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は中割で作られたコマで、キーではありません"),
-                   keys.names[i]));
+                Message(QT_TRANSLATE_NOOP("Messages",
+                                          "\"%1\" は中割で作られたコマで、キーではありません"),
+                        keys.names[i]));
     }
     recolouring.Apply(keys.strokes[i]);
   }

@@ -53,7 +53,6 @@ KeyPair CheckedKeys(const RenderTarget& target, const StoredStrokes& stored,
 // `shinestroke inbetween` again after re-colouring the keys gives; a key that is missing,
 // unreadable or no longer a key still fails it.
 KeyPair RecolouredInbetween(const RenderTarget& target, StoredStrokes& stored,
-                            PictureStore& pictures, const Recolouring& recolouring,
-                            bool& changed);
+                            PictureStore& pictures, const Recolouring& recolouring, bool& changed);
 
 }  // namespace shinestroke

@@ -1,5 +1,5 @@
-// `shinestroke render ...` and `shinestroke inbetween ...` run the renderer program in place of the window program, so that
-// rendering loads no widget library.
+// `shinestroke render ...` and `shinestroke inbetween ...` run the renderer program in place of the
+// window program, so that rendering loads no widget library.
 #pragma once
 
 namespace shinestroke {

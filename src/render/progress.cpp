@@ -19,14 +19,15 @@ Progress::Progress(std::ostream& err, bool terminal, std::int64_t count)
 void Progress::Show(std::int64_t finished) {
   if (!terminal_ || count_ <= 0) return;
   constexpr int kWidth = 30;
-  const int filled = static_cast<int>(kWidth * std::clamp<std::int64_t>(finished, 0, count_) / count_);
+  const int filled =
+      static_cast<int>(kWidth * std::clamp<std::int64_t>(finished, 0, count_) / count_);
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   const double left = finished == 0 ? 0
                                     : elapsed / static_cast<double>(finished) *
                                           static_cast<double>(count_ - finished);
-  err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-       << finished << "/" << count_ << "  " << Duration(left) << " left" << std::flush;
+  err_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << finished
+       << "/" << count_ << "  " << Duration(left) << " left" << std::flush;
 }
 
 void Progress::Say(const std::string& line) {

@@ -34,8 +34,9 @@ std::optional<PenState> FindPen(const std::string& list, const std::string& name
   for (const PLPenData& entry : entries) {
     if (entry.name == name || entry.name == PenListName(name)) return entry.pen;
   }
-  problem = Message(QT_TRANSLATE_NOOP("Messages", "芯リスト \"%1\" に \"%2\" という名前の芯がありません"),
-                    list, name);
+  problem =
+      Message(QT_TRANSLATE_NOOP("Messages", "芯リスト \"%1\" に \"%2\" という名前の芯がありません"),
+              list, name);
   return std::nullopt;
 }
 
@@ -88,10 +89,24 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
   const auto fileAt = [&](std::int64_t i) {
     return sequence ? sequence->File(i) : command->files[static_cast<std::size_t>(i)];
   };
-  const auto numberAt = [&](std::int64_t i, const RenderTarget& target) -> std::optional<std::int64_t> {
+  const auto numberAt = [&](std::int64_t i,
+                            const RenderTarget& target) -> std::optional<std::int64_t> {
     if (sequence) return sequence->Number(i);
     const std::int64_t n = SequenceFrameNumber(target.output);
     return n >= 0 ? std::optional(n) : std::nullopt;
+  };
+  // --matte names the first frame's matte; the others' are stepped from it as frame names step.
+  const std::int64_t firstNumber = SequenceFrameNumber(RenderTargetFor(fileAt(0)).output);
+  const auto matteAt = [&](std::int64_t i,
+                           const RenderTarget& target) -> std::optional<std::string> {
+    if (!command->matte) return std::nullopt;
+    const std::optional<std::int64_t> n = numberAt(i, target);
+    const std::int64_t at = SequenceFrameNumber(*command->matte);
+    if (!n || at < 0 || firstNumber < 0 || *n == firstNumber) return *command->matte;
+    const std::int64_t k = at + (*n - firstNumber);
+    // Past the numbers the matte's digits hold there is no matte: the frame fails.
+    if (k < 0 || k > LargestFrameNumber(*command->matte)) return std::nullopt;
+    return FrameNameAt(*command->matte, k);
   };
   // One file named twice (two spellings, a link) would be rendered by two jobs at once, or
   // twice over: the later argument fails, found before any frame renders.
@@ -126,9 +141,18 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
         Outcome o{RenderTargetFor(fileAt(i)), FrameStatus::kWritten,
                   named[static_cast<std::size_t>(i)], std::nullopt};
         if (o.failure) return o;
+        const std::optional<std::string> matte = matteAt(i, o.target);
+        if (command->matte && !matte) {
+          o.failure = Message(
+              QT_TRANSLATE_NOOP("Messages", "%1: %2"), o.target.output,
+              Message(QT_TRANSLATE_NOOP(
+                          "Messages", "マット \"%1\" の番号からこのコマのマットを名付けられません"),
+                      *command->matte));
+          return o;
+        }
         try {
           o.status = RenderFrame(o.target, pen, command->skipExisting, pictures, layers,
-                                 command->pass, swap);
+                                 command->pass, swap, nullptr, matte);
         } catch (const FolderNotSynced& e) {
           o.unsynced = e.Reason();
         } catch (const std::exception& e) {
@@ -154,7 +178,7 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
                                      : o.unsynced ? texts.fixed(*o.unsynced)
                                                   : std::string();
           out << FrameReportLine({numberAt(i, o.target), o.target.output,
-                                  o.failure                               ? "failed"
+                                  o.failure                           ? "failed"
                                   : o.status == FrameStatus::kSkipped ? "skipped"
                                                                       : "written",
                                   ms, reason})

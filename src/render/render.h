@@ -23,10 +23,11 @@ struct RenderTexts {
 };
 
 // Runs the command: every frame rendered on `jobs` threads, failures reported on `err` one line
-// each (and frames written whose folder could not be synced after them, which count as written), a progress bar on `err` when it is a terminal, and "N rendered, M failed" (", S skipped"
-// before the failures with --skip-existing) on `out`, or with --json one line per finished frame
-// on `out` and the summary on `err`. Returns the exit status: 0 when every frame was written or
-// skipped, 1 otherwise, 2 for bad usage (a range leaving the sequence, a missing pen list).
+// each (and frames written whose folder could not be synced after them, which count as written), a
+// progress bar on `err` when it is a terminal, and "N rendered, M failed" (", S skipped" before the
+// failures with --skip-existing) on `out`, or with --json one line per finished frame on `out` and
+// the summary on `err`. Returns the exit status: 0 when every frame was written or skipped, 1
+// otherwise, 2 for bad usage (a range leaving the sequence, a missing pen list).
 int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std::ostream& out,
               std::ostream& err, bool terminal, const RenderTexts& texts = {});
 

@@ -2,10 +2,10 @@
 
 #include "base/durable_file.h"
 #include "base/text_file.h"
+#include "frames/frame_files.h"
 #include "history/history.h"
 #include "pens/pen.h"
 #include "raster/compose.h"
-#include "frames/frame_files.h"
 #include "render/inbetween_keys.h"
 #include "render/skip_rules.h"
 #include "strokefile/history_strokes.h"
@@ -49,20 +49,23 @@ std::size_t SwapPens(StoredStrokes& stored, const PenSwap& swap) {
 
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                         bool skipExisting, PictureStore& pictures, RenderLayers& layers,
-                        GlowPass pass, const std::optional<PenSwap>& swap, bool* changed) {
+                        GlowPass pass, const std::optional<PenSwap>& swap, bool* changed,
+                        const std::optional<std::string>& matte) {
   if (changed != nullptr) *changed = false;
   std::optional<std::string> text;
   StoredStrokes stored;
   try {
     text = pictures.ReadBeside(target.strokes);
-    if (!text) FailFrame(target.strokes, QT_TRANSLATE_NOOP("Messages", "ストロークファイルがありません"));
+    if (!text)
+      FailFrame(target.strokes, QT_TRANSLATE_NOOP("Messages", "ストロークファイルがありません"));
     stored = ParseStrokeFile(*text);
   } catch (const StrokeFileError& e) {
-    FailFrame(target.strokes,
-         e.NewerVersion()
-             ? Message(QT_TRANSLATE_NOOP("Messages", "新しいプログラムで作られたファイルです: %1"),
-                       e.message())
-             : Message(QT_TRANSLATE_NOOP("Messages", "読めません: %1"), e.message()));
+    FailFrame(
+        target.strokes,
+        e.NewerVersion()
+            ? Message(QT_TRANSLATE_NOOP("Messages", "新しいプログラムで作られたファイルです: %1"),
+                      e.message())
+            : Message(QT_TRANSLATE_NOOP("Messages", "読めません: %1"), e.message()));
   } catch (const FileError& e) {
     FailFrame(target.strokes, e.message());
   }
@@ -88,15 +91,21 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
       throw;
     } catch (const std::exception& e) {
       FailFrame(target.output,
-           Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
+                Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
     }
   } else {
     recoloured = recolouring.Apply(stored);
   }
-  if (skipExisting && !recoloured && stored.renderedWith == look && !pixels.keepFirst &&
-      OutputUpToDate(target.output, {target.strokes, pixels.from}) &&
-      (pass == GlowPass::kNone ||
-       OutputUpToDate(GlowPassPath(target.output, pass), {target.strokes, pixels.from}))) {
+  // The matte: the one this run names, or the stroke file's.
+  const std::string matteName =
+      matte ? (matte->empty() ? std::string() : files.Recorded(*matte))
+            : FrameFiles::FromStrokeFile(stored.info.matteName, target.strokes);
+  const bool newMatte = matte && matteName != stored.info.matteName;
+  std::vector<std::string> sources{target.strokes, pixels.from};
+  if (!matteName.empty()) sources.push_back(matteName);
+  if (skipExisting && !recoloured && !newMatte && stored.renderedWith == look &&
+      !pixels.keepFirst && OutputUpToDate(target.output, sources) &&
+      (pass == GlowPass::kNone || OutputUpToDate(GlowPassPath(target.output, pass), sources))) {
     return FrameStatus::kSkipped;
   }
   Layer& source = layers.source;
@@ -110,13 +119,33 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
   } catch (const MessageError& e) {
     FailFrame(target.output, e.message());
   }
+  const MatteLayer* holdout = nullptr;
+  if (!matteName.empty()) {
+    try {
+      pictures.LoadMatte(matteName, layers.matte);
+    } catch (const std::exception& e) {
+      FailFrame(target.output,
+                Message(QT_TRANSLATE_NOOP("Messages", "マットを読めません: %1"), MessageOf(e)));
+    }
+    if (layers.matte.Width() != source.Width() || layers.matte.Height() != source.Height()) {
+      FailFrame(
+          target.output,
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                  matteName, layers.matte.Width(), layers.matte.Height(), source.Width(),
+                  source.Height()));
+    }
+    holdout = &layers.matte;
+  }
 
   if (changed != nullptr) *changed = recoloured;
   // The stroke file is rewritten when the strokes change, when a pen re-colours them all, when
   // it records another pen than this run's (so that it always says what its output was last
   // rendered with), and when the write goes over the frame's own input, which is kept first.
-  const bool rewrite = pen || recoloured || stored.renderedWith != look || pixels.keepFirst;
+  const bool rewrite =
+      pen || recoloured || stored.renderedWith != look || pixels.keepFirst || newMatte;
   stored.renderedWith = look;
+  if (newMatte) stored.info.matteName = matteName;
   PrimList prims;
   PenStateList pens;
   RestoreHistory(stored, prims, pens);
@@ -147,7 +176,7 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     throw;
   } catch (const std::exception& e) {
     FailFrame(target.output,
-         Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
+              Message(QT_TRANSLATE_NOOP("Messages", "ストロークを描けません: %1"), MessageOf(e)));
   }
 
   // A folder that could not be synced after a file was put in place leaves the frame written:
@@ -165,7 +194,10 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     // unfiltered, which on a frame of a few strokes is most of them.
     const Layer* output = &effects;
     if (stored.info.smoothing) {
-      AddSmoothed(layers.output, stored.info.effectsOnly ? nullptr : &source, effects);
+      AddSmoothed(layers.output, stored.info.effectsOnly ? nullptr : &source, effects, holdout);
+      output = &layers.output;
+    } else if (holdout != nullptr) {
+      AddMatted(layers.output, stored.info.effectsOnly ? nullptr : &source, effects, *holdout);
       output = &layers.output;
     } else if (!stored.info.effectsOnly) {
       AddLayer(source, effects, PixelRect{0, 0, source.Width() - 1, source.Height() - 1});
@@ -184,7 +216,7 @@ FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState
     if (pass != GlowPass::kNone) {
       // Smoothed as the picture was, with the same whole-number steps.
       if (stored.info.smoothing) SmoothGlow(layers.glow);
-      noteUnsynced([&] { WriteGlowPass(target.output, pass, layers.glow); });
+      noteUnsynced([&] { WriteGlowPass(target.output, pass, layers.glow, holdout); });
     }
   } catch (const std::exception& e) {
     throw RenderError(MessageOf(e));

@@ -43,10 +43,11 @@ enum class FrameStatus { kWritten, kSkipped };
 // only when a frame's size differs: fresh picture-sized memory for every frame costs page
 // faults, and two jobs faulting in one process wait on each other.
 struct RenderLayers {
-  Layer source;    // the input, read straight into place
-  Layer effects;   // the strokes drawn
-  Layer output;    // the input with the smoothed effects added
-  GlowLayer glow;  // the glow pass, when one is asked for
+  Layer source;                // the input, read straight into place
+  Layer effects;               // the strokes drawn
+  Layer output;                // the input with the smoothed effects added
+  GlowLayer glow;              // the glow pass, when one is asked for
+  MatteLayer matte;            // the holdout matte, when the frame has one
   InbetweenScratch inbetween;  // the motion blur of in-betweens
 };
 
@@ -81,11 +82,15 @@ std::size_t SwapPens(StoredStrokes& stored, const PenSwap& swap);
 // file rewritten when any changed (`changed`, when given, says whether any did).
 // Throws FolderNotSynced (base/durable_file.h) once all its files are written and in place when
 // a folder could not be synced after them: the frame is written.
+// The glow goes behind the holdout matte its stroke file names, or behind `matte` when given
+// (`render --matte`), which the stroke file then records; a frame whose matte is missing,
+// unreadable or of another size than its input fails, named with the reason. With
+// `skipExisting` the matte must not be newer than the output either.
 FrameStatus RenderFrame(const RenderTarget& target, const std::optional<PenState>& pen,
                         bool skipExisting, PictureStore& pictures, RenderLayers& layers,
                         GlowPass pass = GlowPass::kNone,
-                        const std::optional<PenSwap>& swap = std::nullopt,
-                        bool* changed = nullptr);
+                        const std::optional<PenSwap>& swap = std::nullopt, bool* changed = nullptr,
+                        const std::optional<std::string>& matte = std::nullopt);
 
 // A range of frame numbers: FIRST-LAST[:STEP].
 }  // namespace shinestroke

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     }
     return shinestroke::RunRender(args, pictures, std::cout, std::cerr, ::isatty(2) == 1, texts);
   } catch (const std::exception& e) {
-    std::cerr << "shinestroke " << command << ": " << shinestroke::Translate(shinestroke::MessageOf(e)).toStdString()
-              << "\n";
+    std::cerr << "shinestroke " << command << ": "
+              << shinestroke::Translate(shinestroke::MessageOf(e)).toStdString() << "\n";
     return 1;
   }
 }

@@ -27,11 +27,10 @@ std::optional<FrameRange> ParseFrameRange(std::string_view text) {
   if (dash == std::string_view::npos) return std::nullopt;
   const std::size_t colon = text.find(':', dash);
   const auto first = Number(text.substr(0, dash));
-  const auto last = Number(text.substr(dash + 1, colon == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : colon - dash - 1));
-  const auto step =
-      colon == std::string_view::npos ? std::optional<std::int64_t>(1) : Number(text.substr(colon + 1));
+  const auto last = Number(text.substr(
+      dash + 1, colon == std::string_view::npos ? std::string_view::npos : colon - dash - 1));
+  const auto step = colon == std::string_view::npos ? std::optional<std::int64_t>(1)
+                                                    : Number(text.substr(colon + 1));
   if (!first || !last || !step || *first > *last || *step < 1) return std::nullopt;
   return FrameRange{*first, *last, *step};
 }
@@ -84,8 +83,10 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
       if (!in.Value("--frames", range)) return std::nullopt;
       command.frames = ParseFrameRange(range);
       if (!command.frames) {
-        why = "--frames takes FIRST-LAST or FIRST-LAST:STEP (whole numbers, FIRST not above LAST, "
-              "STEP at least 1), not \"" + range + "\"";
+        why =
+            "--frames takes FIRST-LAST or FIRST-LAST:STEP (whole numbers, FIRST not above LAST, "
+            "STEP at least 1), not \"" +
+            range + "\"";
         return std::nullopt;
       }
     } else if (in.Is("--pen")) {
@@ -117,6 +118,14 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
         why = "--pass takes glow or glow16, not \"" + kind + "\"";
         return std::nullopt;
       }
+    } else if (in.Is("--matte")) {
+      std::string name;
+      if (!in.Value("--matte", name)) return std::nullopt;
+      if (name.empty()) {
+        why = "--matte takes a picture's name";
+        return std::nullopt;
+      }
+      command.matte = name;
     } else if (a == "--help" || a == "-h") {
       command.help = true;
       return command;
@@ -131,6 +140,11 @@ std::optional<RenderCommand> ParseRenderCommand(const std::vector<std::string>& 
   }
   if (command.frames && command.files.size() != 1) {
     why = "--frames takes exactly one FILE, the sequence's";
+    return std::nullopt;
+  }
+  if (command.matte && SequenceFrameNumber(*command.matte) < 0 &&
+      (command.frames || command.files.size() > 1)) {
+    why = "--matte names one matte for several frames: its name needs a frame number";
     return std::nullopt;
   }
   const bool recolour = !command.recolourFrom.empty();

@@ -59,6 +59,8 @@ struct RenderCommand {
   bool skipExisting = false;
   bool json = false;
   GlowPass pass = GlowPass::kNone;  // --pass glow (EXR) or glow16 (16-bit PNG)
+  // --matte NAME: the holdout matte of the first FILE's frame, stepped for the others.
+  std::optional<std::string> matte;
   bool help = false;  // --help: the usage on standard output, nothing else done
   std::vector<std::string> files;
 };
@@ -74,6 +76,9 @@ inline constexpr const char* kRenderUsage =
     "  --pass glow      also write the glow pass beside each output, NAME.glow.exr: the\n"
     "                   smoothed strokes as half floats, unclamped (1.0 = 255)\n"
     "  --pass glow16    the same as a 16-bit PNG, NAME.glow.png, clamped at 1.0\n"
+    "  --matte NAME     put the glow behind the holdout matte NAME (white hides it): frame k\n"
+    "                   takes NAME stepped by k minus the first FILE's frame number, and its\n"
+    "                   stroke file records it; a frame whose matte is missing fails\n"
     "  --json           report each finished frame on standard output as one JSON line\n"
     "                   (frame, file, status, ms, reason); the summary goes to standard error\n"
     "  --jobs N         frames rendered at once (default: one per core)\n"

@@ -31,6 +31,8 @@ const char* KindName(std::uint8_t kind) {
       return "shift";
     case StoredEntry::kRepen:
       return "repen";
+    case StoredEntry::kReveal:
+      return "reveal";
     default:
       return nullptr;
   }
@@ -44,6 +46,7 @@ std::optional<std::uint8_t> KindOf(std::string_view word) {
   if (word == "erase") return StoredEntry::kErase;
   if (word == "shift") return StoredEntry::kShift;
   if (word == "repen") return StoredEntry::kRepen;
+  if (word == "reveal") return StoredEntry::kReveal;
   return std::nullopt;
 }
 
@@ -89,11 +92,18 @@ std::string PenLookText(const PenState& p) {
 // drawn with a stylus, "pressure" and its two pressures.
 void ReadCoordinates(Words& words, StoredEntry& e) {
   if (e.IsEdit()) {
-    // The gesture's first entry, then a shift's offset.
+    // The gesture's first entry, then a shift's offset or a reveal's start and end.
     e.x0 = static_cast<std::int32_t>(words.Integer(0, kMaxStoredEntries - 1));
     if (e.kind == StoredEntry::kShift) {
       e.x1 = words.Coordinate();
       e.y1 = words.Coordinate();
+    } else if (e.kind == StoredEntry::kReveal) {
+      e.x1 = static_cast<std::int32_t>(words.Integer(0, kWholeStoredReveal));
+      e.y1 = static_cast<std::int32_t>(words.Integer(0, kWholeStoredReveal));
+      if (e.x1 > e.y1) {
+        words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "表示の始め %1 が終わり %2 より後です"),
+                           e.x1, e.y1));
+      }
     }
     return;
   }
@@ -105,7 +115,8 @@ void ReadCoordinates(Words& words, StoredEntry& e) {
     e.x1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
     e.y1 = static_cast<std::int32_t>(words.Integer(1, kMaxStoredRadius));
     if (e.y1 != e.x1)
-      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
+      words.Fail(
+          Message(QT_TRANSLATE_NOOP("Messages", "円の半径 %1 と %2 が違います"), e.x1, e.y1));
     return;
   }
   e.x1 = words.Coordinate();
@@ -191,14 +202,15 @@ std::string EntryLine(const StoredEntry& e, std::uint32_t penNumber) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.y0), "\n"});
   }
-  if (e.kind == StoredEntry::kShift) {
+  if (e.kind == StoredEntry::kShift || e.kind == StoredEntry::kReveal) {
     return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
                  std::to_string(e.x1), " ", std::to_string(e.y1), "\n"});
   }
-  if (e.IsEdit()) return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), "\n"});
-  std::string line = Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
-                           std::to_string(e.y0), " ", std::to_string(e.x1), " ",
-                           std::to_string(e.y1)});
+  if (e.IsEdit())
+    return Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), "\n"});
+  std::string line =
+      Join({kind, " ", std::to_string(penNumber), " ", std::to_string(e.x0), " ",
+            std::to_string(e.y0), " ", std::to_string(e.x1), " ", std::to_string(e.y1)});
   if (e.kind == StoredEntry::kLine && e.NeedsVersion2()) {
     line += Join({" pressure ", std::to_string(e.pressure0), " ", std::to_string(e.pressure1)});
   }
@@ -227,22 +239,21 @@ bool EntryReader::Read(Words& words, std::string_view keyword) {
   } else if (const auto kind = KindOf(keyword)) {
     e.kind = *kind;
     if (e.IsEdit() && (!grouping_ || !edits_)) return false;  // a later version's line
+    if (e.kind == StoredEntry::kReveal && !reveals_) return false;
   } else {
     return false;
   }
   if (static_cast<std::int64_t>(entries.size()) >= kMaxStoredEntries) {
-    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"),
-                       kMaxStoredEntries));
+    words.Fail(
+        Message(QT_TRANSLATE_NOOP("Messages", "項目が多すぎます (最大 %1)"), kMaxStoredEntries));
   }
   if (e.kind != StoredEntry::kEmpty) {
-    if (pens.empty())
-      words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
+    if (pens.empty()) words.Fail(QT_TRANSLATE_NOOP("Messages", "芯の行より前に描画の行があります"));
     const std::int64_t pen = words.Integer(1, static_cast<std::int64_t>(pens.size()));
     // A stroke file lists a pen again where a run of entries drawn with it starts, so that each
     // run reads on its own.
     if (rule_ == PenRule::kLastDefined && static_cast<std::size_t>(pen) != pens.size()) {
-      words.Fail(
-          Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
+      words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "芯 %1 より後の芯が定義されています"), pen));
     }
     e.pen = static_cast<std::uint32_t>(pen - 1);
     ReadCoordinates(words, e);
@@ -266,6 +277,9 @@ void EntryReader::CheckEdit(const Words& words, const StoredEntry& e) {
     words.Fail(Message(
         QT_TRANSLATE_NOOP("Messages", "項目 %1 から始まる描画はありません (編集できません)"),
         e.x0));
+  }
+  if (e.kind == StoredEntry::kReveal && entries[target].kind == StoredEntry::kCircle && e.x1 != 0) {
+    words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "円の表示は 0 から始まります (%1)"), e.x1));
   }
   if (e.kind == StoredEntry::kErase) erasedBy_.emplace(target, entries.size());
 }
@@ -381,7 +395,6 @@ InbetweenOrigin ReadInbetween(Lines& lines) {
   return o;
 }
 
-
 std::string InbetweenText(const InbetweenOrigin& o) {
   std::string out = Join({"inbetween ", std::to_string(o.firstFrame), " ", std::to_string(o.frame),
                           " ", std::to_string(o.secondFrame), "\nkey-first ",
@@ -392,11 +405,10 @@ std::string InbetweenText(const InbetweenOrigin& o) {
     out += Join({"motion-blur ", DecimalText(o.shutter), " ", std::to_string(o.blurSamples), "\n"});
   }
   if (o.flickerPercent != 0 || o.flickerSeed != 0) {
-    out += Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed),
-                 "\n"});
+    out +=
+        Join({"flicker ", DecimalText(o.flickerPercent), " ", std::to_string(o.flickerSeed), "\n"});
   }
   return out;
 }
-
 
 }  // namespace shinestroke

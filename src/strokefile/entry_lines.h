@@ -79,6 +79,8 @@ class EntryReader {
   void ReadGrouping() { grouping_ = true; }
   // Edits of gestures are not read (journals before version 3).
   void NoEdits() { edits_ = false; }
+  // Reveals of gestures are read (stroke files and journals of version 4).
+  void ReadReveals() { reveals_ = true; }
 
   std::vector<PenState> pens;
   std::vector<StoredEntry> entries;  // pen: index into `pens`
@@ -95,6 +97,7 @@ class EntryReader {
   PenRule rule_;
   bool grouping_ = false;
   bool edits_ = true;
+  bool reveals_ = false;
   std::uint8_t pending_ = 0;
   // The gestures erased so far: their first entry, and where the erase is.
   std::map<std::size_t, std::size_t> erasedBy_;

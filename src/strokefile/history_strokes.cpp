@@ -41,7 +41,8 @@ void StoreHistory(const PrimList& prims, StoredStrokes& out) {
   out.grouped = false;
   for (std::size_t i = 0; i < prims.size() && !out.grouped; ++i) {
     // Edits name gestures: their readers check them against the gestures written.
-    out.grouped = prims[i] && (prims[i]->Flags != inferred[i]->Flags || IsGestureEdit(prims[i]->Kind));
+    out.grouped =
+        prims[i] && (prims[i]->Flags != inferred[i]->Flags || IsGestureEdit(prims[i]->Kind));
   }
 }
 

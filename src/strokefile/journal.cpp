@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <random>
 
 #include "base/text_file.h"
@@ -48,7 +48,8 @@ void WriteAll(JournalIo& io, int fd, const std::string& text, const std::string&
       if (errno == EINTR) continue;
       Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), errno);
     }
-    if (n == 0) Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), ENOSPC);
+    if (n == 0)
+      Throw(path, QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" に書き込めません: %2"), ENOSPC);
     p += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -169,9 +170,8 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     const auto& p = prims[same];
     const bool equal =
         p ? (w.pen == p->Pen && p->Pen != nullptr && w.penValue == *p->Pen && w.kind == p->Kind &&
-             w.flags == p->Flags &&
-             w.x0 == p->X0 && w.y0 == p->Y0 && w.x1 == p->X1 && w.y1 == p->Y1 &&
-             w.pressure0 == p->Pressure0 && w.pressure1 == p->Pressure1)
+             w.flags == p->Flags && w.x0 == p->X0 && w.y0 == p->Y0 && w.x1 == p->X1 &&
+             w.y1 == p->Y1 && w.pressure0 == p->Pressure0 && w.pressure1 == p->Pressure1)
           : w.pen == nullptr;
     if (!equal) break;
     ++same;
@@ -273,19 +273,22 @@ std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
       // is said, by name.
       if (unread != nullptr) unread->insert(path);
       if (e.NewerVersion()) continue;
-      problems.push_back(Message(
-          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
-          path, MessageOf(e)));
+      problems.push_back(
+          Message(QT_TRANSLATE_NOOP("Messages",
+                                    "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+                  path, MessageOf(e)));
     } catch (const std::exception& e) {
       if (unread != nullptr) unread->insert(path);
-      problems.push_back(Message(
-          QT_TRANSLATE_NOOP("Messages", "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
-          path, MessageOf(e)));
+      problems.push_back(
+          Message(QT_TRANSLATE_NOOP("Messages",
+                                    "ジャーナル \"%1\" を読めません。そのまま残してあります。\n%2"),
+                  path, MessageOf(e)));
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const AbandonedJournal& a, const AbandonedJournal& b) {
-    return a.lastWritten > b.lastWritten;
-  });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const AbandonedJournal& a, const AbandonedJournal& b) {
+                     return a.lastWritten > b.lastWritten;
+                   });
   return found;
 }
 
@@ -305,8 +308,8 @@ JournalContents ParseJournal(std::string_view text) {
     words.End();
     if (journalVersion > kJournalVersion) {
       throw StrokeFileError(
-          1, Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"),
-                     journalVersion),
+          1,
+          Message(QT_TRANSLATE_NOOP("Messages", "新しい版 (%1) のジャーナルです"), journalVersion),
           true);
     }
   }
@@ -315,6 +318,7 @@ JournalContents ParseJournal(std::string_view text) {
   if (journalVersion >= 2) reader.ReadGrouping();
   // Edits of gestures come with version 3.
   if (journalVersion < 3) reader.NoEdits();
+  if (journalVersion >= 4) reader.ReadReveals();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
   while (true) {

@@ -200,8 +200,7 @@ struct AbandonedJournal {
 // message naming it, unless it is of a newer version (a newer program offers it). Journals named
 // in `skip` (full paths) are passed over; those left unread are added to `unread` when given.
 std::vector<AbandonedJournal> FindAbandonedJournals(const std::string& folder,
-                                                    std::vector<Message>& problems,
-                                                    FileId own = {},
+                                                    std::vector<Message>& problems, FileId own = {},
                                                     const std::set<std::string>& skip = {},
                                                     std::set<std::string>* unread = nullptr);
 

@@ -99,8 +99,8 @@ class Words {
   double Decimal(double low, double high) {
     const std::string_view word = Word();
     double value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
     if (error != std::errc() || end != word.data() + word.size()) {
       Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は数ではありません"), word));
     }

@@ -45,6 +45,12 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       if (s.info.inputOriginal.empty()) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
     });
   }
+  if (version >= 4) {
+    ReadOptionalKeyLine(lines, "matte-name", [&](Words& w) {
+      ReadName(w, s.info.matteName);
+      if (s.info.matteName.empty()) w.Fail(QT_TRANSLATE_NOOP("Messages", "名前がありません"));
+    });
+  }
   ReadKeyLine(lines, "input-checksum", [&](Words& w) { s.info.inputChecksum = w.Hex(16); });
   ReadKeyLine(lines, "smoothing", [&](Words& w) { s.info.smoothing = w.Flag(); });
   ReadKeyLine(lines, "effects-only", [&](Words& w) { s.info.effectsOnly = w.Flag(); });
@@ -75,6 +81,7 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);
   if (version >= 3) reader.ReadGrouping();
+  if (version >= 4) reader.ReadReveals();
   while (const auto line = lines.Next()) {
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();

@@ -49,8 +49,8 @@ namespace shinestroke {
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
 // for a file with one of the optional header lines (`input-original` for a frame lit in place,
 // where the original's pixels are kept; `rendered-with`; an in-between's origin), gestures that
-// cannot be told from the entries alone, or edits of gestures, 4 for a file with pins or the key
-// it was tracked from. Readers take all four.
+// cannot be told from the entries alone, or edits of gestures, 4 for a file with a matte, reveals,
+// pins or the key it was tracked from. Readers take all four.
 inline constexpr int kStrokeFileVersion = 4;
 // The first word of a stroke file.
 inline constexpr std::string_view kStrokeFileMagic = "shinestroke-strokes";
@@ -63,6 +63,7 @@ inline constexpr std::string_view kStrokeFileSuffix = ".strokes";
 // input name as long as the input field holds, and no more entries than a history has positions.
 inline constexpr std::int32_t kMaxStoredThickness = 18918;  // the largest square layer
 inline constexpr std::int32_t kMaxStoredRadius = kMaxStoredThickness / 4;
+inline constexpr std::int32_t kWholeStoredReveal = 10000;  // a reveal, in ten-thousandths
 inline constexpr std::int64_t kMaxStoredEntries = INT32_MAX;
 inline constexpr std::int64_t kMaxStoredPenNumber = UINT32_MAX;
 inline constexpr std::size_t kMaxStoredNameBytes = 131072;
@@ -78,6 +79,7 @@ struct StoredEntry {
     kErase = 4,
     kShift = 5,
     kRepen = 6,
+    kReveal = 7,
     kEmpty = 255
   };
   static constexpr std::uint16_t kFullPressure = 65535;
@@ -98,7 +100,7 @@ struct StoredEntry {
   bool NeedsVersion2() const {
     return kind == kMove || pressure0 != kFullPressure || pressure1 != kFullPressure;
   }
-  bool IsEdit() const { return kind == kErase || kind == kShift || kind == kRepen; }
+  bool IsEdit() const { return kind >= kErase && kind <= kReveal; }
   friend bool operator==(const StoredEntry&, const StoredEntry&) = default;
 };
 
@@ -113,6 +115,9 @@ struct StrokeFileInfo {
   // Where the input's pixels are when it was saved over (lit in place): the numbered backup the
   // first save kept (`shot001.bmp.~1~`). Empty when the input itself holds them.
   std::string inputOriginal;
+  // The holdout matte the glow was saved behind (absolute; relative in files a pipeline writes,
+  // read in the stroke file's folder); empty for none.
+  std::string matteName;
   friend bool operator==(const StrokeFileInfo&, const StrokeFileInfo&) = default;
 };
 

@@ -21,12 +21,16 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   // The lowest version that holds the content, so that earlier programs read what they can.
   const bool version3 = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
                         strokes.inbetween || edits;
-  const bool version4 = strokes.trackedFrom || !strokes.pins.empty();
+  const bool version4 =
+      !info.matteName.empty() || strokes.trackedFrom || !strokes.pins.empty() ||
+      std::any_of(strokes.entries.begin(), strokes.entries.end(),
+                  [](const StoredEntry& e) { return e.kind == StoredEntry::kReveal; });
   const char* version = version4 ? "4" : version3 ? "3" : version2 ? "2" : "1";
   out += std::string(kStrokeFileMagic) + " " + version + "\n";
   out += "size " + std::to_string(info.width) + " " + std::to_string(info.height) + "\n";
   out += "input-name " + EscapeName(info.inputName) + "\n";
   if (!info.inputOriginal.empty()) out += "input-original " + EscapeName(info.inputOriginal) + "\n";
+  if (!info.matteName.empty()) out += "matte-name " + EscapeName(info.matteName) + "\n";
   out += std::string("input-checksum ") + checksum + "\n";
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";

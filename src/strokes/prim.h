@@ -18,10 +18,11 @@ enum PrimKind : std::uint8_t {
   pkErase = 4,
   pkShift = 5,
   pkRepen = 6,
+  pkReveal = 7,
 };
 
-// An entry that edits one gesture drawn before it (pkErase, pkShift, pkRepen).
-inline constexpr bool IsGestureEdit(std::uint8_t kind) { return kind >= pkErase && kind <= pkRepen; }
+// An entry that edits one gesture drawn before it (pkErase, pkShift, pkRepen, pkReveal).
+inline constexpr bool IsGestureEdit(std::uint8_t kind) { return kind >= pkErase && kind <= pkReveal; }
 // An entry that draws (pkLine, pkCircle, pkClosed).
 inline constexpr bool IsDrawing(std::uint8_t kind) { return kind <= pkClosed; }
 
@@ -36,7 +37,8 @@ inline constexpr Pressure kFullPressure = 65535;
 // pkMove: every entry before it moved by (X0, Y0); it draws nothing itself, and X1, Y1 are 0.
 // The gesture edits name the gesture they change by the position of its first entry, in X0 (Y0
 // is 0), and draw nothing themselves: pkErase takes the gesture away; pkShift moves it by
-// (X1, Y1); pkRepen draws it with the edit's own pen. An edit is replayed where it would have
+// (X1, Y1); pkRepen draws it with the edit's own pen; pkReveal draws the part of its path from
+// X1 to Y1 ten-thousandths of its length (history/reveal.h). An edit is replayed where it would have
 // been drawn had the gesture been drawn so in the first place (history/edits.h).
 struct PrimData {
   // Which entries one gesture of the user made (a freehand stroke, a line, a circle, a closed

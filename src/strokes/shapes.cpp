@@ -17,7 +17,9 @@ void AddSpan(Layer& layer, PixelRect& dirty, int xa, int xb, int y, BgrTriple co
   dirty.Left = std::min({dirty.Left, xa, xb});
   dirty.Right = std::max({dirty.Right, xa, xb});
   std::uint8_t* p = layer.Row(y) + 3 * static_cast<std::ptrdiff_t>(xa);
-  auto sat = [](unsigned v, unsigned add) { return static_cast<std::uint8_t>(std::min(255u, v + add)); };
+  auto sat = [](unsigned v, unsigned add) {
+    return static_cast<std::uint8_t>(std::min(255u, v + add));
+  };
   for (int x = xa; x <= xb; ++x, p += 3) {
     p[0] = sat(p[0], colour.b);
     p[1] = sat(p[1], colour.g);
@@ -43,14 +45,7 @@ class StampRestore {
 };
 
 void DepositCircleStamp(DrawContext& ctx, Layer& layer, int x, int y) {
-  for (int i = 0; i < 4; ++i) {
-    if (ctx.referenceDeposit) {
-      StampAtReference(layer, ctx.pen.StampImage(), ctx.dirty, x, y);
-    } else {
-      StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
-    }
-    if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, ctx.pen.Stamp(), x, y);
-  }
+  DepositPenStamp(ctx, layer, ctx.pen.Thickness(), x, y, 4);
 }
 
 // A span of the fill added to the glow pass too, clipped as AddSpan clips it.
@@ -93,7 +88,7 @@ void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r, int stampAf
 }
 
 void DrawCircle(DrawContext& ctx, Layer& layer, int x, int y, int r) {
-  DrawCircle(ctx, layer, x, y, r, ctx.pen.StampImage().Width());
+  DrawCircle(ctx, layer, x, y, r, ctx.pen.Thickness());
 }
 
 std::vector<PrimData> CollectClosedChain(const PrimList& prims, int index) {

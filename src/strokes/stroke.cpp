@@ -77,9 +77,148 @@ void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x,
       if (lx < 0 || lx >= layer.Width() || ly < 0 || ly >= layer.Height()) continue;
       const BgrTriple s = stamp.Pixel(sx, sy);
       const BgrTriple t = layer.Pixel(lx, ly);
-      auto dep = [](int v, int add) { return static_cast<std::uint8_t>(std::min(255, v + (add >> 2))); };
+      auto dep = [](int v, int add) {
+        return static_cast<std::uint8_t>(std::min(255, v + (add >> 2)));
+      };
       layer.SetPixel(lx, ly, BgrTriple{dep(t.b, s.b), dep(t.g, s.g), dep(t.r, s.r)});
     }
+  }
+}
+
+OffsetBox LandingOffsets(int layerWidth, int layerHeight, int width, int x, int y) {
+  const int d = width / 2;
+  if (x < 0 || y < 0) return OffsetBox{};  // a centre left of or above the layer deposits nothing
+  // Stamp column sx lands on x - d + sx; its offset from the centre is sx - d.
+  auto range = [d, width](int centre, int size, int& lo, int& hi) {
+    const long long left = static_cast<long long>(centre) - d;
+    const long long first = std::max(0LL, -left);
+    const long long last = std::min<long long>(width - 1, size - 1 - left);
+    lo = static_cast<int>(first - d);
+    hi = static_cast<int>(last - d);
+    return first <= last;
+  };
+  int dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+  if (!range(x, layerWidth, dx0, dx1) || !range(y, layerHeight, dy0, dy1)) return OffsetBox{};
+  auto absolute = [](int lo, int hi, int& a0, int& a1) {
+    if (lo <= 0 && hi >= 0) {
+      a0 = 0;
+      a1 = std::max(-lo, hi);
+    } else if (lo > 0) {
+      a0 = lo;
+      a1 = hi;
+    } else {
+      a0 = -hi;
+      a1 = -lo;
+    }
+  };
+  OffsetBox box;
+  absolute(dx0, dx1, box.x0, box.x1);
+  absolute(dy0, dy1, box.y0, box.y1);
+  return box;
+}
+
+namespace {
+
+// The rows and columns of a stamp `w` wide centred on (x, y) that land on a layer of the size,
+// for a stamp that lands (GrowDirty).
+struct Landing {
+  int left, top;  // layer position of stamp pixel (0, 0)
+  int sxFirst, sxLast, syFirst, syLast;
+};
+
+Landing LandingOf(int layerWidth, int layerHeight, int w, int x, int y) {
+  const int d = w / 2;
+  Landing l{x - d, y - d, 0, 0, 0, 0};
+  l.syFirst = std::max(0, -l.top);
+  l.syLast = std::min(w - 1, layerHeight - 1 - l.top);
+  l.sxFirst = std::max(0, -l.left);
+  l.sxLast = std::min(w - 1, layerWidth - 1 - l.left);
+  return l;
+}
+
+// One landing row of a table's stamp: `add(to, from, bytes)` for the run right of the centre,
+// whose offsets rise with the column, and `add` a pixel at a time left of it.
+template <typename Add>
+void TableRow(const StampTable& table, const Landing& l, int d, int sy, Add add) {
+  const std::uint8_t* values = table.Row(std::abs(sy - d));
+  const int x0 = table.Box().x0;
+  const int leftLast = std::min(l.sxLast, d - 1);
+  for (int sx = l.sxFirst; sx <= leftLast; ++sx) {
+    add(sx, values + 3 * static_cast<std::size_t>(d - sx - x0), 3);
+  }
+  const int rightFirst = std::max(l.sxFirst, d);
+  if (rightFirst <= l.sxLast) {
+    add(rightFirst, values + 3 * static_cast<std::size_t>(rightFirst - d - x0),
+        3 * static_cast<std::size_t>(l.sxLast - rightFirst + 1));
+  }
+}
+
+}  // namespace
+
+void StampAtTable(Layer& layer, const StampTable& table, PixelRect& dirty, int x, int y) {
+  const int w = table.Width();
+  if (!GrowDirty(layer, w, dirty, x, y)) return;
+  const int d = w / 2;
+  const Landing l = LandingOf(layer.Width(), layer.Height(), w, x, y);
+  for (int sy = l.syFirst; sy <= l.syLast; ++sy) {
+    std::uint8_t* row = layer.Row(l.top + sy);
+    TableRow(table, l, d, sy, [&](int sx, const std::uint8_t* from, std::size_t bytes) {
+      AddBytesSaturated(row + 3 * static_cast<std::size_t>(l.left + sx), from, bytes);
+    });
+  }
+}
+
+void StampAtTableGlow(GlowLayer& glow, const StampTable& table, int x, int y) {
+  const int w = table.Width();
+  const int d = w / 2;
+  if (x < 0 || x - d >= glow.Width() || y < 0 || y - d >= glow.Height()) return;
+  const Landing l = LandingOf(glow.Width(), glow.Height(), w, x, y);
+  for (int sy = l.syFirst; sy <= l.syLast; ++sy) {
+    std::uint32_t* row = glow.Row(l.top + sy);
+    TableRow(table, l, d, sy, [&](int sx, const std::uint8_t* from, std::size_t bytes) {
+      std::uint32_t* to = row + 3 * static_cast<std::size_t>(l.left + sx);
+      for (std::size_t i = 0; i < bytes; ++i) to[i] += from[i];
+    });
+  }
+}
+
+namespace {
+
+// Whether the stamp at `thickness` is deposited from a table of the offsets that land rather
+// than whole: a stamp wider than any layer-sized pen, whose area is several times the layer's,
+// would cost its whole area to render and hold for the few pixels that land.
+bool ByTable(DrawContext& ctx, const Layer& layer, int thickness) {
+  if (thickness <= Pen::kEagerSide || ctx.referenceDeposit) return false;
+  if (!ctx.pen.TableRenders(thickness)) return false;
+  const long long area = static_cast<long long>(layer.Width()) * layer.Height();
+  return static_cast<long long>(thickness) * thickness > 4 * area;
+}
+
+}  // namespace
+
+void DepositPenStamp(DrawContext& ctx, Layer& layer, int thickness, int x, int y, int times) {
+  Pen& pen = ctx.pen;
+  if (ByTable(ctx, layer, thickness)) {
+    const long long area = static_cast<long long>(layer.Width()) * layer.Height();
+    const StampTable& table =
+        pen.StampTableOf(thickness, LandingOffsets(layer.Width(), layer.Height(), thickness, x, y),
+                         std::max(4 * area, 4096LL));
+    for (int i = 0; i < times; ++i) {
+      StampAtTable(layer, table, ctx.dirty, x, y);
+      if (ctx.glow != nullptr) StampAtTableGlow(*ctx.glow, table, x, y);
+    }
+    return;
+  }
+  const bool own = thickness == pen.Thickness();
+  const Pen::SizedStamp* sized = own ? nullptr : &pen.StampOfThickness(thickness);
+  const DepositStamp& deposit = own ? pen.Stamp() : sized->deposit;
+  for (int i = 0; i < times; ++i) {
+    if (ctx.referenceDeposit) {
+      StampAtReference(layer, own ? pen.StampImage() : sized->image, ctx.dirty, x, y);
+    } else {
+      StampAt(layer, deposit, ctx.dirty, x, y);
+    }
+    if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, deposit, x, y);
   }
 }
 
@@ -87,31 +226,14 @@ namespace {
 
 void Stamp(DrawContext& ctx, Layer& layer, int x, int y) {
   if (ctx.stampTrace != nullptr) ctx.stampTrace->emplace_back(x, y);
-  if (ctx.referenceDeposit) {
-    StampAtReference(layer, ctx.pen.StampImage(), ctx.dirty, x, y);
-  } else {
-    StampAt(layer, ctx.pen.Stamp(), ctx.dirty, x, y);
-  }
-  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, ctx.pen.Stamp(), x, y);
+  DepositPenStamp(ctx, layer, ctx.pen.Thickness(), x, y);
 }
 
 // One stamp at a stylus pressure: the pen's own stamp at full thickness, else the pen's stamp
 // of the pressed thickness.
 void PressureStamp(DrawContext& ctx, Layer& layer, int x, int y, std::uint16_t pressure) {
-  const int own = ctx.pen.Stamp().Width();
-  const int t = PressureThickness(own, pressure);
-  if (t == own) {
-    Stamp(ctx, layer, x, y);
-    return;
-  }
   if (ctx.stampTrace != nullptr) ctx.stampTrace->emplace_back(x, y);
-  const Pen::SizedStamp& s = ctx.pen.StampOfThickness(t);
-  if (ctx.referenceDeposit) {
-    StampAtReference(layer, s.image, ctx.dirty, x, y);
-  } else {
-    StampAt(layer, s.deposit, ctx.dirty, x, y);
-  }
-  if (ctx.glow != nullptr) StampAtGlow(*ctx.glow, s.deposit, x, y);
+  DepositPenStamp(ctx, layer, PressureThickness(ctx.pen.Thickness(), pressure), x, y);
 }
 
 // The centres a stamp of half-width d deposits from: 0 <= x < right, 0 <= y < bottom, with
@@ -182,14 +304,14 @@ void StrokePressureLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, 
                         std::uint16_t start, std::uint16_t end) {
   ctx.dirty = PixelRect{x0, y0, x0, y0};
   // A pressed stamp is never wider than the pen's own.
-  const DepositArea area = AreaFor(layer, ctx.pen.Stamp().Width());
+  const DepositArea area = AreaFor(layer, ctx.pen.Thickness());
   PressureStampWithin(ctx, layer, area, x0, y0, start);
   SubdividePressure(ctx, layer, area, x0, y0, x1, y1, start, end);
   ctx.RefreshDirty();
 }
 
 void SubdivideSegment(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {
-  Subdivide(ctx, layer, AreaFor(layer, ctx.pen.Stamp().Width()), x0, y0, x1, y1);
+  Subdivide(ctx, layer, AreaFor(layer, ctx.pen.Thickness()), x0, y0, x1, y1);
 }
 
 void StrokeLine(DrawContext& ctx, Layer& layer, int x0, int y0, int x1, int y1) {

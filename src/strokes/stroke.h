@@ -47,6 +47,19 @@ void StampAtGlow(GlowLayer& glow, const DepositStamp& stamp, int x, int y);
 // The same, pixel by pixel from the plain stamp image with a bounds test per pixel.
 void StampAtReference(Layer& layer, const Layer& stamp, PixelRect& dirty, int x, int y);
 
+// The same deposits from a table of the stamp's offsets (a stamp far wider than the layer),
+// which holds every offset that lands (LandingOffsets): the same bytes as the whole stamp's.
+void StampAtTable(Layer& layer, const StampTable& table, PixelRect& dirty, int x, int y);
+void StampAtTableGlow(GlowLayer& glow, const StampTable& table, int x, int y);
+// The offsets from the centre of a stamp `width` wide centred on (x, y) that land on a layer of
+// the size: empty when none does.
+OffsetBox LandingOffsets(int layerWidth, int layerHeight, int width, int x, int y);
+// Deposits the pen's stamp at `thickness` (its own, or a pressed one) `times` times at (x, y),
+// into the glow pass too when there is one. A stamp far wider than the layer is rendered only
+// where it lands, from a table the pen keeps; others whole, as StampAt and StampAtReference
+// deposit them.
+void DepositPenStamp(DrawContext& ctx, Layer& layer, int thickness, int x, int y, int times = 1);
+
 // Stamps the points strictly between the two ends by recursive halving (midpoints truncate
 // towards zero). A part of the segment none of whose stamps could deposit is not halved further,
 // so a segment costs what lands on the layer, however far away its ends are.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,8 +95,8 @@ struct PreviewShape {
   friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
 };
 
-// One outline of the previous frame's (or a key's) strokes laid over the drawing area: a line from `a` to `b`,
-// or a circle in the box from `a` (top left) to `b` (bottom right, inclusive).
+// One outline of the previous frame's (or a key's) strokes laid over the drawing area: a line from
+// `a` to `b`, or a circle in the box from `a` (top left) to `b` (bottom right, inclusive).
 struct OnionShape {
   bool circle = false;
   Point a;
@@ -193,6 +194,15 @@ struct RecoveryChoice {
 // closing the box).
 enum class ChangedOnDisk { Reload, Overwrite, Cancel };
 
+// Work that may take long, shown with a Cancel button once it has taken half a second; closed
+// when destroyed.
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;
+  // How far the work has come, 0 to 1; false once the user has cancelled it.
+  virtual bool Update(double done) = 0;
+};
+
 // Questions, messages and dialogs; each returns when the user has answered. Texts are shown
 // in the interface's language (base/message.h).
 class UserDialogs {
@@ -220,6 +230,8 @@ class UserDialogs {
   virtual ChangedOnDisk AskChangedOnDisk(const Message& /*question*/) {
     return ChangedOnDisk::Cancel;
   }
+  // A progress window for the work `text` names; nothing where none can be shown.
+  virtual std::unique_ptr<ProgressWindow> BeginProgress(const Message& /*text*/) { return nullptr; }
 };
 
 }  // namespace shinestroke

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -147,6 +148,31 @@ class FakeDialogs : public UserDialogs {
     return true;
   }
   bool RunUndoWindow() override { return undoWindow ? undoWindow() : false; }
+  // Progress windows: what each was for, how far each was told the work had come, and after how
+  // many updates the user cancels (-1: never).
+  struct ShownProgress {
+    std::string text;
+    std::vector<double> updates;
+  };
+  std::vector<ShownProgress> progresses;
+  int cancelProgressAfter = -1;
+  std::unique_ptr<ProgressWindow> BeginProgress(const Message& text) override {
+    struct Window : ProgressWindow {
+      FakeDialogs* dialogs;
+      std::size_t index;
+      bool Update(double done) override {
+        std::vector<double>& updates = dialogs->progresses[index].updates;
+        updates.push_back(done);
+        return dialogs->cancelProgressAfter < 0 ||
+               updates.size() <= static_cast<std::size_t>(dialogs->cancelProgressAfter);
+      }
+    };
+    progresses.push_back({text.Text(), {}});
+    auto window = std::make_unique<Window>();
+    window->dialogs = this;
+    window->index = progresses.size() - 1;
+    return window;
+  }
   // Answers to the question about files another program changed, in order; unscripted, it is
   // cancelled. The questions asked.
   std::deque<ChangedOnDisk> changedAnswers;

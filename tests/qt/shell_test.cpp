@@ -6,11 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
-#include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +21,8 @@
 
 #include "app/qt_shell.h"
 #include "frames/qt/qt_picture_store.h"
-#include "strokefile/journal.h"
 #include "raster/qt/layer_image.h"
+#include "strokefile/journal.h"
 
 namespace shinestroke {
 namespace {
@@ -107,8 +108,8 @@ class ShellTest : public QObject {
     QCOMPARE(Form().drawable->Grab().pixel(10, 10), qRgb(0, 0, 0));
     QVERIFY(!Form().undo->isEnabled());
     QVERIFY(!Form().clear->isEnabled());
-    for (QPushButton* b : {Form().prev, Form().next, Form().prevIO, Form().nextIO, Form().prevU,
-                           Form().nextU}) {
+    for (QPushButton* b :
+         {Form().prev, Form().next, Form().prevIO, Form().nextIO, Form().prevU, Form().nextU}) {
       QVERIFY(!b->isEnabled());
     }
     QVERIFY(Form().saveAnd->isChecked());
@@ -125,8 +126,8 @@ class ShellTest : public QObject {
       QPushButton* button;
       const char* thicknessAfter;
     };
-    const Case cases[] = {{Form().mul2, "60"}, {Form().div2, "30"}, {Form().inc1, "31"},
-                          {Form().dec1, "30"}};
+    const Case cases[] = {
+        {Form().mul2, "60"}, {Form().div2, "30"}, {Form().inc1, "31"}, {Form().dec1, "30"}};
     for (const Case& c : cases) {
       QTest::mouseClick(c.button, Qt::LeftButton);
       QCOMPARE(Form().thickness->text(), QString::fromLatin1(c.thicknessAfter));
@@ -223,10 +224,14 @@ class ShellTest : public QObject {
     QCOMPARE(prims[3]->X1, 5);
     // A closed curve: Ctrl stands in for Alt; a right press while drawing closes it.
     QWidget* area = Form().drawable;
-    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier, {150, 150});
-    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, {180, 150});
-    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, {170, 180});
-    SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::ControlModifier, {160, 170});
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier,
+              {150, 150});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier,
+              {180, 150});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier,
+              {170, 180});
+    SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton,
+              Qt::ControlModifier, {160, 170});
     QCOMPARE(prims.back()->Kind, std::uint8_t{pkClosed});
     // The fill painted the inside with the core colour (white) onto the view.
     QCOMPARE(Form().drawable->Grab().pixel(165, 160), qRgb(255, 255, 255));
@@ -330,8 +335,10 @@ class ShellTest : public QObject {
     QVERIFY(Core().pens.controls.pressure);
     stroke();
     QCOMPARE(prims.size(), std::size_t{2});
-    QCOMPARE((std::pair{prims[0]->Pressure0, prims[0]->Pressure1}), (std::pair<Pressure, Pressure>{65535, 16384}));
-    QCOMPARE((std::pair{prims[1]->Pressure0, prims[1]->Pressure1}), (std::pair<Pressure, Pressure>{16384, 32768}));
+    QCOMPARE((std::pair{prims[0]->Pressure0, prims[0]->Pressure1}),
+             (std::pair<Pressure, Pressure>{65535, 16384}));
+    QCOMPARE((std::pair{prims[1]->Pressure0, prims[1]->Pressure1}),
+             (std::pair<Pressure, Pressure>{16384, 32768}));
     QCOMPARE(Core().gestures.gestureMode, Gestures::kIdle);
     Form().pressure->click();
     stroke();
@@ -351,7 +358,8 @@ class ShellTest : public QObject {
     Drag(Qt::LeftButton, Qt::NoModifier, {{5, 5}, {40, 30}});
     Drag(Qt::RightButton, Qt::NoModifier, {{30, 20}, {36, 20}});
     Form().next->click();
-    QCOMPARE(Core().frames.inputFilen.text, dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
+    QCOMPARE(Core().frames.inputFilen.text,
+             dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
     Drag(Qt::LeftButton, Qt::NoModifier, {{50, 5}, {55, 40}});
     Core().undo.FormShow();
     const auto thumbnail = Core().undo.preview;
@@ -458,14 +466,16 @@ class ShellTest : public QObject {
     for (const char* name : {"f001.bmp", "f002.bmp", "f003.bmp"}) {
       QVERIFY(frame.save(dir_->filePath(QString::fromLatin1(name)), "BMP"));
     }
-    Core().Handle(
-        [&] { Core().frames.OpenInputPicture(dir_->filePath(QStringLiteral("f001.bmp")).toStdString()); });
+    Core().Handle([&] {
+      Core().frames.OpenInputPicture(dir_->filePath(QStringLiteral("f001.bmp")).toStdString());
+    });
     Drag(Qt::LeftButton, Qt::ShiftModifier, {{4, 10}, {20, 10}});
     Form().next->click();
     Form().next->click();
     Drag(Qt::LeftButton, Qt::ShiftModifier, {{40, 30}, {56, 30}});
     Form().prev->click();
-    QCOMPARE(Core().frames.inputFilen.text, dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
+    QCOMPARE(Core().frames.inputFilen.text,
+             dir_->filePath(QStringLiteral("f002.bmp")).toStdString());
     QVERIFY(Core().history.prims.empty());
 
     QCOMPARE(Form().inbetween->text(), QStringLiteral("中割(&I)"));
@@ -580,7 +590,8 @@ class ShellTest : public QObject {
     shell_->Sync();
     // What focus arriving in the list does: the first row becomes current, nothing is selected.
     QListWidget* box = list.List();
-    box->selectionModel()->setCurrentIndex(box->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    box->selectionModel()->setCurrentIndex(box->model()->index(0, 0),
+                                           QItemSelectionModel::NoUpdate);
     QCOMPARE(box->currentRow(), 0);
     QCOMPARE(Core().pen.StampImage().Width(), 30);
     QCOMPARE(Core().penList.itemIndex, -1);
@@ -687,6 +698,32 @@ class UndoWindowTest : public QObject {
     QCOMPARE(first, 10);
     QCOMPARE(last, 29);
     QCOMPARE(red, last - first + 1);
+  }
+
+  // The progress window of long work: nothing at first, then a dialog whose Cancel stops it.
+  void progressWindow() {
+    QtDialogs dialogs;
+    QWidget parent;
+    dialogs.parent = &parent;
+    const auto shown = [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p != nullptr && p->isVisible()) return p;
+      }
+      return static_cast<QProgressDialog*>(nullptr);
+    };
+    {
+      const std::unique_ptr<ProgressWindow> quick = dialogs.BeginProgress(Message("quick"));
+      QVERIFY(quick->Update(0.5));
+      QVERIFY(shown() == nullptr);
+    }
+    const std::unique_ptr<ProgressWindow> slow = dialogs.BeginProgress(Message("slow"));
+    QTest::qWait(600);
+    QVERIFY(slow->Update(0.25));
+    QProgressDialog* dialog = shown();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->labelText(), QStringLiteral("slow"));
+    dialog->cancel();
+    QVERIFY(!slow->Update(0.5));
   }
 };
 

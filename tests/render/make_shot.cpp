@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       store.Save(in, input);
 
       StoredStrokes s;
-      s.info = {width, height, in, PixelChecksum(input), true, false, {}};
+      s.info = {width, height, in, PixelChecksum(input), true, false, {}, {}};
       PenState pen;
       pen.thickness = std::max(3, height / 40);
       pen.outer = {255, 60, 0};

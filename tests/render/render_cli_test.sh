@@ -127,6 +127,27 @@ for option in --frames --skip-existing --json --jobs --pen --pen-name; do
   check "render --help lists $option" grep -q -- "^  $option " "$work/help.out"
 done
 
+# Hostile pens cost what they draw: a 64 x 48 frame with an 8-pixel stylus line of the thickest
+# pen, pressed from 0 to full, and three circles of the largest radius renders in a few
+# megabytes, not the gigabytes of the whole stamps.
+mkdir -p "$work/hostile"
+"$make_shot" "$work/hostile" 1 1 64 48 2 || { echo "cannot make the hostile frame"; exit 1; }
+{
+  sed -n '/^pen /q;p' "$work/hostile/lit0001.bmp.strokes" | sed 's/^shinestroke-strokes 1$/shinestroke-strokes 2/'
+  echo 'pen 1 thickness 18918 core ffffff outer 003cff slopes 50 50 50 core-size 0'
+  echo 'line 1 28 24 36 24 pressure 0 65535'
+  echo 'circle 1 16 12 4729 4729'
+  echo 'circle 1 32 24 4729 4729'
+  echo 'circle 1 48 36 4729 4729'
+  echo 'end 4'
+} >"$work/hostile/lit0001.bmp.strokes.new"
+mv "$work/hostile/lit0001.bmp.strokes.new" "$work/hostile/lit0001.bmp.strokes"
+/usr/bin/time -f '%M' -o "$work/hostile.rss" env -u DISPLAY -u WAYLAND_DISPLAY "$exe" render \
+  --jobs 1 "$work/hostile/lit0001.bmp" >"$work/hostile.out" 2>&1
+check "the hostile frame renders" grep -q '^1 rendered, 0 failed$' "$work/hostile.out"
+rss=$(tail -n 1 "$work/hostile.rss")
+check "the hostile frame renders within 100 MB (peak $rss KiB)" [ "${rss:-999999}" -lt 102400 ]
+
 # A full disk: 2 frames of 1280 x 720 (2.6 MiB each) fit in 6 MiB, the others fail by name.
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/full" && mount -t tmpfs -o size=6m tmpfs "$work/full" 2>/dev/null; then
   cp "$work/shot"/lit000[1-4].bmp.strokes "$work/full/"

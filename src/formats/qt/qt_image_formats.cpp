@@ -40,8 +40,11 @@ const char* QtFormatName(PictureFormat format) {
 
 // Qt decodes with the one handler the file's content names (never one it would guess), into
 // whatever format suits the file, converted to 24 bits here.
-Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path,
-                   std::optional<QSize> known) {
+namespace {
+
+// The picture as Qt's handler decodes it, its size judged before and checked after.
+QImage ReadWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path,
+                  std::optional<QSize> known) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     PictureReadFailed(path, Message::Verbatim(file.errorString().toStdString()));
@@ -78,10 +81,24 @@ Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std
   if (image.size() != claimed) {
     PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "画像の大きさがヘッダーと違います"));
   }
+  return image;
+}
+
+bool SixteenBits(QImage::Format format) {
+  return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64 ||
+         format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
+}
+
+}  // namespace
+
+Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path,
+                   std::optional<QSize> known) {
+  QImage image = ReadWithQt(fd, format, budget, path, known);
   // Transparency is dropped, not blended with a background: the colours stored are the colours
   // loaded (Qt's conversion to an opaque format does exactly that).
   image.convertTo(QImage::Format_BGR888);
-  if (image.isNull()) PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "メモリーが足りません"));
+  if (image.isNull())
+    PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "メモリーが足りません"));
 
   Layer picture(image.width(), image.height());
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
@@ -89,6 +106,39 @@ Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std
     std::memcpy(picture.Row(y), image.constScanLine(y), rowBytes);
   }
   return picture;
+}
+
+MatteLayer DecodeMatteWithQt(int fd, PictureFormat format, std::uint64_t budget,
+                             const std::string& path, std::optional<QSize> known) {
+  QImage image = ReadWithQt(fd, format, budget, path, known);
+  const bool alpha = image.hasAlphaChannel();
+  const bool deep = SixteenBits(image.format());
+  // Straight (not premultiplied) values: the alpha is as stored, and so are the colours.
+  image.convertTo(deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                       : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888));
+  if (image.isNull())
+    PictureReadFailed(path, QT_TRANSLATE_NOOP("Messages", "メモリーが足りません"));
+  MatteLayer matte(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    std::uint8_t* out = matte.Row(y);
+    if (deep) {
+      std::uint16_t row[4];
+      const uchar* in = image.constScanLine(y);
+      for (int x = 0; x < image.width(); ++x) {
+        std::memcpy(row, in + 8 * static_cast<std::size_t>(x), sizeof row);  // R, G, B, A
+        out[x] = alpha ? MatteByte16(row[3])
+                       : MatteLuma(BgrTriple{MatteByte16(row[2]), MatteByte16(row[1]),
+                                             MatteByte16(row[0])});
+      }
+    } else {
+      const uchar* in = image.constScanLine(y);
+      for (int x = 0; x < image.width(); ++x) {
+        out[x] =
+            alpha ? in[4 * x + 3] : MatteLuma(BgrTriple{in[3 * x + 2], in[3 * x + 1], in[3 * x]});
+      }
+    }
+  }
+  return matte;
 }
 
 std::string EncodeWithQt(const Layer& layer, SaveFormat format, ByteSink& sink) {
@@ -101,9 +151,15 @@ std::string EncodeWithQt(const Layer& layer, SaveFormat format, ByteSink& sink) 
                                : format == SaveFormat::Webp ? "webp"
                                                             : "jpeg");
   switch (format) {
-    case SaveFormat::Tiff: writer.setCompression(1); break;  // LZW: lossless
-    case SaveFormat::Webp: writer.setQuality(100); break;    // 100 is lossless
-    default: writer.setQuality(95); break;
+    case SaveFormat::Tiff:
+      writer.setCompression(1);
+      break;  // LZW: lossless
+    case SaveFormat::Webp:
+      writer.setQuality(100);
+      break;  // 100 is lossless
+    default:
+      writer.setQuality(95);
+      break;
   }
   if (!writer.write(image)) return writer.errorString().toStdString();
   const QByteArray& bytes = buffer.data();

@@ -12,6 +12,7 @@
 #include "formats/picture_format.h"
 #include "formats/save_format.h"
 #include "raster/layer.h"
+#include "raster/matte_layer.h"
 
 namespace shinestroke {
 
@@ -21,6 +22,12 @@ namespace shinestroke {
 // (PictureSizeProblem). Throws PictureError naming `path` when the picture cannot be read.
 Layer DecodeWithQt(int fd, PictureFormat format, std::uint64_t budget, const std::string& path,
                    std::optional<QSize> known);
+
+// The picture decoded the same way as a holdout matte: its alpha where it has one (16-bit values
+// made bytes as MatteByte16 makes them), else its luma (MatteLuma, of 16-bit channels made bytes
+// first).
+MatteLayer DecodeMatteWithQt(int fd, PictureFormat format, std::uint64_t budget,
+                             const std::string& path, std::optional<QSize> known);
 
 // Encodes the layer (not empty) as TIFF (LZW, lossless), WebP (lossless) or JPEG (quality 95)
 // through Qt's writers, into memory, then into `sink`. Returns the reason for a failure, empty on

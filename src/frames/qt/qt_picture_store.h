@@ -30,12 +30,17 @@ class QtPictureStore : public PictureStore {
   bool Exists(const std::string& path) const override;
   void Load(const std::string& path, Layer& layer) override;
   void LoadReusing(const std::string& path, Layer& layer) override;
+  // Alpha where the picture has it, else luma.
+  void LoadMatte(const std::string& path, MatteLayer& matte) override;
   void Save(const std::string& path, const Layer& layer) override;
   // Loading opens its own file and keeps no state; Qt's image readers may run on any thread.
   bool LoadsConcurrently() const override { return true; }
   std::uint64_t FileVersion(const std::string& path) const override;
 
  private:
+  struct Opened;
+  // Judges the file `o` opened at `path` before anything is decoded; throws PictureError.
+  void Judge(const std::string& path, Opened& o) const;
   void LoadInto(const std::string& path, Layer& layer, bool reuse);
 
   std::uint64_t budget_;

@@ -1,6 +1,8 @@
 // Editing gestures after the fact: every edit must leave exactly what drawing the edited gestures
 // from nothing, in their first order, leaves; and so must undo and redo, the stroke file read
 // back, the frame reopened and `shinestroke render`.
+#include "history/edits.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
-#include "history/edits.h"
 #include "render/render.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/stroke_file.h"
@@ -54,8 +55,9 @@ class Painter {
     Layer input(80, 60);
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 80; ++x) {
-        input.SetPixel(x, y, BgrTriple{static_cast<std::uint8_t>(2 * x),
-                                       static_cast<std::uint8_t>(3 * y), 30});
+        input.SetPixel(
+            x, y,
+            BgrTriple{static_cast<std::uint8_t>(2 * x), static_cast<std::uint8_t>(3 * y), 30});
       }
     }
     pictures_.Save(In(), input);
@@ -235,6 +237,82 @@ TEST(GestureEdits, LeaveWhatDrawingTheEditedGesturesLeaves) {
       EXPECT_EQ(testing::ReadBytes(edited.Out()), saved) << "rendered";
     }
   }
+}
+
+// The reveal set in its two fields, for every kind of gesture: the selection draws the part of
+// its path the fields give, exactly what its cut path drawn as plain entries draws; one step for
+// Ctrl+Z; through the stroke file, the frame reopened and render. Typed values out of range, with
+// three decimals, or a start past the end are refused and the fields keep what they had.
+TEST(GestureEdits, RevealThroughItsFields) {
+  testing::TempDir dir;
+  for (const Kind kind :
+       {Kind::kLine, Kind::kCircle, Kind::kClosed, Kind::kFreehand, Kind::kPressure}) {
+    SCOPED_TRACE(Name(kind));
+    std::filesystem::create_directories(dir.File(Name(kind)));
+    Painter p(dir.File(Name(kind)));
+    App& app = p.app();
+    p.DrawScene(kind);
+    const Layer whole = p.Effect();
+    app.Handle([&] { app.SelectClick(true); });
+    const std::vector<std::size_t> gestures = ShownGestures(app.history.prims);
+    app.Handle([&] { app.gestures.selection.Choose({gestures[1]}); });
+    EXPECT_EQ(app.reveal.start, "0.00");
+    EXPECT_EQ(app.reveal.end, "100.00");
+    const std::string start = kind == Kind::kCircle ? "0" : "12.5";
+    app.Handle([&] { app.RevealStartChange(start); });
+    app.Handle([&] { app.RevealEndChange("62.25"); });
+    app.Handle([&] { app.RevealKeyPress(kEnterKey); });
+    EXPECT_EQ(p.dialogs().beeps, 0);
+    EXPECT_TRUE(p.dialogs().messages.empty()) << p.dialogs().messages.front();
+    EXPECT_EQ(app.reveal.end, "62.25");
+    EXPECT_EQ(RevealOf(app.history.prims, gestures[1]),
+              (Reveal{kind == Kind::kCircle ? 0 : 1250, 6225}));
+    // What shows is what the resolved entries draw fresh, and not the whole gesture.
+    Pen drawing;
+    DrawContext ctx(drawing);
+    Layer fresh(80, 60);
+    ReplayHistory(ResolveEdits(app.history.prims), fresh, ctx);
+    EXPECT_TRUE(LayersEqual(fresh, p.Effect())) << "live";
+    EXPECT_FALSE(LayersEqual(whole, p.Effect()));
+    const Layer revealed = p.Effect();
+    app.Handle([&] { app.UndoKeyPress(); });
+    EXPECT_TRUE(LayersEqual(whole, p.Effect())) << "undone";
+    app.Handle([&] { app.RedoKeyPress(); });
+    EXPECT_TRUE(LayersEqual(revealed, p.Effect())) << "redone";
+
+    // Refused where typed: the fields go back, nothing is recorded.
+    const std::size_t entries = app.history.prims.size();
+    for (const auto& [s, e] :
+         {std::pair{"-1", "50"}, std::pair{"10", "100.01"}, std::pair{"10.125", "50"},
+          std::pair{"60", "50"}, std::pair{"x", "50"}}) {
+      app.Handle([&] { app.RevealStartChange(s); });
+      app.Handle([&] { app.RevealEndChange(e); });
+      app.Handle([&] { app.RevealExit(); });
+      EXPECT_EQ(app.reveal.start, kind == Kind::kCircle ? "0.00" : "12.50") << s << " " << e;
+      EXPECT_EQ(app.reveal.end, "62.25");
+    }
+    EXPECT_EQ(p.dialogs().messages.size(), 5u);
+    EXPECT_EQ(app.history.prims.size(), entries);
+
+    // Saved, reopened, rendered: the same picture.
+    app.Handle([&] { app.frames.SaveOutput(p.Out()); });
+    const std::string saved = testing::ReadBytes(p.Out());
+    EXPECT_EQ(testing::ReadBytes(p.Out() + ".strokes").rfind("shinestroke-strokes 4\n", 0), 0u);
+    app.Handle([&] { app.frames.InputFilenExit(); });
+    EXPECT_TRUE(LayersEqual(revealed, p.Effect())) << "reopened";
+    std::filesystem::remove(p.Out());
+    testing::BmpFiles files;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunRender({p.Out()}, files, out, err, false), 0) << err.str();
+    EXPECT_EQ(testing::ReadBytes(p.Out()), saved) << "rendered";
+  }
+  // With nothing selected the fields set nothing: a beep.
+  Painter p(dir.path().string());
+  p.DrawScene(Kind::kLine);
+  p.app().Handle([&] { p.app().RevealEndChange("50"); });
+  p.app().Handle([&] { p.app().RevealExit(); });
+  EXPECT_EQ(p.dialogs().beeps, 1);
+  EXPECT_EQ(p.app().reveal.end, "100.00");
 }
 
 // An undo keeps the selected gestures that remain; a frame step, and a save, select nothing.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-
 #include <random>
 #include <system_error>
 
@@ -68,48 +67,102 @@ constexpr RowPath kRowPaths[] = {RowPath::Scalar, RowPath::Sse2, RowPath::Avx2};
 // The one-pass composition gives what copy, average and add give, for any rectangle, with and
 // without the reference, and with a reference of another size, on every instruction path.
 TEST(ComposeRect, OnePassMatchesTheThreeSteps) {
- for (const RowPath path : kRowPaths) {
-  if (!RowPathAvailable(path)) continue;
-  SCOPED_TRACE(static_cast<int>(path));
-  std::mt19937 rng(7);
-  struct Case {
-    int refWidth, refHeight;
-    PixelRect rect;
-  };
-  const Case cases[] = {
-      {53, 37, {0, 0, 52, 36}},   {53, 37, {-5, -9, 10, 70}},
-      {53, 37, {50, 30, 90, 90}}, {53, 37, {9, 9, 8, 20}},  // empty
-      {30, 50, {0, 0, 52, 36}},  // a reference of its own size: the shared part only
-  };
-  for (const Case& c : cases) {
+  for (const RowPath path : kRowPaths) {
+    if (!RowPathAvailable(path)) continue;
+    SCOPED_TRACE(static_cast<int>(path));
+    std::mt19937 rng(7);
+    struct Case {
+      int refWidth, refHeight;
+      PixelRect rect;
+    };
+    const Case cases[] = {
+        {53, 37, {0, 0, 52, 36}},   {53, 37, {-5, -9, 10, 70}},
+        {53, 37, {50, 30, 90, 90}}, {53, 37, {9, 9, 8, 20}},  // empty
+        {30, 50, {0, 0, 52, 36}},  // a reference of its own size: the shared part only
+    };
+    for (const Case& c : cases) {
+      for (bool showRef : {false, true}) {
+        PictureLayers a{RandomLayer(53, 37, rng),
+                        RandomLayer(c.refWidth, c.refHeight, rng),
+                        RandomLayer(53, 37, rng),
+                        RandomLayer(53, 37, rng),
+                        {},
+                        false};
+        PictureLayers b = a;
+        ComposeRect(a, showRef, c.rect, path);
+        ComposeRectReference(b, showRef, c.rect);
+        EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
+      }
+    }
+    // A whole picture of several megabytes goes the streaming way, from an odd column so that the
+    // rows start unaligned.
     for (bool showRef : {false, true}) {
-      PictureLayers a{RandomLayer(53, 37, rng), RandomLayer(c.refWidth, c.refHeight, rng),
-                      RandomLayer(53, 37, rng), RandomLayer(53, 37, rng)};
+      PictureLayers a{RandomLayer(1501, 1000, rng),
+                      RandomLayer(1501, 1000, rng),
+                      RandomLayer(1501, 1000, rng),
+                      RandomLayer(1501, 1000, rng),
+                      {},
+                      false};
       PictureLayers b = a;
-      ComposeRect(a, showRef, c.rect, path);
-      ComposeRectReference(b, showRef, c.rect);
-      EXPECT_TRUE(LayersEqual(b.view, a.view)) << c.rect.Left << " " << showRef;
+      ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999}, path);
+      ComposeRectReference(b, showRef, PixelRect{1, 0, 1500, 999});
+      EXPECT_TRUE(LayersEqual(b.view, a.view)) << showRef;
     }
   }
-  // A whole picture of several megabytes goes the streaming way, from an odd column so that the
-  // rows start unaligned.
-  for (bool showRef : {false, true}) {
-    PictureLayers a{RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng),
-                    RandomLayer(1501, 1000, rng), RandomLayer(1501, 1000, rng)};
-    PictureLayers b = a;
-    ComposeRect(a, showRef, PixelRect{1, 0, 1500, 999}, path);
-    ComposeRectReference(b, showRef, PixelRect{1, 0, 1500, 999});
-    EXPECT_TRUE(LayersEqual(b.view, a.view)) << showRef;
+}
+
+// Behind a matte the view shows the glow matted, and with the tint the matted area reddened:
+// red + ((255 - red) x m + 255) div 510; one pass equals the steps one pixel at a time, for any
+// rectangle, with and without the reference, wider than one run of the row.
+TEST(ComposeRect, TheGlowBehindAMatteAndItsTint) {
+  std::mt19937 rng(28);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const bool tint : {false, true}) {
+    for (const bool showRef : {false, true}) {
+      PictureLayers a{RandomLayer(1100, 9, rng), RandomLayer(1100, 9, rng),
+                      RandomLayer(1100, 9, rng), RandomLayer(1100, 9, rng),
+                      MatteLayer(1100, 9),       tint};
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 1100; ++x) a.matte.Row(y)[x] = static_cast<std::uint8_t>(byte(rng));
+      }
+      for (const PixelRect rect : {PixelRect{0, 0, 1099, 8}, PixelRect{3, 2, 700, 5}}) {
+        PictureLayers b = a;
+        PictureLayers c = a;
+        ComposeRect(b, showRef, rect);
+        ComposeRectReference(c, showRef, rect);
+        EXPECT_TRUE(LayersEqual(c.view, b.view)) << tint << showRef;
+      }
+    }
   }
- }
+  // The rule on one pixel: source 100, glow 200 behind m = 128, red tinted.
+  PictureLayers one{Layer(1, 1), Layer(1, 1), Layer(1, 1), Layer(1, 1), MatteLayer(1, 1), true};
+  one.source.SetPixel(0, 0, {100, 100, 100});
+  one.effect.SetPixel(0, 0, {200, 0, 200});
+  one.matte.Row(0)[0] = 128;
+  ComposeRect(one, false, PixelRect{0, 0, 0, 0});
+  const int glow = (200 * 127 + 127) / 255;  // 100
+  EXPECT_EQ(one.view.Pixel(0, 0).b, 100 + glow);
+  EXPECT_EQ(one.view.Pixel(0, 0).g, 100);
+  EXPECT_EQ(one.view.Pixel(0, 0).r, 200 + ((255 - 200) * 128 + 255) / 510);
+  // A matte of another size is no matte to the view.
+  PictureLayers odd{Layer(2, 1), Layer(2, 1), Layer(2, 1), Layer(2, 1), MatteLayer(1, 1), true};
+  FillLayer(odd.source, kBlack);
+  odd.effect.SetPixel(0, 0, {9, 9, 9});
+  odd.matte.Row(0)[0] = 255;
+  ComposeRect(odd, false, PixelRect{0, 0, 1, 0});
+  EXPECT_EQ(odd.view.Pixel(0, 0), (BgrTriple{9, 9, 9}));
 }
 
 // When the second thread of a whole-picture composition cannot be had, this thread composes all
 // of it.
 TEST(ComposeRect, WithoutASecondThreadTheWholeViewIsComposed) {
   std::mt19937 rng(5);
-  PictureLayers a{RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng),
-                  RandomLayer(1500, 1000, rng), RandomLayer(1500, 1000, rng)};
+  PictureLayers a{RandomLayer(1500, 1000, rng),
+                  RandomLayer(1500, 1000, rng),
+                  RandomLayer(1500, 1000, rng),
+                  RandomLayer(1500, 1000, rng),
+                  {},
+                  false};
   PictureLayers b = a;
   const ThreadStarter refused = [](std::function<void()>) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -316,15 +369,15 @@ TEST_F(ViewTest, WheelScrollsAndCtrlWheelZooms) {
     long double zoom;
   };
   const Case cases[] = {
-      {{}, 0, -240, 0, 120, 1},          // two notches down
-      {{}, 0, 120, 0, 60, 1},            // one up
-      {kShift, 0, -120, 60, 60, 1},      // Shift: sideways
-      {{}, -120, 0, 120, 60, 1},         // a sideways wheel
-      {{}, 0, 40, 120, 40, 1},           // a fine-grained wheel scrolls by its share
-      {kCtrl, 0, 120, 440, 230, 2},      // Ctrl: zoom in, around the middle
-      {kCtrl, 0, 60, 440, 230, 2},       // half a notch: not yet
-      {kCtrl, 0, 60, 1080, 610, 4},      // with the other half, a whole one
-      {kCtrl, 0, -240, 120, 40, 1},      // out, twice
+      {{}, 0, -240, 0, 120, 1},      // two notches down
+      {{}, 0, 120, 0, 60, 1},        // one up
+      {kShift, 0, -120, 60, 60, 1},  // Shift: sideways
+      {{}, -120, 0, 120, 60, 1},     // a sideways wheel
+      {{}, 0, 40, 120, 40, 1},       // a fine-grained wheel scrolls by its share
+      {kCtrl, 0, 120, 440, 230, 2},  // Ctrl: zoom in, around the middle
+      {kCtrl, 0, 60, 440, 230, 2},   // half a notch: not yet
+      {kCtrl, 0, 60, 1080, 610, 4},  // with the other half, a whole one
+      {kCtrl, 0, -240, 120, 40, 1},  // out, twice
   };
   for (const Case& c : cases) {
     view.Wheel(c.mods, c.dx, c.dy);

@@ -59,8 +59,8 @@ GlowLayer TestGlow(int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int i = (x + 3 * y) % kCount;
-      glow.SetPixel(x, y, {kValues[(i + 2) % kCount].glow, kValues[(i + 1) % kCount].glow,
-                           kValues[i].glow});
+      glow.SetPixel(
+          x, y, {kValues[(i + 2) % kCount].glow, kValues[(i + 1) % kCount].glow, kValues[i].glow});
     }
   }
   return glow;
@@ -102,8 +102,11 @@ TEST(ExrWriter, ReadsBackWithOpenExr) {
   Imf::FrameBuffer frame;
   const std::size_t xStride = 3 * sizeof(half), yStride = xStride * width;
   for (int c = 0; c < 3; ++c) {
-    frame.insert(c == 0 ? "R" : c == 1 ? "G" : "B",
-                 Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
+    frame.insert(
+        c == 0   ? "R"
+        : c == 1 ? "G"
+                 : "B",
+        Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
   }
   file.setFrameBuffer(frame);
   file.readPixels(0, height - 1);
@@ -117,8 +120,46 @@ TEST(ExrWriter, ReadsBackWithOpenExr) {
     }
   }
   // Whole values stay exact: 255 is 1.0, 510 is 2.0.
-  EXPECT_EQ(static_cast<float>(pixels[3 * 3]), 1.0f);      // (3, 0): value 3 in red
-  EXPECT_EQ(static_cast<float>(pixels[3 * 4]), 2.0f);      // (4, 0): value 4 in red
+  EXPECT_EQ(static_cast<float>(pixels[3 * 3]), 1.0f);  // (3, 0): value 3 in red
+  EXPECT_EQ(static_cast<float>(pixels[3 * 4]), 2.0f);  // (4, 0): value 4 in red
+}
+
+// Behind a matte every value is multiplied by (255 - m) / 255, unrounded.
+TEST(ExrWriter, MattedByTheHoldout) {
+  TempDir dir;
+  const std::string path = dir.File("frame0001.glow.exr");
+  const int width = 9, height = 4;
+  const GlowLayer glow = TestGlow(width, height);
+  MatteLayer matte(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) matte.Row(y)[x] = static_cast<std::uint8_t>(29 * (x + y));
+  }
+  WriteGlowExr(path, glow, &matte);
+  Imf::InputFile file(path.c_str());
+  std::vector<half> pixels(3 * static_cast<std::size_t>(width) * height);
+  Imf::FrameBuffer frame;
+  const std::size_t xStride = 3 * sizeof(half), yStride = xStride * width;
+  for (int c = 0; c < 3; ++c) {
+    frame.insert(
+        c == 0   ? "R"
+        : c == 1 ? "G"
+                 : "B",
+        Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
+  }
+  file.setFrameBuffer(frame);
+  file.readPixels(0, height - 1);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int i = (x + 3 * y) % kCount;
+      const float through = (255.0f - matte.At(x, y)) / 255.0f;
+      const half* p = pixels.data() + 3 * (static_cast<std::size_t>(y) * width + x);
+      const auto want = [&](int k) {
+        return std::min(static_cast<float>(kValues[k].glow) / 255.0f * through, 65504.0f);
+      };
+      ExpectHalf(p[0], want(i), x, y, 'R');
+      ExpectHalf(p[2], want((i + 2) % kCount), x, y, 'B');
+    }
+  }
 }
 
 // The output of a command, or nullopt when it could not be run.
@@ -151,11 +192,12 @@ TEST(ExrWriter, OiiotoolDescribesIt) {
   TempDir dir;
   const std::string path = dir.File("glow.exr");
   GlowLayer glow(4, 3);
-  glow.SetPixel(0, 0, {0, 128, 892});    // blue, green, red
+  glow.SetPixel(0, 0, {0, 128, 892});  // blue, green, red
   glow.SetPixel(3, 2, {255, 0, 510});
   glow.SetPixel(1, 1, {51, 255 * 20, 0});
   WriteGlowExr(path, glow);
-  const std::optional<std::string> out = CommandOutput("oiiotool --info -v --stats '" + path + "' 2>&1");
+  const std::optional<std::string> out =
+      CommandOutput("oiiotool --info -v --stats '" + path + "' 2>&1");
   ASSERT_TRUE(out);
   EXPECT_NE(out->find("4 x    3, 3 channel, half openexr"), std::string::npos) << *out;
   EXPECT_NE(out->find("channel list: R, G, B\n"), std::string::npos) << *out;

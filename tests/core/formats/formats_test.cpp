@@ -1,10 +1,9 @@
 // The picture encoders without Qt: PNG files, 8 and 16 bits a channel, checked by libpng, a
 // decoder independent of ours and of Qt's; the glow pass as a 16-bit PNG; TGA bytes against the
 // format; the format chosen for a file name.
+#include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -25,7 +24,9 @@
 namespace shinestroke {
 namespace {
 
-BgrRows RowsOf(const Layer& layer) { return {layer.Width(), layer.Height(), layer.Row(0), layer.Stride()}; }
+BgrRows RowsOf(const Layer& layer) {
+  return {layer.Width(), layer.Height(), layer.Row(0), layer.Stride()};
+}
 
 // What the encoders meet: noise (nothing repeats), flat areas, gradients, and a soft glow whose
 // filtered rows repeat pixel after pixel.
@@ -56,7 +57,8 @@ Layer Picture(int w, int h, Content content, unsigned seed) {
       }
     }
     // Row padding the layer leaves is never written to a file.
-    for (std::size_t i = 3 * static_cast<std::size_t>(w); i < static_cast<std::size_t>(layer.Stride()); ++i) {
+    for (std::size_t i = 3 * static_cast<std::size_t>(w);
+         i < static_cast<std::size_t>(layer.Stride()); ++i) {
       row[i] = 0xA5;
     }
   }
@@ -82,7 +84,8 @@ Layer DecodeWithLibpng(const std::vector<std::uint8_t>& file) {
   }
   Layer layer(static_cast<int>(image.width), static_cast<int>(image.height));
   for (int y = 0; y < layer.Height(); ++y) {
-    std::memcpy(layer.Row(y), pixels.data() + static_cast<std::size_t>(y) * 3 * image.width, 3 * image.width);
+    std::memcpy(layer.Row(y), pixels.data() + static_cast<std::size_t>(y) * 3 * image.width,
+                3 * image.width);
   }
   return layer;
 }
@@ -102,8 +105,8 @@ TEST(PngWriter, LibpngReadsEveryPictureBackExactly) {
     int w, h;
     Content content;
   } pictures[] = {
-      {1, 1, Content::Noise},    {3, 2, Content::Noise},   {5, 7, Content::Glow},
-      {97, 61, Content::Glow},   {640, 480, Content::Flat}, {321, 700, Content::Noise},
+      {1, 1, Content::Noise},     {3, 2, Content::Noise},    {5, 7, Content::Glow},
+      {97, 61, Content::Glow},    {640, 480, Content::Flat}, {321, 700, Content::Noise},
       {1200, 900, Content::Glow}, {7, 1100, Content::Glow},
   };
   const PngRowFilter filters[] = {PngRowFilter::None, PngRowFilter::Sub, PngRowFilter::Up,
@@ -113,7 +116,8 @@ TEST(PngWriter, LibpngReadsEveryPictureBackExactly) {
     for (const PngRowFilter filter : filters) {
       for (const int threads : {1, 2, 3}) {
         SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h) + " filter " +
-                     std::to_string(static_cast<int>(filter)) + " threads " + std::to_string(threads));
+                     std::to_string(static_cast<int>(filter)) + " threads " +
+                     std::to_string(threads));
         VectorSink sink;
         WritePng(RowsOf(layer), sink, {filter, threads});
         EXPECT_TRUE(SamePixels(DecodeWithLibpng(sink.data), layer));
@@ -138,10 +142,12 @@ TEST(PngWriter, DefaultFileIs24BitRgb) {
   EXPECT_EQ(std::memcmp(f.data() + f.size() - 8, "IEND", 4), 0);
   // Every chunk's CRC, IEND's too (libpng's simple reader stops before checking that one).
   for (std::size_t at = 8; at + 12 <= f.size();) {
-    const std::uint32_t length = (std::uint32_t{f[at]} << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) | f[at + 3];
+    const std::uint32_t length =
+        (std::uint32_t{f[at]} << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) | f[at + 3];
     ASSERT_LE(at + 12 + length, f.size());
-    const std::uint32_t crc = (std::uint32_t{f[at + 8 + length]} << 24) | (f[at + 9 + length] << 16) |
-                              (f[at + 10 + length] << 8) | f[at + 11 + length];
+    const std::uint32_t crc = (std::uint32_t{f[at + 8 + length]} << 24) |
+                              (f[at + 9 + length] << 16) | (f[at + 10 + length] << 8) |
+                              f[at + 11 + length];
     EXPECT_EQ(crc, crc32(0, f.data() + at + 4, 4 + length)) << "chunk at " << at;
     at += 12 + length;
   }
@@ -227,7 +233,7 @@ TEST(PngWriter, SixteenBitRowsReadBackExactly) {
       const std::size_t pixel = i / 3;
       const int x = static_cast<int>(pixel % w), y = static_cast<int>(pixel / w);
       // Noise on the left third, a smooth ramp across 256 in the middle, flat on the right.
-      samples[i] = x < w / 3 ? static_cast<std::uint16_t>(rng())
+      samples[i] = x < w / 3       ? static_cast<std::uint16_t>(rng())
                    : x < 2 * w / 3 ? static_cast<std::uint16_t>(200 * x + 50 * y + 3000 * (i % 3))
                                    : std::uint16_t{65535};
     }
@@ -238,7 +244,8 @@ TEST(PngWriter, SixteenBitRowsReadBackExactly) {
     for (const PngRowFilter filter : filters) {
       for (const int threads : {1, 3}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " filter " +
-                     std::to_string(static_cast<int>(filter)) + " threads " + std::to_string(threads));
+                     std::to_string(static_cast<int>(filter)) + " threads " +
+                     std::to_string(threads));
         VectorSink sink;
         WritePng16(rows, sink, {filter, threads});
         const Png16 back = DecodePng16(sink.data);
@@ -258,12 +265,13 @@ TEST(GlowPng16, ClampedAtOneAndScaled) {
   const struct {
     std::uint32_t glow;
     std::uint16_t png;
-  } values[] = {{0, 0},         {1, 257},      {128, 32896}, {254, 65278},
-                {255, 65535},   {256, 65535},  {892, 65535}, {0xFFFFFFFFu, 65535}};
+  } values[] = {{0, 0},       {1, 257},     {128, 32896}, {254, 65278},
+                {255, 65535}, {256, 65535}, {892, 65535}, {0xFFFFFFFFu, 65535}};
   const int count = static_cast<int>(std::size(values));
   GlowLayer glow(count, 2);
   for (int x = 0; x < count; ++x) {
-    glow.SetPixel(x, 0, {values[x].glow, values[(x + 1) % count].glow, values[(x + 2) % count].glow});
+    glow.SetPixel(x, 0,
+                  {values[x].glow, values[(x + 1) % count].glow, values[(x + 2) % count].glow});
     glow.SetPixel(x, 1, {values[x].glow, 0, 0});
   }
   testing::TempDir dir;
@@ -290,6 +298,36 @@ TEST(GlowPng16, ClampedAtOneAndScaled) {
     EXPECT_NE(std::string(e.what()).find("no/such/folder/glow.png"), std::string::npos) << e.what();
   }
   EXPECT_THROW(WriteGlowPng16(path, GlowLayer()), PictureError);
+  EXPECT_EQ(testing::ReadBytes(path), bytes);
+}
+
+// Behind a matte each value is the clamped one times (255 - m) / 255, to nearest.
+TEST(GlowPng16, MattedByTheHoldout) {
+  const struct {
+    std::uint32_t glow;
+    std::uint8_t m;
+    std::uint16_t png;
+  } values[] = {{255, 0, 65535},   {255, 255, 0}, {255, 128, 32639},
+                {892, 127, 32896}, {1, 1, 256},   {128, 64, 24640}};
+  const int count = static_cast<int>(std::size(values));
+  GlowLayer glow(count, 1);
+  MatteLayer matte(count, 1);
+  for (int x = 0; x < count; ++x) {
+    glow.SetPixel(x, 0, {values[x].glow, 0, values[x].glow});
+    matte.Row(0)[x] = values[x].m;
+  }
+  testing::TempDir dir;
+  const std::string path = dir.File("frame0001.glow.png");
+  WriteGlowPng16(path, glow, &matte);
+  const std::string bytes = testing::ReadBytes(path);
+  const Png16 back = DecodePng16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  for (int x = 0; x < count; ++x) {
+    EXPECT_EQ(back.samples[3 * x], values[x].png) << x;
+    EXPECT_EQ(back.samples[3 * x + 2], values[x].png) << x;
+    EXPECT_EQ(back.samples[3 * x + 1], 0) << x;
+  }
+  const MatteLayer other(count + 1, 1);
+  EXPECT_THROW(WriteGlowPng16(path, glow, &other), PictureError);
   EXPECT_EQ(testing::ReadBytes(path), bytes);
 }
 
@@ -326,16 +364,25 @@ TEST(SaveFormat, ByExtensionInAnyCase) {
     const char* name;
     std::optional<SaveFormat> want;
   } cases[] = {
-      {"a.bmp", SaveFormat::Bmp},          {"a.BMP", SaveFormat::Bmp},
-      {"/x/shot0001.png", SaveFormat::Png}, {"shot.PnG", SaveFormat::Png},
-      {"a.tif", SaveFormat::Tiff},         {"a.TIFF", SaveFormat::Tiff},
-      {"a.tga", SaveFormat::Tga},          {"a.webp", SaveFormat::Webp},
-      {"a.jpg", SaveFormat::Jpeg},         {"a.JPEG", SaveFormat::Jpeg},
+      {"a.bmp", SaveFormat::Bmp},
+      {"a.BMP", SaveFormat::Bmp},
+      {"/x/shot0001.png", SaveFormat::Png},
+      {"shot.PnG", SaveFormat::Png},
+      {"a.tif", SaveFormat::Tiff},
+      {"a.TIFF", SaveFormat::Tiff},
+      {"a.tga", SaveFormat::Tga},
+      {"a.webp", SaveFormat::Webp},
+      {"a.jpg", SaveFormat::Jpeg},
+      {"a.JPEG", SaveFormat::Jpeg},
       // No extension: a BMP, as always.
-      {"shot012", SaveFormat::Bmp},        {"shot012.", SaveFormat::Bmp},
-      {"/x.png/shot012", SaveFormat::Bmp}, {"", SaveFormat::Bmp},
-      {"a.gif", std::nullopt},                {"a.png.bak", std::nullopt},
-      {"a.jp", std::nullopt},                 {"a.tiff2", std::nullopt},
+      {"shot012", SaveFormat::Bmp},
+      {"shot012.", SaveFormat::Bmp},
+      {"/x.png/shot012", SaveFormat::Bmp},
+      {"", SaveFormat::Bmp},
+      {"a.gif", std::nullopt},
+      {"a.png.bak", std::nullopt},
+      {"a.jp", std::nullopt},
+      {"a.tiff2", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(SaveFormatFor(c.name), c.want) << c.name;
 }

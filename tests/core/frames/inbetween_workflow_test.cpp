@@ -3,13 +3,16 @@
 // the onion skin shows both keys; a key saved again offers to make its in-betweens again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
+#include "base/durable_file.h"
 #include "core/app_fixture.h"
 #include "core/layer_compare.h"
 #include "history/history.h"
+#include "inbetween/pairing.h"
 #include "pens/pen_list.h"
 #include "render/inbetween_command.h"
 #include "render/render.h"
@@ -88,8 +91,9 @@ TEST_F(InbetweenWorkflow, TheFrameBetweenGetsTheRuleAsOneStep) {
   // Saved as an in-between: its keys, its frame and its easing recorded.
   app.Handle([&] { app.frames.NextIOClick(); });
   const std::string text = Strokes(2);
-  EXPECT_NE(text.find("\ninbetween 1 2 5\nkey-first f001.bmp\nkey-second f005.bmp\neasing linear\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\ninbetween 1 2 5\nkey-first f001.bmp\nkey-second f005.bmp\neasing linear\n"),
+      std::string::npos)
       << text;
   // The same bytes as `shinestroke inbetween` and `shinestroke render` give.
   const std::string saved = ReadBytes(Out(2));
@@ -100,6 +104,88 @@ TEST_F(InbetweenWorkflow, TheFrameBetweenGetsTheRuleAsOneStep) {
   EXPECT_EQ(Inbetween({}), 0);
   EXPECT_EQ(ReadBytes(Out(2)), saved);
   EXPECT_EQ(Strokes(2), text);
+}
+
+// Pairing shows how far it has come, and Cancel, whenever it comes, leaves the frame, its history
+// and its picture as they were.
+TEST_F(InbetweenWorkflow, CancellingThePairingLeavesTheFrameAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(2));
+  Line({5, 100}, {40, 110});
+  const std::vector<Entry> before = Entries(app.history);
+  const Layer drawn = app.layers.effect;
+  for (const int after : {0, 1}) {
+    dialogs.cancelProgressAfter = after;
+    app.Handle([&] { app.frames.InbetweenClick(); });
+    EXPECT_EQ(Entries(app.history), before) << "cancelled after " << after;
+    EXPECT_TRUE(testing::LayersEqual(drawn, app.layers.effect));
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_EQ(dialogs.beeps, 0);
+  }
+  dialogs.cancelProgressAfter = -1;
+  app.Handle([&] { app.frames.InbetweenClick(); });
+  EXPECT_EQ(Entries(app.history).size(), before.size() + 1);
+  ASSERT_EQ(dialogs.progresses.size(), 3u);
+  const std::vector<double>& updates = dialogs.progresses.back().updates;
+  ASSERT_FALSE(updates.empty());
+  EXPECT_TRUE(std::is_sorted(updates.begin(), updates.end()));
+  EXPECT_GE(updates.front(), 0.0);
+  EXPECT_LE(updates.back(), 1.0);
+}
+
+// A key of more strokes than pairing takes is refused by name, in the window and by the
+// command (bad usage: exit 2), and nothing is written.
+TEST_F(InbetweenWorkflow, AKeyOfTooManyStrokesIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(2));
+  StoredStrokes key = ParseStrokeFile(Strokes(5));
+  StoredEntry circle;
+  circle.kind = StoredEntry::kCircle;
+  circle.x1 = circle.y1 = 3;
+  for (std::size_t i = key.entries.size(); i <= kMostPairedStrokes; ++i) {
+    circle.x0 = static_cast<std::int32_t>(i % 150);
+    key.entries.push_back(circle);
+  }
+  ReplaceFileDurably(Out(5) + ".strokes", FormatStrokeFile(key));
+  app.Handle([&] { app.frames.InbetweenClick(); });
+  EXPECT_TRUE(app.history.prims.empty());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find(Out(5)), std::string::npos) << dialogs.messages[0];
+  EXPECT_NE(dialogs.messages[0].find("5001"), std::string::npos) << dialogs.messages[0];
+  EXPECT_EQ(Inbetween({}), 2);
+  for (int f = 2; f <= 4; ++f) EXPECT_FALSE(std::filesystem::exists(Out(f))) << f;
+}
+
+// The frames between take the first key's matte, stepped: each saved behind its own, recorded
+// in its stroke file; one whose matte is missing fails by name and the others are written.
+TEST_F(InbetweenWorkflow, TheFramesBetweenTakeTheFirstKeysMatteStepped) {
+  ASSERT_NO_FATAL_FAILURE(DrawKeys(2));
+  // Frame 2's matte hides everything, the others' nothing.
+  for (int f : {1, 2, 4, 5}) {
+    pictures.Save(dir.File("m00" + std::to_string(f) + ".bmp"),
+                  Solid(160, 120, f == 2 ? kWhite : kBlack));
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({"--matte", dir.File("m001.bmp"), Out(1), Out(5)}, pictures, out, err, false),
+            0)
+      << err.str();
+  EXPECT_EQ(Inbetween({}), 1);  // frame 3's matte is missing
+  EXPECT_FALSE(std::filesystem::exists(Out(3)));
+  for (int f : {2, 4}) {
+    SCOPED_TRACE(f);
+    EXPECT_NE(
+        Strokes(f).find("\nmatte-name " + dir.File("m00" + std::to_string(f) + ".bmp") + "\n"),
+        std::string::npos)
+        << Strokes(f);
+    // Behind white the input shows as it is, behind black the glow; render gives the same bytes.
+    Layer saved, input;
+    pictures.Load(Out(f), saved);
+    pictures.Load(In(f), input);
+    EXPECT_EQ(testing::LayersEqual(input, saved), f == 2);
+    const std::string bytes = ReadBytes(Out(f));
+    std::filesystem::remove(Out(f));
+    std::ostringstream o, e;
+    EXPECT_EQ(RunRender({Out(f)}, pictures, o, e, false), 0) << e.str();
+    EXPECT_EQ(ReadBytes(Out(f)), bytes);
+  }
 }
 
 // With motion blur and flicker recorded by a frame made from the same keys, the window makes its
@@ -204,8 +290,7 @@ TEST_F(RecolouredInbetweens, RenderMakesInbetweensAgainFromTheirKeysRecoloured) 
       {"--pen", List(), "--pen-name", "Blue"},
       {"--recolour", "Red=Blue", "--pen", List()},
   };
-  const std::vector<std::string> looks[] = {
-      {}, {"--motion-blur", "0.6:5"}, {"--flicker", "20:3"}};
+  const std::vector<std::string> looks[] = {{}, {"--motion-blur", "0.6:5"}, {"--flicker", "20:3"}};
   const auto with = [](std::vector<std::string> args, const std::vector<std::string>& files) {
     args.insert(args.end(), files.begin(), files.end());
     return args;
@@ -234,16 +319,16 @@ TEST_F(RecolouredInbetweens, RenderMakesInbetweensAgainFromTheirKeysRecoloured) 
       EXPECT_EQ(Render(with(recolour, {Out(4), Out(1), Out(2), Out(5), Out(3)})), 0) << errors;
       ExpectSame(Files(), want);
       // Run again: nothing changes.
-      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})),
-                0)
+      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})), 0)
           << errors;
       ExpectSame(Files(), want);
       // Resumed after a stop that left key 1 and frame 2 done, on two jobs.
       Restore(made);
-      Put({{Out(1), want[Out(1)]}, {Out(1) + ".strokes", want[Out(1) + ".strokes"]},
-           {Out(2), want[Out(2)]}, {Out(2) + ".strokes", want[Out(2) + ".strokes"]}});
-      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})),
-                0)
+      Put({{Out(1), want[Out(1)]},
+           {Out(1) + ".strokes", want[Out(1) + ".strokes"]},
+           {Out(2), want[Out(2)]},
+           {Out(2) + ".strokes", want[Out(2) + ".strokes"]}});
+      EXPECT_EQ(Render(with(recolour, {"--jobs", "2", Out(1), Out(2), Out(3), Out(4), Out(5)})), 0)
           << errors;
       ExpectSame(Files(), want);
       // What it made renders as it stands: a blurred in-between's keys still give it.
@@ -466,8 +551,8 @@ TEST_F(InbetweenWorkflow, AFolderThatCannotBeSyncedLeavesTheFramesWritten) {
   }
 
   std::ostringstream json, summary;
-  EXPECT_EQ(RunRender({"--json", "--jobs", "2", "--pass", "glow", Out(2), Out(3), Out(4)},
-                      unsynced, json, summary, false),
+  EXPECT_EQ(RunRender({"--json", "--jobs", "2", "--pass", "glow", Out(2), Out(3), Out(4)}, unsynced,
+                      json, summary, false),
             0)
       << summary.str();
   EXPECT_NE(summary.str().find("3 rendered, 0 failed\n"), std::string::npos) << summary.str();

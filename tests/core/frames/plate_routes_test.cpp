@@ -113,7 +113,7 @@ class PlateRoutes : public testing::AppTest<testing::BmpFiles> {
     Layer pixels;
     pictures.Load(Plate(plate), pixels);
     StoredStrokes s;
-    s.info = {pixels.Width(), pixels.Height(), inputName, PixelChecksum(pixels), true, false, {}};
+    s.info = {pixels.Width(), pixels.Height(), inputName, PixelChecksum(pixels), true, false, {}, {}};
     PenState pen;
     pen.thickness = 9;
     s.pens = {pen};
@@ -147,7 +147,8 @@ TEST_F(PlateRoutes, TheWindowsSaveAndStep) {
     for (const bool spellInput : {false, true}) {
       MakePlates();
       const Spelling s = Spellings()[k];
-      SCOPED_TRACE(std::string(s.name) + (spellInput ? ", the input spelt so" : ", the output spelt so"));
+      SCOPED_TRACE(std::string(s.name) +
+                   (spellInput ? ", the input spelt so" : ", the output spelt so"));
       const InFolder cwd(dir.File(s.cwd));
       const std::string spelt = s.prefix + "shot002.bmp";
       const std::string in = spellInput ? spelt : Plate(2), out = spellInput ? Plate(2) : spelt;
@@ -235,6 +236,42 @@ TEST_F(PlateRoutes, RenderOfAFrameLitInPlaceByAnOlderFile) {
   EXPECT_FALSE(fs::exists(lit + ".~1~"));
 }
 
+// An output that is a symbolic link to the plate: the write goes to the plate, which is kept
+// under its own name beside it, by the window's save and by render alike; a second save or
+// render writes the same bytes.
+TEST_F(PlateRoutes, AnOutputLinkedToThePlateKeepsThePlateUnderItsOwnName) {
+  for (const bool window : {true, false}) {
+    SCOPED_TRACE(window ? "the window" : "render");
+    MakePlates();
+    const std::string lit = dir.File(cut_ + "/lit003.bmp");
+    fs::create_symlink("shot003.bmp", lit);
+    if (window) {
+      Open(Plate(3), lit);
+      Line({5, 5}, {60, 40});
+      app.Handle([&] { app.frames.NextIOClick(); });
+      ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(WriteOlderStrokeFile(lit, "shot003.bmp", 3));
+      std::string err;
+      ASSERT_EQ(Render({lit}, &err), 0) << err;
+    }
+    ExpectKept(3, true);
+    EXPECT_FALSE(fs::exists(lit + ".~1~"));
+    EXPECT_TRUE(fs::is_symlink(lit));
+    EXPECT_EQ(ParseStrokeFile(ReadBytes(lit + ".strokes")).info.inputOriginal, Plate(3) + ".~1~");
+    const std::string first = ReadBytes(Plate(3));
+    if (window) {
+      Open(Plate(3), lit);
+      app.Handle([&] { app.frames.NextIOClick(); });
+    } else {
+      ASSERT_EQ(Render({lit}), 0);
+    }
+    EXPECT_EQ(ReadBytes(Plate(3)), first);
+    ExpectKept(3, true);
+    Reset();
+  }
+}
+
 // Two arguments that are one file under two names: the later fails before anything renders.
 TEST_F(PlateRoutes, RenderFindsOneFileNamedTwice) {
   MakePlates();
@@ -267,8 +304,8 @@ TEST_F(PlateRoutes, InbetweenBetweenKeysLitInPlace) {
 
     const InFolder cwd(dir.File(s.cwd));
     std::ostringstream out, err;
-    ASSERT_EQ(RunInbetween({s.prefix + "shot001.bmp", s.prefix + "shot005.bmp"}, pictures, out,
-                           err, false),
+    ASSERT_EQ(RunInbetween({s.prefix + "shot001.bmp", s.prefix + "shot005.bmp"}, pictures, out, err,
+                           false),
               0)
         << err.str();
     std::vector<std::string> first;
@@ -276,8 +313,8 @@ TEST_F(PlateRoutes, InbetweenBetweenKeysLitInPlace) {
       ExpectKept(n, true);
       first.push_back(ReadBytes(Plate(n)));
     }
-    ASSERT_EQ(RunInbetween({s.prefix + "shot001.bmp", s.prefix + "shot005.bmp"}, pictures, out,
-                           err, false),
+    ASSERT_EQ(RunInbetween({s.prefix + "shot001.bmp", s.prefix + "shot005.bmp"}, pictures, out, err,
+                           false),
               0)
         << err.str();
     for (int n = 2; n <= 4; ++n) {
@@ -318,7 +355,8 @@ TEST_F(PlateRoutes, RegenerationAndRecolouringFromTheWindow) {
     std::ostringstream out, err;
     ASSERT_EQ(RunInbetween({Plate(1), Plate(5)}, pictures, out, err, false), 0) << err.str();
   }
-  for (int n = 2; n <= 4; ++n) EXPECT_EQ(ReadBytes(Plate(n)), made[static_cast<std::size_t>(n - 2)]);
+  for (int n = 2; n <= 4; ++n)
+    EXPECT_EQ(ReadBytes(Plate(n)), made[static_cast<std::size_t>(n - 2)]);
 
   // Frames 2 and 3 as an older program left them (no original kept), then key 1's pen given to
   // them from the window, twice.

@@ -8,6 +8,7 @@
 
 #include "core/inbetween/inbetween_fixture.h"
 #include "core/layer_compare.h"
+#include "history/edits.h"
 #include "inbetween/inbetween_frame.h"
 #include "inbetween/morph.h"
 #include "strokes/shapes.h"
@@ -86,16 +87,17 @@ TEST(InbetweenRule, ALinesEndsAreRoundedBetweenTheKeysForEveryEasing) {
     const Inbetween keys(first.prims, second.prims);
     // Which end of Q each end of P goes to: the way with the smaller sum of distances.
     const auto dist = [](int x0, int y0, int x1, int y1) { return std::hypot(x1 - x0, y1 - y0); };
-    const bool crossed = dist(lp.p[0], lp.p[1], lp.q[2], lp.q[3]) + dist(lp.p[2], lp.p[3], lp.q[0], lp.q[1]) <
-                         dist(lp.p[0], lp.p[1], lp.q[0], lp.q[1]) + dist(lp.p[2], lp.p[3], lp.q[2], lp.q[3]);
+    const bool crossed =
+        dist(lp.p[0], lp.p[1], lp.q[2], lp.q[3]) + dist(lp.p[2], lp.p[3], lp.q[0], lp.q[1]) <
+        dist(lp.p[0], lp.p[1], lp.q[0], lp.q[1]) + dist(lp.p[2], lp.p[3], lp.q[2], lp.q[3]);
     const int* q0 = crossed ? lp.q + 2 : lp.q;
     const int* q1 = crossed ? lp.q : lp.q + 2;
     for (const Easing easing : kEasings) {
       for (const Frames span : kFrameSpans) {
         for (int k = span.a; k <= span.b; ++k) {
-          SCOPED_TRACE(::testing::Message() << "line " << (&lp - kLinePairs) << ", easing "
-                                            << EasingName(easing) << ", frames " << span.a
-                                            << ".." << span.b << ", frame " << k);
+          SCOPED_TRACE(::testing::Message()
+                       << "line " << (&lp - kLinePairs) << ", easing " << EasingName(easing)
+                       << ", frames " << span.a << ".." << span.b << ", frame " << k);
           InbetweenLook look;
           look.easing = easing;
           FrameEntries frame;
@@ -119,14 +121,94 @@ TEST(InbetweenRule, ALinesEndsAreRoundedBetweenTheKeysForEveryEasing) {
   }
 }
 
+// Reveals: the whole paths pair and move, then each frame cuts them at the reveal interpolated
+// with the pair's easing; a stroke the pairing turns round has its reveal turned round too. A
+// key at nothing and a whole key make an ignition; the frames record their cut paths as plain
+// entries, which draw what the keys' rule gives.
+TEST(InbetweenRule, RevealsAreInterpolatedThenCut) {
+  const struct {
+    const char* what;
+    Stroke a, b;
+    Reveal ra, rb;
+    Easing easing;
+    int k;  // of frames 0 .. 4
+    // The line drawn: its ends.
+    int x0, y0, x1, y1;
+  } cases[] = {
+      {"ignition, a half",
+       Line(kPen, 0, 0, 100, 0),
+       Line(kPen, 0, 20, 100, 20),
+       {0, 0},
+       {0, 10000},
+       Easing::Linear,
+       2,
+       0,
+       10,
+       50,
+       10},
+      {"ignition eased in",
+       Line(kPen, 0, 0, 100, 0),
+       Line(kPen, 0, 20, 100, 20),
+       {0, 0},
+       {0, 10000},
+       Easing::In,
+       2,
+       0,
+       2,
+       12,
+       2},  // e = 1/8: 2.5 and 12.5 round to even
+      {"turned round",
+       Line(kPen, 0, 0, 100, 0),
+       Line(kPen, 100, 0, 0, 0),
+       {0, 2500},
+       {0, 2500},
+       Easing::Linear,
+       2,
+       38,
+       0,
+       62,
+       0},  // the second's reveal, from 7500 to 10000 turned round
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    History first, second;
+    Record(first, c.a);
+    Record(second, c.b);
+    RecordReveal(first, {0}, c.ra);
+    RecordReveal(second, {0}, c.rb);
+    const Inbetween keys(first.prims, second.prims);
+    InbetweenLook look;
+    look.easing = c.easing;
+    FrameEntries frame;
+    InbetweenEntries(keys, 0, 4, c.k, c.k, look, frame);
+    ASSERT_EQ(frame.prims.size(), 1u);
+    const PrimData& e = *frame.prims[0];
+    EXPECT_EQ(e.Kind, pkLine);
+    EXPECT_EQ((std::set<std::pair<int, int>>{{e.X0, e.Y0}, {e.X1, e.Y1}}),
+              (std::set<std::pair<int, int>>{{c.x0, c.y0}, {c.x1, c.y1}}));
+    // The keys' own frames are the keys as drawn, reveals and all.
+    InbetweenEntries(keys, 0, 4, 0, 0, look, frame);
+    EXPECT_TRUE(LayersEqual(Replayed(first.prims, 120, 40), Replayed(frame.prims, 120, 40)));
+  }
+  // A key at nothing on both sides draws nothing between.
+  History first, second;
+  Record(first, Line(kPen, 0, 0, 100, 0));
+  Record(second, Line(kPen, 0, 20, 100, 20));
+  RecordReveal(first, {0}, {3000, 3000});
+  RecordReveal(second, {0}, {6000, 6000});
+  FrameEntries frame;
+  InbetweenEntries(Inbetween(first.prims, second.prims), 0, 4, 2, 2, {}, frame);
+  EXPECT_TRUE(frame.prims.empty());
+}
+
 TEST(InbetweenRule, ACirclesCentreAndRadiusAreRoundedBetweenTheKeys) {
   struct CirclePair {
     int p[3];
     int q[3];
   };
-  for (const CirclePair cp : {CirclePair{{100, 100, 10}, {150, 90, 25}},
-                              CirclePair{{0, 0, 2}, {5, 7, 7}},
-                              CirclePair{{640, 360, 300}, {20, 700, 1}}}) {
+  for (const CirclePair cp :
+       {CirclePair{{100, 100, 10}, {150, 90, 25}}, CirclePair{{0, 0, 2}, {5, 7, 7}},
+        CirclePair{{640, 360, 300}, {20, 700, 1}}}) {
     History first;
     History second;
     Record(first, Circle(kPen, cp.p[0], cp.p[1], cp.p[2]));
@@ -142,7 +224,8 @@ TEST(InbetweenRule, ACirclesCentreAndRadiusAreRoundedBetweenTheKeys) {
           InbetweenEntries(keys, span.a, span.b, k, k, look, frame);
           ASSERT_EQ(frame.prims.size(), 1u);
           const PrimData& e = *frame.prims[0];
-          const double eased = Expected(easing, static_cast<double>(k - span.a) / (span.b - span.a));
+          const double eased =
+              Expected(easing, static_cast<double>(k - span.a) / (span.b - span.a));
           EXPECT_EQ(e.Kind, pkCircle);
           EXPECT_EQ(*e.Pen, kPen);
           EXPECT_EQ(e.X0, RoundedBetween(cp.p[0], cp.q[0], eased));
@@ -255,19 +338,23 @@ TEST(StrokeMorph, PressuresAreInterpolatedAlongAndBetween) {
 // Two keys with every kind of stroke, pressures, a move, and strokes of one key only.
 void DrawKeys(History& first, History& second) {
   const PenState thin = MakePen({255, 255, 255}, {0, 200, 255}, 7);
-  Stroke pressed = MakeStroke(StrokeKind::Freehand, kPen, {{20, 20}, {60, 30}, {90, 70}, {95, 110}});
+  Stroke pressed =
+      MakeStroke(StrokeKind::Freehand, kPen, {{20, 20}, {60, 30}, {90, 70}, {95, 110}});
   for (std::size_t i = 0; i < pressed.points.size(); ++i) {
     pressed.points[i].in = pressed.points[i].out = static_cast<Pressure>(9000 * (i + 1));
   }
   Record(first, pressed);
   Record(first, Circle(thin, 150, 60, 12));
-  Record(first, MakeStroke(StrokeKind::Closed, thin, {{40, 140}, {90, 130}, {100, 180}, {45, 185}, {41, 143}}));
+  Record(first, MakeStroke(StrokeKind::Closed, thin,
+                           {{40, 140}, {90, 130}, {100, 180}, {45, 185}, {41, 143}}));
   first.RecordMove(3, 2, thin);
   Record(first, Line(kPen, 120, 150, 180, 190));
-  Record(first, MakeStroke(StrokeKind::Freehand, thin, {{170, 20}, {185, 30}, {190, 50}}));  // first only
+  Record(first,
+         MakeStroke(StrokeKind::Freehand, thin, {{170, 20}, {185, 30}, {190, 50}}));  // first only
 
   Record(second, Line(kPen, 185, 195, 118, 160));
-  Record(second, MakeStroke(StrokeKind::Closed, thin, {{60, 150}, {110, 135}, {120, 190}, {62, 190}, {59, 151}}));
+  Record(second, MakeStroke(StrokeKind::Closed, thin,
+                            {{60, 150}, {110, 135}, {120, 190}, {62, 190}, {59, 151}}));
   Record(second, Reversed(pressed));
   Record(second, Circle(thin, 130, 80, 20));
   Record(second, Circle(kPen, 30, 170, 9));  // second only
@@ -315,7 +402,8 @@ TEST(Inbetween, TheKeysOwnFramesAreTheKeysBitForBit) {
 }
 
 TEST(Inbetween, AStrokeWithoutAPartnerShrinksToItsMidpointAndOneGrowsOutOfIt) {
-  const Stroke wave = MakeStroke(StrokeKind::Freehand, kPen, {{20, 50}, {60, 20}, {100, 50}, {140, 20}});
+  const Stroke wave =
+      MakeStroke(StrokeKind::Freehand, kPen, {{20, 50}, {60, 20}, {100, 50}, {140, 20}});
   const PathPoint mid = PathMidpoint(wave);  // 75 along 150: (80, 35)
   ASSERT_EQ(mid.x, 80);
   ASSERT_EQ(mid.y, 35);
@@ -382,7 +470,8 @@ TEST(Inbetween, AClosedCurveJoinsNoOtherStrokeIntoItsOutline) {
   History second;
   Record(first, MakeStroke(StrokeKind::Freehand, pen, {{0, 0}, {30, 40}, {50, 50}}));
   Record(second, MakeStroke(StrokeKind::Freehand, pen, {{0, 0}, {30, 40}, {70, 50}}));
-  const Stroke closed = MakeStroke(StrokeKind::Closed, pen, {{60, 50}, {100, 50}, {100, 90}, {60, 90}, {60, 52}});
+  const Stroke closed =
+      MakeStroke(StrokeKind::Closed, pen, {{60, 50}, {100, 50}, {100, 90}, {60, 90}, {60, 52}});
   Record(first, closed);
   Record(second, closed);
   const Inbetween keys(first.prims, second.prims);

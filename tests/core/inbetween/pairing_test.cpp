@@ -128,7 +128,7 @@ std::vector<PairingCase> PairingCases() {
        {Line(kWhite, 0, 0, 10, 0)}, {Line(kWhite, 1900, 1000, 1600, 700)}, {{0, 0, false}}},
       {"above the threshold strokes stay apart",
        {Wave(kRed, 0, 0)}, {Hook(kBlue, 800, 600)}, {{0, -1, false}, {-1, 0, false}},
-       PairingOptions{0, 1.0, {}}},
+       PairingOptions{0, 1.0, {}, {}}},
       {"an empty key", {}, {Circle(kWhite, 5, 5, 5)}, {{-1, 0, false}}},
   };
 }
@@ -266,7 +266,7 @@ TEST(PairStrokes, GeneratedCorpusComesOutRight) {
   int rightByOrder = 0;
   for (int k = 0; k < 300; ++k) {
     const KeyPair keys = GenerateKeyPair(rng);
-    const std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b, {2203, kUnpairedCost, {}});
+    const std::vector<StrokePair> pairs = PairStrokes(keys.a, keys.b, {2203, kUnpairedCost, {}, {}});
     for (std::size_t i = 0; i < keys.a.size(); ++i) {
       ++strokes;
       const StrokePair& p = pairs[i];

@@ -8,7 +8,7 @@ namespace shinestroke {
 namespace {
 
 TEST(Pen, StartsAsTheDefaultPen) {
-  const Pen pen;
+  Pen pen;
   EXPECT_EQ(pen.Current(), PenState{});
   EXPECT_EQ(pen.StampImage().Width(), 30);
   EXPECT_EQ(pen.Stamp().Width(), 30);

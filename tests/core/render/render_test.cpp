@@ -303,9 +303,19 @@ TEST_F(Render, OneJobAndTwoJobsWriteTheSameFiles) {
   std::vector<std::string> outs;
   for (int n = 1; n <= 4; ++n) outs.push_back(PaintFrame(n));
   std::vector<std::string> one, two;
-  EXPECT_EQ(Run([&] { auto a = outs; a.insert(a.begin(), {"--jobs", "1"}); return a; }()), 0);
+  EXPECT_EQ(Run([&] {
+              auto a = outs;
+              a.insert(a.begin(), {"--jobs", "1"});
+              return a;
+            }()),
+            0);
   for (const auto& o : outs) one.push_back(ReadBytes(o));
-  EXPECT_EQ(Run([&] { auto a = outs; a.insert(a.begin(), "--jobs=2"); return a; }()), 0);
+  EXPECT_EQ(Run([&] {
+              auto a = outs;
+              a.insert(a.begin(), "--jobs=2");
+              return a;
+            }()),
+            0);
   for (const auto& o : outs) two.push_back(ReadBytes(o));
   EXPECT_EQ(one, two);
 }
@@ -319,9 +329,9 @@ TEST_F(Render, SkipExistingRendersOnlyWhatChanged) {
     Age(out + ".strokes", 10);
     Age(out, 10);  // equal times count as not older: coarse clocks give them often
   }
-  Age(b + ".strokes", 11);                 // strokes saved again since
-  Age(Path("in003.bmp"), 20);              // the input too
-  std::filesystem::remove(d);              // no output at all
+  Age(b + ".strokes", 11);     // strokes saved again since
+  Age(Path("in003.bmp"), 20);  // the input too
+  std::filesystem::remove(d);  // no output at all
   std::string summary;
   EXPECT_EQ(Run({"--skip-existing", a, b, c, d}, &summary), 0) << lastErrors;
   EXPECT_EQ(summary, "3 rendered, 1 skipped, 0 failed\n");
@@ -348,6 +358,65 @@ TEST_F(Render, SkipExistingRendersOnlyWhatChanged) {
   EXPECT_EQ(ReadBytes(b + ".strokes").substr(0, 22), "shinestroke-strokes 1\n");
   EXPECT_EQ(Run({"--skip-existing", b}, &summary), 0);
   EXPECT_EQ(summary, "0 rendered, 1 skipped, 0 failed\n");
+}
+
+// --matte puts each frame's glow behind its own matte, stepped from the first frame's: the saved
+// picture follows the rule, the stroke file records it, a render without --matte keeps it, the
+// skip rule counts the matte's time, and a frame whose matte is missing, or of another size,
+// fails by name while the others are written.
+TEST_F(Render, MattesHideTheGlowFrameByFrame) {
+  const std::string a = PaintFrame(1, false), b = PaintFrame(2, true), c = PaintFrame(3, false);
+  Layer unmatted[2];
+  pictures.Load(a, unmatted[0]);
+  Layer inputA;
+  pictures.Load(Path("in001.bmp"), inputA);
+  // Frame 1's matte hides the left half, frame 2's nothing; frame 3 has none.
+  Layer left = Solid(80, 60, kBlack);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 40; ++x) left.SetPixel(x, y, kWhite);
+  }
+  pictures.Save(Path("m001.bmp"), left);
+  pictures.Save(Path("m002.bmp"), Solid(80, 60, kBlack));
+  const std::string savedB = ReadBytes(b);
+  std::string summary;
+  EXPECT_EQ(Run({"--matte", Path("m001.bmp"), a, b, c}, &summary), 1);
+  EXPECT_EQ(summary, "2 rendered, 1 failed\n");
+  EXPECT_NE(lastErrors.find(c), std::string::npos) << lastErrors;
+  EXPECT_NE(lastErrors.find("m003.bmp"), std::string::npos) << lastErrors;
+  Layer matted;
+  pictures.Load(a, matted);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const BgrTriple want = x < 40 ? inputA.Pixel(x, y) : unmatted[0].Pixel(x, y);
+      ASSERT_EQ(matted.Pixel(x, y), want) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(ReadBytes(b), savedB);  // a matte of black hides nothing
+  EXPECT_NE(ReadBytes(a + ".strokes").find("\nmatte-name " + Path("m001.bmp") + "\n"),
+            std::string::npos);
+  // Again without --matte: the recorded matte, the same bytes; skipped while nothing is newer.
+  const std::string first = ReadBytes(a);
+  std::filesystem::remove(a);
+  EXPECT_EQ(Run({a}), 0) << lastErrors;
+  EXPECT_EQ(ReadBytes(a), first);
+  Age(Path("in001.bmp"), 0);
+  Age(a + ".strokes", 0);
+  Age(Path("m001.bmp"), 0);
+  Age(a, 10);
+  EXPECT_EQ(Run({"--skip-existing", a}, &summary), 0);
+  EXPECT_EQ(summary, "0 rendered, 1 skipped, 0 failed\n");
+  Age(Path("m001.bmp"), 20);  // the matte changed since
+  EXPECT_EQ(Run({"--skip-existing", a}, &summary), 0);
+  EXPECT_EQ(summary, "1 rendered, 0 skipped, 0 failed\n");
+  // The recorded matte gone, or of another size: the frame fails and stays as it was.
+  std::filesystem::remove(Path("m001.bmp"));
+  EXPECT_EQ(Run({a}), 1);
+  EXPECT_NE(lastErrors.find("m001.bmp"), std::string::npos) << lastErrors;
+  EXPECT_EQ(ReadBytes(a), first);
+  pictures.Save(Path("m001.bmp"), Solid(81, 60, kBlack));
+  EXPECT_EQ(Run({a}), 1);
+  EXPECT_NE(lastErrors.find("81 x 60"), std::string::npos) << lastErrors;
+  EXPECT_EQ(ReadBytes(a), first);
 }
 
 // A frame whose stroke file is gone fails with --skip-existing too, even beside an output.
@@ -384,7 +453,8 @@ TEST_F(Render, JsonReportsEveryFrame) {
                           ",\"status\":\"written\",\"ms\":,\"reason\":\"\"}");
   EXPECT_EQ(lines[b], "{\"frame\":2,\"file\":" + JsonString(b) +
                           ",\"status\":\"failed\",\"ms\":,\"reason\":" +
-                          JsonString(b + ": 入力画像 \"" + Path("in002.bmp") + "\" がありません") + "}");
+                          JsonString(b + ": 入力画像 \"" + Path("in002.bmp") + "\" がありません") +
+                          "}");
   EXPECT_EQ(lines[odd].substr(0, lines[odd].find(",\"reason\":")),
             "{\"frame\":null,\"file\":\"" + Path("odd \\\"name\\\".bmp") +
                 "\",\"status\":\"failed\",\"ms\":");
@@ -470,8 +540,8 @@ TEST(FrameRanges, NameTheFramesOfTheSequence) {
     EXPECT_FALSE(FrameSequence::Of(plain, FrameRange{1, 2, 1}, problem).has_value()) << plain;
     EXPECT_NE(problem.find("no frame number"), std::string::npos) << problem;
   }
-  for (const char* bad : {"5", "5-", "-5", "3-2", "1-5:0", "1-5:", "a-b", "1-5:2:3", "+1-5",
-                          "1 -5", "1-5:-1", "1234567890123456789-1234567890123456789", ""}) {
+  for (const char* bad : {"5", "5-", "-5", "3-2", "1-5:0", "1-5:", "a-b", "1-5:2:3", "+1-5", "1 -5",
+                          "1-5:-1", "1234567890123456789-1234567890123456789", ""}) {
     EXPECT_FALSE(ParseFrameRange(bad).has_value()) << bad;
   }
   const auto big = ParseFrameRange("0-999999999:250000000");
@@ -517,7 +587,9 @@ TEST(FrameReport, EscapesNamesIntoJson) {
       {"tab\tnl\ncr\r", "\"tab\\tnl\\ncr\\r\""},
       {std::string("nul\0\x1f\x7f", 6), "\"nul\\u0000\\u001f\x7f\""},
       {"\xE5\xBD\xB1\xF0\x9F\x8E\xAC.png", "\"\xE5\xBD\xB1\xF0\x9F\x8E\xAC.png\""},
-      {"sjis\x89\x65", "\"sjis\xEF\xBF\xBD" "e\""},
+      {"sjis\x89\x65",
+       "\"sjis\xEF\xBF\xBD"
+       "e\""},
       {"cut\xE5\xBD", "\"cut\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
       {"", "\"\""},
@@ -545,8 +617,8 @@ TEST(RenderCommand, BadUsageIsRefused) {
       {"--frames=1-3:0", "a001.png"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseRenderCommand(args).has_value());
-  const auto ok = ParseRenderCommand({"--jobs", "3", "--pen", "l.spn", "--pen-name", "B", "--",
-                                      "-odd.png", "b.png"});
+  const auto ok = ParseRenderCommand(
+      {"--jobs", "3", "--pen", "l.spn", "--pen-name", "B", "--", "-odd.png", "b.png"});
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ(ok->jobs, 3);
   EXPECT_EQ(ok->files, (std::vector<std::string>{"-odd.png", "b.png"}));
@@ -564,9 +636,9 @@ TEST(RenderCommand, BadUsageIsRefused) {
   std::ostringstream out, err;
   EXPECT_EQ(RunRender({"--jobs"}, pictures, out, err, false), 2);
   EXPECT_NE(err.str().find("Usage: shinestroke render"), std::string::npos);
-  EXPECT_EQ(RunRender({"--pen", "/nowhere.spn", "--pen-name", "B", "a.png"}, pictures, out, err,
-                      false),
-            2);
+  EXPECT_EQ(
+      RunRender({"--pen", "/nowhere.spn", "--pen-name", "B", "a.png"}, pictures, out, err, false),
+      2);
 }
 
 TEST(RenderTarget, EitherNameGivesBoth) {

@@ -183,6 +183,38 @@ TEST_F(Track, AnOutputTheProgramDidNotMakeIsKeptFirst) {
   EXPECT_NE(errors.find("lit0003.bmp.~1~"), std::string::npos) << errors;
 }
 
+// A key behind a matte: each frame goes behind the key's matte stepped to it, records it, and
+// render draws it again the same.
+TEST_F(Track, FramesGoBehindTheKeysMatteSteppedToThem) {
+  shot.Write(pictures, dir.path(), 1, 3, 1);
+  for (int f = 1; f <= 3; ++f) {
+    Layer matte = testing::Solid(TrackShot::kWidth, TrackShot::kHeight, {0, 0, 0});
+    for (int y = 0; y < TrackShot::kHeight; ++y) {
+      for (int x = 0; x < 150 + 10 * f; ++x) matte.SetPixel(x, y, {255, 255, 255});
+    }
+    pictures.Save(TrackShot::Name(dir.path(), "mat", f), matte);
+  }
+  StoredStrokes key = ParseStrokeFile(ReadBytes(Lit(1) + ".strokes"));
+  key.info.matteName = TrackShot::Name(dir.path(), "mat", 1);
+  WriteBytes(Lit(1) + ".strokes", FormatStrokeFile(key));
+  ASSERT_EQ(Run({Lit(1)}), 0) << errors;
+  std::map<int, std::string> first;
+  for (int f : {2, 3}) {
+    EXPECT_EQ(Strokes(f).info.matteName, TrackShot::Name(dir.path(), "mat", f)) << f;
+    first[f] = ReadBytes(Lit(f));
+  }
+  // The blade's start lies in the matte's white: no glow there.
+  Layer three;
+  pictures.Load(Lit(3), three);
+  Layer input;
+  pictures.Load(In(3), input);
+  const StoredEntry blade = Strokes(3).entries[0];
+  EXPECT_EQ(three.Pixel(blade.x0, blade.y0), input.Pixel(blade.x0, blade.y0));
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRender({Lit(2), Lit(3)}, pictures, out, err, false), 0) << err.str();
+  for (const auto& [f, bytes] : first) EXPECT_EQ(ReadBytes(Lit(f)), bytes) << f;
+}
+
 // With --export-ae, a keyframe block per pin: every frame its pin was found in, from the key's
 // 0, in order.
 TEST_F(Track, ExportsEachPinsPathAsKeyframeText) {
@@ -282,7 +314,7 @@ TEST_F(Track, AScaleBeyondAQuarterOrFourTimesIsLost) {
     StoredStrokes s;
     Layer key;
     pictures.Load(Path("in0001.bmp"), key);
-    s.info = {480, 120, Path("in0001.bmp"), PixelChecksum(key), true, false, {}};
+    s.info = {480, 120, Path("in0001.bmp"), PixelChecksum(key), true, false, {}, {}};
     s.pins = {{1, 6000, 6000, 10000, 1, 6000, 6000},
               {2, static_cast<std::int32_t>(c.keyX * 100), 6000, 10000, 1,
                static_cast<std::int32_t>(c.keyX * 100), 6000}};

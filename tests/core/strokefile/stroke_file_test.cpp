@@ -29,7 +29,7 @@ PenState Pen(std::int32_t thickness, BgrTriple core, BgrTriple outer, std::int32
 
 StoredStrokes Sample() {
   StoredStrokes s;
-  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false, {}};
+  s.info = {1920, 1080, "/frames/shot 012.png", 0x0123456789abcdefull, true, false, {}, {}};
   s.pens = {Pen(30, {255, 255, 255}, {0, 0, 255}), Pen(7, {1, 2, 3}, {250, 251, 252}, 0, 100)};
   s.entries = {
       {StoredEntry::kLine, 10, 20, 15, 22, 0},
@@ -191,8 +191,8 @@ TEST(StrokeFile, InbetweenOriginRoundTripsAndBadValuesAreRefused) {
       {"in version 2", "shinestroke-strokes 2" + head.substr(21) + "inbetween 1 2 3\nend 0\n", 7},
       {"frame not between", head + "inbetween 12 20 20\n" + keys + "easing in\nend 0\n", 7},
       {"keys the wrong way", head + "inbetween 20 15 12\n" + keys + "easing in\nend 0\n", 7},
-      {"frame past nine digits",
-       head + "inbetween 1 2 1000000000\n" + keys + "easing in\nend 0\n", 7},
+      {"frame past nine digits", head + "inbetween 1 2 1000000000\n" + keys + "easing in\nend 0\n",
+       7},
       {"no second key", head + "inbetween 1 2 3\nkey-first a\neasing in\nend 0\n", 9},
       {"a key in a folder",
        head + "inbetween 1 2 3\nkey-first d/a\nkey-second b\neasing in\nend 0\n", 8},
@@ -205,16 +205,15 @@ TEST(StrokeFile, InbetweenOriginRoundTripsAndBadValuesAreRefused) {
        head + "inbetween 1 2 3\n" + keys + "easing in\nmotion-blur nan 4\nend 0\n", 11},
       {"too many samples",
        head + "inbetween 1 2 3\n" + keys + "easing in\nmotion-blur 0.5 257\nend 0\n", 11},
-      {"flicker past 100",
-       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 101 4\nend 0\n", 11},
-      {"negative seed",
-       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 -4\nend 0\n", 11},
+      {"flicker past 100", head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 101 4\nend 0\n",
+       11},
+      {"negative seed", head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 -4\nend 0\n",
+       11},
       {"seed past 64 bits",
        head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 18446744073709551616\nend 0\n",
        11},
       {"flicker before blur",
-       head + "inbetween 1 2 3\n" + keys +
-           "easing in\nflicker 10 4\nmotion-blur 0.5 4\nend 0\n",
+       head + "inbetween 1 2 3\n" + keys + "easing in\nflicker 10 4\nmotion-blur 0.5 4\nend 0\n",
        12},
   };
   for (const auto& c : bad) {
@@ -440,8 +439,7 @@ TEST(StrokeFile, PenAndEntryLimitsHoldInStrokeFilesAndJournals) {
        "pen 4294967296 thickness 3 core ffffff outer 000000 slopes 1 2 3 core-size 4\n",
        "line 1 0 0 1 1\n", kPenLine},
       {"the widest circle", pen(3), "circle 1 -5 7 " + r + " " + r + "\n", kRead},
-      {"a circle past the widest", pen(3), "circle 1 -5 7 " + past + " " + past + "\n",
-       kEntryLine},
+      {"a circle past the widest", pen(3), "circle 1 -5 7 " + past + " " + past + "\n", kEntryLine},
       {"a circle of radius 0", pen(3), "circle 1 -5 7 0 0\n", kEntryLine},
       {"a circle of two radii", pen(3), "circle 1 -5 7 5 6\n", kEntryLine},
       {"the farthest line", pen(3), "line 1 -2147483648 -2147483648 2147483647 2147483647\n",
@@ -544,7 +542,7 @@ TEST(StrokeFile, GesturesRoundTrip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StoredStrokes stored;
-    stored.info = {64, 48, "in.png", 1, false, false, ""};
+    stored.info = {64, 48, "in.png", 1, false, false, "", ""};
     StoreHistory(c.prims, stored);
     const std::string text = FormatStrokeFile(stored);
     EXPECT_EQ(text.substr(0, 22), c.version);
@@ -562,7 +560,8 @@ TEST(StrokeFile, GesturesRoundTrip) {
   for (const auto& [text, line] :
        {std::pair{head + "stroke\nline 1 0 0 1 1\nend 1\n", 9},
         std::pair{head + "step x\nline 1 0 0 1 1\nend 1\n", 8},
-        std::pair{"shinestroke-strokes 2" + head.substr(21) + "step\nline 1 0 0 1 1\nend 1\n", 8}}) {
+        std::pair{"shinestroke-strokes 2" + head.substr(21) + "step\nline 1 0 0 1 1\nend 1\n",
+                  8}}) {
     try {
       ParseStrokeFile(text);
       ADD_FAILURE() << text;
@@ -641,6 +640,81 @@ TEST(StrokeFile, EditsRoundTripAndNameOnlyGesturesThere) {
   std::string older = base + "step\nerase 1 3\n";
   older.replace(older.find(" 3\n"), 3, " 2\n");
   EXPECT_THROW(ParseJournal(older), StrokeFileError);
+}
+
+// A reveal is version 4's edit line: it reads back exactly, a history holding one writes version
+// 4, and a reveal out of range, backwards, past a circle's start or in an older file is refused
+// with its line.
+TEST(StrokeFile, RevealsRoundTripAndAreRefusedOutOfRange) {
+  const std::string head =
+      "shinestroke-strokes 4\nsize 4 3\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\npen 1 thickness 3 core ffffff outer 000000 slopes 1 2 3 "
+      "core-size 4\nstep\nline 1 0 0 9 9\nstep\ncircle 1 2 2 5 5\n";  // lines 8 to 11
+  const StoredStrokes read =
+      ParseStrokeFile(head + "step\nreveal 1 0 2500 7500\nstep\nreveal 1 1 0 10000\nend 4\n");
+  ASSERT_EQ(read.entries.size(), 4u);
+  EXPECT_EQ(read.entries[2], (StoredEntry{StoredEntry::kReveal, 0, 0, 2500, 7500, 0, 65535, 65535,
+                                          PrimData::kGestureStart | PrimData::kStepStart}));
+  EXPECT_EQ(ParseStrokeFile(FormatStrokeFile(read)).entries, read.entries);
+  PenStateList pens{Pen(3, {1, 2, 3}, {0, 0, 0})};
+  PrimList prims;
+  prims.emplace_back(MakePrim(pkLine, 0, 0, 1, 1, &pens.front()));
+  prims.emplace_back(MakePrim(pkReveal, 0, 0, 0, 5000, &pens.front()));
+  StoredStrokes stored;
+  StoreHistory(prims, stored);
+  const std::string written = FormatStrokeFile(stored);
+  EXPECT_EQ(written.substr(0, 22), "shinestroke-strokes 4\n");
+  EXPECT_NE(written.find("\nreveal 1 0 0 5000\n"), std::string::npos) << written;
+
+  const struct {
+    const char* what;
+    std::string text;
+  } bad[] = {
+      {"past the end", head + "step\nreveal 1 0 0 10001\nend 3\n"},
+      {"a negative start", head + "step\nreveal 1 0 -1 5000\nend 3\n"},
+      {"start after end", head + "step\nreveal 1 0 6000 5000\nend 3\n"},
+      {"a circle not from 0", head + "step\nreveal 1 1 100 5000\nend 3\n"},
+      {"no end", head + "step\nreveal 1 0 100\nend 3\n"},
+      {"no gesture there", head + "step\nreveal 1 2 0 100\nend 3\n"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), 13) << e.what();
+    }
+  }
+  std::string older = head + "step\nreveal 1 0 0 5000\nend 3\n";
+  older.replace(older.find(" 4\n"), 3, " 3\n");
+  EXPECT_THROW(ParseStrokeFile(older), StrokeFileError);
+}
+
+// The holdout matte a frame was saved behind: version 4's `matte-name`, escaped as names are,
+// after `input-original`; an empty one, or one in an older file, is refused with its line.
+TEST(StrokeFile, TheMattesNameReadsBack) {
+  StoredStrokes s;
+  s.info = {64, 48, "/cut/in 1.png", 7, true, false, "/cut/in 1.png.~1~", "/cut/matte%1.png"};
+  const std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(0, 22), "shinestroke-strokes 4\n");
+  EXPECT_NE(text.find("\ninput-original /cut/in 1.png.~1~\nmatte-name /cut/matte%251.png\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ParseStrokeFile(text).info, s.info);
+  for (const std::string& bad :
+       {std::string("matte-name \n"), std::string("matte-name /cut/m.png\n")}) {
+    std::string t = text;
+    t.replace(t.find("matte-name"), t.find('\n', t.find("matte-name")) - t.find("matte-name") + 1,
+              bad);
+    if (bad.size() > 12) t.replace(0, 22, "shinestroke-strokes 3\n");
+    try {
+      ParseStrokeFile(t);
+      ADD_FAILURE() << "read: " << bad;
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), 5) << e.what();
+    }
+  }
 }
 
 TEST(StrokeFile, NewerVersionIsToldApart) {

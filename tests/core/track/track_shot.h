@@ -61,7 +61,7 @@ struct TrackShot {
     Layer picture;
     store.Load(input, picture);
     StoredStrokes s;
-    s.info = {kWidth, kHeight, input, PixelChecksum(picture), true, false, {}};
+    s.info = {kWidth, kHeight, input, PixelChecksum(picture), true, false, {}, {}};
     PenState pen;
     pen.thickness = 10;
     pen.outer = {255, 60, 0};

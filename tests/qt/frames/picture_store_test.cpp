@@ -1,5 +1,3 @@
-#include "frames/qt/qt_picture_store.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,6 +17,7 @@
 #include "core/layer_compare.h"
 #include "core/support/temp_dir.h"
 #include "formats/bmp_format.h"
+#include "frames/qt/qt_picture_store.h"
 
 // Largest single operator new request while tracking is on: shows that a hostile header never
 // gets the pixel memory it claims. (Qt's own allocations use malloc; the allocation limit set on
@@ -68,7 +67,8 @@ Layer ReferencePicture() {
   Layer layer(3, 2);
   std::uint8_t v = 1;
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x, v += 3) layer.SetPixel(x, y, {v, std::uint8_t(v + 1), std::uint8_t(v + 2)});
+    for (int x = 0; x < 3; ++x, v += 3)
+      layer.SetPixel(x, y, {v, std::uint8_t(v + 1), std::uint8_t(v + 2)});
   }
   return layer;
 }
@@ -115,6 +115,65 @@ TEST(QtPictureStore, LoadsAndConvertsTo24Bits) {
     store.Load(kData + c.file, layer);
     EXPECT_TRUE(testing::LayersEqual(c.want, layer));
   }
+}
+
+// A matte is read from its alpha where it has one (8 or 16 bits, PNG, TIFF, WebP), else from
+// its luma (of 16-bit channels made bytes first); unreadable mattes fail like pictures.
+TEST(QtPictureStore, MattesTakeAlphaOrLuma) {
+  testing::TempDir dir;
+  QtPictureStore store;
+  const int w = 5;
+  // Alpha 0, 1, 128, 254, 255 over colours that give other values as luma.
+  QImage alpha8(w, 1, QImage::Format_RGBA8888);
+  QImage alpha16(w, 1, QImage::Format_RGBA64);
+  QImage opaque16(w, 1, QImage::Format_RGBX64);
+  const int alphas[] = {0, 1, 128, 254, 255};
+  const std::uint16_t deep[] = {0, 128, 129, 32896, 65535};
+  for (int x = 0; x < w; ++x) {
+    alpha8.setPixelColor(x, 0, QColor(200, 10 * x, 30, alphas[x]));
+    QColor c = QColor::fromRgba64(60000, 0, 0, deep[x]);
+    alpha16.setPixelColor(x, 0, c);
+    opaque16.setPixelColor(x, 0, QColor::fromRgba64(deep[x], deep[x], deep[x], 65535));
+  }
+  const struct {
+    const char* name;
+    const QImage* image;
+    const char* format;
+    std::vector<int> want;
+  } cases[] = {
+      {"alpha.png", &alpha8, "png", {0, 1, 128, 254, 255}},
+      {"alpha.tif", &alpha8, "tiff", {0, 1, 128, 254, 255}},
+      {"alpha.webp", &alpha8, "webp", {0, 1, 128, 254, 255}},
+      {"alpha16.png", &alpha16, "png", {0, 0, 1, 128, 255}},
+      {"grey16.png", &opaque16, "png", {0, 0, 1, 128, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    QImageWriter writer(QString::fromStdString(path), c.format);
+    if (std::string(c.format) == "webp") writer.setQuality(100);  // lossless
+    ASSERT_TRUE(writer.write(*c.image)) << writer.errorString().toStdString();
+    MatteLayer matte;
+    store.LoadMatte(path, matte);
+    ASSERT_EQ(matte.Width(), w);
+    for (int x = 0; x < w; ++x) EXPECT_EQ(matte.At(x, 0), c.want[x]) << x;
+  }
+  // A 24-bit BMP: luma, (299 R + 587 G + 114 B + 500) div 1000.
+  Layer picture(3, 1);
+  picture.SetPixel(0, 0, {0, 0, 255});
+  picture.SetPixel(1, 0, {255, 255, 255});
+  picture.SetPixel(2, 0, {10, 200, 100});
+  store.Save(dir.File("matte.bmp"), picture);
+  MatteLayer matte;
+  store.LoadMatte(dir.File("matte.bmp"), matte);
+  EXPECT_EQ(matte.At(0, 0), 76);
+  EXPECT_EQ(matte.At(1, 0), 255);
+  EXPECT_EQ(matte.At(2, 0), (299 * 100 + 587 * 200 + 114 * 10 + 500) / 1000);
+  // Unreadable: the matte stays as it was.
+  testing::WriteBytes(dir.File("broken.png"), "\x89PNG\r\n\x1a\nbroken");
+  EXPECT_THROW(store.LoadMatte(dir.File("broken.png"), matte), PictureError);
+  EXPECT_THROW(store.LoadMatte(dir.File("missing.png"), matte), PictureError);
+  EXPECT_EQ(matte.Width(), 3);
 }
 
 // A BMP of `bitCount` bits a pixel (1, 4 and 8 through a palette, 16 as 5-5-5, 24, 32 with an
@@ -198,18 +257,29 @@ TEST(QtPictureStore, BmpOfEveryDepthInBothRowOrders) {
 // picture.
 TEST(QtPictureStore, UnreadableFilesFailAndChangeNothing) {
   const char* files[] = {
-      "truncated_rows.bmp",           "truncated_header.bmp",
-      "file_header_only.bmp",         "claims_100000x100000.bmp",
-      "claims_16000x16000.bmp",       "palette8_claims_16000x16000.bmp",
-      "height_int_min.bmp",           "negative_width.bmp",
-      "pixel_offset_past_end.bmp",    "png_claims_100000x100000.png",
-      "png_without_data.png",         "png_truncated_data.png",
+      "truncated_rows.bmp",
+      "truncated_header.bmp",
+      "file_header_only.bmp",
+      "claims_100000x100000.bmp",
+      "claims_16000x16000.bmp",
+      "palette8_claims_16000x16000.bmp",
+      "height_int_min.bmp",
+      "negative_width.bmp",
+      "pixel_offset_past_end.bmp",
+      "png_claims_100000x100000.png",
+      "png_without_data.png",
+      "png_truncated_data.png",
       "not_a_picture.bmp",
-      "empty.bmp",                    "does_not_exist.bmp",
-      "gif_asks_700mb.gif",           "gif_named.png",
-      "ico_1x1.bmp",                  "svg_named.png",
-      "png_claims_60000x60000.png",   "claims_60000x60000.bmp",
-      "tga_claims_65535x65535.tga",   "tga_short_claims_3x5387.tga",
+      "empty.bmp",
+      "does_not_exist.bmp",
+      "gif_asks_700mb.gif",
+      "gif_named.png",
+      "ico_1x1.bmp",
+      "svg_named.png",
+      "png_claims_60000x60000.png",
+      "claims_60000x60000.bmp",
+      "tga_claims_65535x65535.tga",
+      "tga_short_claims_3x5387.tga",
   };
   QtPictureStore store;
   const Layer before = RandomLayer(5, 4, 1);
@@ -464,8 +534,8 @@ TEST(QtPictureStore, ExactRoundTrip) {
 
     const QImage qt(QString::fromStdString(path), "BMP");
     ASSERT_FALSE(qt.isNull());
-    EXPECT_EQ(qt.pixel(w - 1, 0), qRgb(layer.Pixel(w - 1, 0).r, layer.Pixel(w - 1, 0).g,
-                                       layer.Pixel(w - 1, 0).b));
+    EXPECT_EQ(qt.pixel(w - 1, 0),
+              qRgb(layer.Pixel(w - 1, 0).r, layer.Pixel(w - 1, 0).g, layer.Pixel(w - 1, 0).b));
   }
 }
 
