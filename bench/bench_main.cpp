@@ -52,6 +52,7 @@ const Goal kGoals[] = {
     {"InbetweenFrame/4K", "InbetweenRerender/4K", 1.2, true},
     {"InbetweenFrame/4K/blur8", "InbetweenRerender/4K/blur8", 1.2, true},
     {"FillCache/1080p/png/2jobs", "FillCache/1080p/png/1job", 1.7, false},
+    {"TrackPins/1080p/4", "Replay/2000", 0.25, true},
 };
 
 // Files written: the subject's file at most `limit` times the size of the base's.
@@ -67,6 +68,7 @@ const struct {
     {"UndoPreview/100000", 20},
     {"PairStrokes/200", 5},
     {"PickGesture/2000", 2},
+    {"TrackPins/1080p/4", 3},
 };
 
 // Cases made of others: the subject at most `limit` x `count` x the base, plus one `pass` (none
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
   RegisterStrokeFileBenchmarks();
   RegisterInbetweenBenchmarks();
   RegisterEditBenchmarks();
+  RegisterTrackBenchmarks();
 #ifdef SHINESTROKE_HAVE_OPENCV
   RegisterOpenCvBenchmarks();
 #endif

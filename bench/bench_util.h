@@ -45,6 +45,7 @@ void RegisterAppBenchmarks();
 void RegisterStrokeFileBenchmarks();
 void RegisterInbetweenBenchmarks();
 void RegisterEditBenchmarks();
+void RegisterTrackBenchmarks();
 void RegisterOpenCvBenchmarks();  // empty without OpenCV
 void RegisterPictureBenchmarks();  // needs the Qt shell
 void RegisterPaintBenchmarks();    // needs the Qt shell

@@ -6,7 +6,7 @@ set -euo pipefail
 purpose=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins libgl-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-          fonts-ipafont-gothic zlib1g-dev libopenexr-dev
+          fonts-ipafont-gothic zlib1g-dev libopenexr-dev libopencv-imgproc-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 case "$purpose" in
   run) ;;

@@ -352,6 +352,14 @@
         <source>前後のキーのコマから、このコマの描画を作ります</source>
         <translation>Makes this frame&apos;s strokes from the key frames before and after it</translation>
     </message>
+    <message>
+        <source>ピン(&amp;T)</source>
+        <translation>Pins (&amp;T)</translation>
+    </message>
+    <message>
+        <source>押している間、クリックでピンを置き、ドラッグで動かします (Delete: ポインタの下のピンを削除)。次のコマで前コマ引継をすると、ピンを追って描画が動きます</source>
+        <translation>While down, a click places a pin and a drag moves one (Delete: removes the pin under the pointer). Carrying into the next frame then follows the pins, and the drawing moves with them</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -924,6 +932,82 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
 %2</source>
         <translation>%1
 %2</translation>
+    </message>
+    <message>
+        <source>画像がないのにピンがあります</source>
+        <translation>there is a pin but no picture</translation>
+    </message>
+    <message>
+        <source>ピン %1 はピン %2 より後にあります</source>
+        <translation>pin %1 comes after pin %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; は小数点以下 %2 桁の数ではありません</source>
+        <translation>&quot;%1&quot; is not a number with %2 decimals</translation>
+    </message>
+    <message>
+        <source>追跡されたコマは中割のコマではありません</source>
+        <translation>a tracked frame is not an in-between</translation>
+    </message>
+    <message>
+        <source>キーの入力画像 &quot;%1&quot; にはコマ番号がありません</source>
+        <translation>the key's input picture &quot;%1&quot; has no frame number</translation>
+    </message>
+    <message>
+        <source>ピン %1 (%2) が %3 x %4 の画像の外にあります</source>
+        <translation>pin %1 (%2) is outside the %3 x %4 picture</translation>
+    </message>
+    <message>
+        <source>ピンがありません</source>
+        <translation>it has no pins</translation>
+    </message>
+    <message>
+        <source>ピンは %1 本までです (%2 本あります)</source>
+        <translation>at most %1 pins can be followed (there are %2)</translation>
+    </message>
+    <message>
+        <source>画像の大きさ %1 x %2 がキーの %3 x %4 と違います</source>
+        <translation>the picture is %1 x %2, the key %3 x %4</translation>
+    </message>
+    <message>
+        <source>ピン %1 のキーのコマ %2 は &quot;%3&quot; の連番にありません</source>
+        <translation>pin %1's key frame %2 is not in the sequence of &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>ピン %1 (%2) のまわりは平らすぎて追えません (明るさのばらつき %3、2 以上が必要です)</source>
+        <translation>the picture around pin %1 (%2) is too flat to follow (its brightness varies by %3; it must vary by at least 2)</translation>
+    </message>
+    <message>
+        <source>ピン %1 をコマ %2 で見失いました (一致度 %3、%4 未満)</source>
+        <translation>pin %1 was lost at frame %2 (it matched %3, under %4)</translation>
+    </message>
+    <message>
+        <source>コマ %1 ではピンの間隔が %2 倍になるため、見失ったとみなしました (0.25 から 4 倍まで)</source>
+        <translation>at frame %1 the pins are %2 times as far apart, so they count as lost (0.25 to 4 times)</translation>
+    </message>
+    <message>
+        <source>中割のコマなので書き換えません</source>
+        <translation>an in-between: left as it is</translation>
+    </message>
+    <message>
+        <source>別のキー &quot;%1&quot; から追跡されたコマなので書き換えません</source>
+        <translation>tracked from another key, &quot;%1&quot;: left as it is</translation>
+    </message>
+    <message>
+        <source>飛ばしました: %1: %2</source>
+        <translation>skipped: %1: %2</translation>
+    </message>
+    <message>
+        <source>ここは平らすぎてピンを追えません (明るさのばらつき %1、2 以上が必要です)。模様や輪郭のあるところに置いてください。</source>
+        <translation>This place is too flat for a pin to follow (its brightness varies by %1; it must vary by at least 2). Place it on texture or an edge.</translation>
+    </message>
+    <message>
+        <source>ピンは 1 コマに %1 本までです</source>
+        <translation>A frame holds at most %1 pins</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; の追跡元のキー &quot;%2&quot; (コマ %3) がこの連番にありません</source>
+        <translation>the key &quot;%1&quot; was tracked from, &quot;%2&quot; (frame %3), is not in this sequence</translation>
     </message>
     <message>
         <source>キーの描画を組み合わせています</source>

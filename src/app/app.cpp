@@ -17,8 +17,8 @@ App::App(const Services& services, const std::string& executablePath,
       draw(pen),
       view(layers, services.screen, services.dialogs),
       pens(pen, services.screen, services.dialogs),
-      gestures(layers.effect, draw, history, view, pens.controls, services.screen),
-      frames(layers, history, view, services.pictures, services.dialogs, settings),
+      gestures(layers.effect, layers.source, draw, history, view, pens.controls, services.screen),
+      frames(layers, history, gestures.pins, view, services.pictures, services.dialogs, settings),
       undo(history, layers.view, services.screen),
       penList(pens, services.screen, services.dialogs, leads),
       playback(layers, view, frames, services.pictures, services.screen, services.dialogs,
@@ -31,6 +31,10 @@ App::App(const Services& services, const std::string& executablePath,
   // the pen the user holds (only the undo window's replay hands pens to them).
   frames.strokes.replayHistory = [this] { KeepingPen([this] { RebuildEffects(); }); };
   gestures.replayHistory = [this] { ReplayHistory(); };
+  gestures.pinRefused = [this](const std::optional<Message>& why) {
+    dialogs_.Beep();
+    if (why) dialogs_.ShowMessage(*why);
+  };
 }
 
 void App::Handle(const std::function<void()>& body) noexcept {
@@ -58,6 +62,20 @@ void App::Handle(const std::function<void()>& body) noexcept {
     playback.Sync();
   } catch (...) {
     // The strip and the cache catch up at the next handler.
+  }
+  SyncPins();
+}
+
+void App::SyncPins() noexcept {
+  try {
+    if (gestures.pins.Revision() == pinsShown_) return;
+    std::vector<PinMark> marks;
+    for (const Pin& p : gestures.pins.All()) marks.push_back({p.number, Point{p.x, p.y}});
+    view.SetPins(std::move(marks));
+    view.ShowOnion();
+    pinsShown_ = gestures.pins.Revision();
+  } catch (...) {
+    // Marks that cannot be had are not shown; the drawing goes on.
   }
 }
 

@@ -109,8 +109,11 @@ class App {
   // drawn. A beep when there is none.
   void RedoKeyPress();
   // "移動(&M)": while it is down a left drag moves the whole drawing, or the selection alone
-  // when gestures are selected. It and "選択(&S)" are never down together.
+  // when gestures are selected. It, "選択(&S)" and "ピン(&T)" are never down together.
   void MoveClick(bool checked);
+  // "ピン(&T)": while it is down a click on the picture places a pin, a drag moves one, and
+  // Delete removes the pin under the pointer (app_edits.cpp).
+  void PinClick(bool checked);
   // "筆圧(&P)": a stylus's pressure scales the stamps of freehand strokes.
   void PressureClick(bool checked) { pens.controls.pressure = checked; }
   // "手ぶれ補正": the mode chosen, with the strength it was left at; and the chosen mode's
@@ -124,7 +127,8 @@ class App {
   // Ctrl+A: every gesture selected. Esc: none.
   void SelectAllKeyPress();
   void SelectNoneKeyPress();
-  // Delete: the selected gestures erased, as one undo step. A beep when none is selected.
+  // Delete: the selected gestures erased, as one undo step. A beep when none is selected. While
+  // "ピン(&T)" is down, the pin under the pointer removed instead (a beep when there is none).
   void DeleteKeyPress();
   // "選択に適用(&A)": the selected gestures drawn with the current pen, as one undo step. A beep
   // when none is selected.
@@ -169,6 +173,9 @@ class App {
   void SyncOnion() noexcept;
   // The selection kept to the gestures shown, and its outlines to the selection.
   void SyncSelection() noexcept;
+  // The pins' marks brought level with the pins.
+  void SyncPins() noexcept;
+  std::uint64_t pinsShown_ = 0;
   // After an edit: the effect layer replayed and the view composed, the pen left as it was.
   void ReplayEdited();
   // Runs a replay and gives the controls back the pen the user held before it.

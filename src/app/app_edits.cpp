@@ -14,12 +14,17 @@ namespace shinestroke {
 
 void App::MoveClick(bool checked) {
   gestures.moveMode = checked;
-  if (checked) gestures.selectMode = false;
+  if (checked) gestures.selectMode = gestures.pinMode = false;
 }
 
 void App::SelectClick(bool checked) {
   gestures.selectMode = checked;
-  if (checked) gestures.moveMode = false;
+  if (checked) gestures.moveMode = gestures.pinMode = false;
+}
+
+void App::PinClick(bool checked) {
+  gestures.pinMode = checked;
+  if (checked) gestures.moveMode = gestures.selectMode = false;
 }
 
 void App::SelectAllKeyPress() {
@@ -37,6 +42,12 @@ void App::SelectNoneKeyPress() {
 
 void App::DeleteKeyPress() {
   if (playback.Playing()) return;
+  if (gestures.pinMode) {
+    // The pin under the pointer, never the selection.
+    const int pin = gestures.gestureMode == Gestures::kIdle ? gestures.PinUnderPointer() : 0;
+    if (pin == 0 || !gestures.pins.Remove(pin)) dialogs_.Beep();
+    return;
+  }
   Selection& selection = gestures.selection;
   selection.KeepShown();
   if (gestures.gestureMode != Gestures::kIdle || !RecordErase(history, selection.Gestures())) {

@@ -29,7 +29,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       "                  a list of frames or a range of one numbered sequence\n"
       "                  (\"shinestroke render --help\" lists its options).\n"
       "  inbetween KEY_A KEY_B  Writes every frame between two key frames, without a\n"
-      "                  window (\"shinestroke inbetween --help\" lists its options)."));
+      "                  window (\"shinestroke inbetween --help\" lists its options).\n"
+      "  track KEY       Follows a key frame's pins through its sequence and writes the\n"
+      "                  other frames with its strokes moved along, without a window\n"
+      "                  (\"shinestroke track --help\" lists its options)."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption lang(QStringLiteral("lang"),

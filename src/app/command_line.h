@@ -3,7 +3,8 @@
 //
 //   shinestroke [--lang ja|en] [picture]
 //
-//   shinestroke render ...   (started by main() before this parser; listed in --help)
+//   shinestroke render ...   (started by main() before this parser; listed in --help, as are
+//   shinestroke inbetween ... and shinestroke track ...)
 #pragma once
 
 #include <QString>

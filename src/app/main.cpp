@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   clock.start();
   // Commands run another program before any Qt is loaded; ParseCommandLine lists them in --help.
   if (argc > 1 &&
-      (std::string_view(argv[1]) == "render" || std::string_view(argv[1]) == "inbetween")) {
+      (std::string_view(argv[1]) == "render" || std::string_view(argv[1]) == "inbetween" ||
+       std::string_view(argv[1]) == "track")) {
     shinestroke::LaunchRenderer(argc, argv, SHINESTROKE_HELPER_DIR);
     return 2;
   }

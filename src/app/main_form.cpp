@@ -287,6 +287,7 @@ constexpr ButtonRow kFrameTools[] = {
     {&MainForm::move, "Move", QT_TRANSLATE_NOOP("MainForm", "移動(&M)"), QT_TRANSLATE_NOOP("MainForm", "押している間、ドラッグで描画全体を移動します"), {}},
     {&MainForm::select, "Select", QT_TRANSLATE_NOOP("MainForm", "選択(&S)"), QT_TRANSLATE_NOOP("MainForm", "押している間、クリックやドラッグで描画を選択します (Shift: 追加・解除, Ctrl+A: すべて, Esc: 解除, Delete: 削除)"), {}},
     {&MainForm::applyPen, "ApplyPen", QT_TRANSLATE_NOOP("MainForm", "選択に適用(&A)"), QT_TRANSLATE_NOOP("MainForm", "選択した描画を今の芯で描き直します (Shift+クリック, Ctrl+Shift+A: 後のコマの同じ芯も)"), {}},
+    {&MainForm::pins, "Pins", QT_TRANSLATE_NOOP("MainForm", "ピン(&T)"), QT_TRANSLATE_NOOP("MainForm", "押している間、クリックでピンを置き、ドラッグで動かします (Delete: ポインタの下のピンを削除)。次のコマで前コマ引継をすると、ピンを追って描画が動きます"), {}},
 };
 
 constexpr CheckRow kFrameChecks[] = {
@@ -413,6 +414,7 @@ void MainForm::BuildLeftColumn(const ColorGrid& grid) {
   }
   move->setCheckable(true);
   select->setCheckable(true);
+  pins->setCheckable(true);
   for (const CheckRow& r : kFrameChecks) {
     auto* box = new WrapCheck(Tr(r.caption), this);
     box->setObjectName(QString::fromLatin1(r.name));

@@ -100,6 +100,8 @@ class MainForm : public QWidget {
   // Selecting gestures (a check button) and giving the selection the current pen.
   QPushButton* select;
   QPushButton* applyPen;
+  // Placing the pins the next frames follow (a check button).
+  QPushButton* pins;
   QCheckBox* onion;
   QCheckBox* pressure;
   // "光のみも保存": each save also writes the glow pass.

@@ -80,6 +80,10 @@ void QtScreen::ShowSelection(const std::vector<OnionShape>& shapes) {
   if (form != nullptr) form->drawable->ShowSelection(shapes);
 }
 
+void QtScreen::ShowPins(const std::vector<PinMark>& pins) {
+  if (form != nullptr) form->drawable->ShowPins(pins);
+}
+
 void QtScreen::ShowPenListWindow() {
   if (penList == nullptr) return;
   penList->show();
@@ -305,6 +309,8 @@ void Shell::Wire() {
           [this](bool on) { Handle([&] { app_->MoveClick(on); }); });
   connect(f.select, &QPushButton::toggled, this,
           [this](bool on) { Handle([&] { app_->SelectClick(on); }); });
+  connect(f.pins, &QPushButton::toggled, this,
+          [this](bool on) { Handle([&] { app_->PinClick(on); }); });
   connect(f.applyPen, &QPushButton::clicked, this, [this] {
     const bool shot = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
     Handle([&] {
@@ -626,6 +632,10 @@ void Shell::Sync() {
   if (f.select->isChecked() != a.gestures.selectMode) {
     const QSignalBlocker quiet(f.select);
     f.select->setChecked(a.gestures.selectMode);
+  }
+  if (f.pins->isChecked() != a.gestures.pinMode) {
+    const QSignalBlocker quiet(f.pins);
+    f.pins->setChecked(a.gestures.pinMode);
   }
   SetText(f.zoomRate, a.view.zoomRateText);
   ShowNotice();

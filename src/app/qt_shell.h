@@ -37,6 +37,7 @@ class QtScreen : public Screen {
   void PaintUndoPreview(const std::vector<PreviewShape>& shapes) override;
   void ShowOnion(const std::vector<OnionShape>& shapes) override;
   void ShowSelection(const std::vector<OnionShape>& shapes) override;
+  void ShowPins(const std::vector<PinMark>& pins) override;
   void ShowPenListWindow() override;
 };
 

@@ -8,6 +8,7 @@
 
 #include "history/edits.h"
 #include "raster/compose.h"
+#include "track/pin_patch.h"
 
 #include "strokes/shapes.h"
 #include "base/rounding.h"
@@ -57,10 +58,11 @@ class EndGesture {
 
 }  // namespace
 
-Gestures::Gestures(Layer& effect, DrawContext& ctx, History& history, View& view,
-                   PenControls& controls, Screen& screen)
+Gestures::Gestures(Layer& effect, const Layer& source, DrawContext& ctx, History& history,
+                   View& view, PenControls& controls, Screen& screen)
     : selection(history),
       effect_(effect),
+      source_(source),
       ctx_(ctx),
       history_(history),
       view_(view),
@@ -125,6 +127,116 @@ void Gestures::Reset() {
     selectFrom_.reset();
     view_.ComposeView();  // takes the box away
   }
+  pinDragged_ = 0;
+  pinBefore_.reset();
+}
+
+std::int32_t Gestures::PinReach() const {
+  // Eight screen pixels around a cross take it, at any zoom.
+  return std::max(50, RoundToInt(800.0L / view_.zoomRatio));
+}
+
+namespace {
+
+// A small positive number with two decimals, whatever the locale ("1.53").
+std::string TwoDecimals(double v) {
+  const int h = RoundToInt(v * 100);
+  return std::to_string(h / 100) + "." + std::to_string(h % 100 / 10) + std::to_string(h % 10);
+}
+
+}  // namespace
+
+int Gestures::PinUnderPointer() const {
+  if (!pointer_) return 0;
+  const Point at = view_.ToImageHundredths(pointer_->x, pointer_->y);
+  return pins.At(at.x, at.y, PinReach());
+}
+
+bool Gestures::PinFits(Point at, std::optional<Message>& why) const {
+  why.reset();
+  if (source_.Empty() || at.x < 0 || at.y < 0 || at.x > (source_.Width() - 1) * 100 ||
+      at.y > (source_.Height() - 1) * 100) {
+    return false;
+  }
+  const PinPatch patch = CutPatch(source_, at.x / 100.0, at.y / 100.0, kDefaultPatch);
+  if (patch.Flat()) {
+    why = Message(QT_TRANSLATE_NOOP(
+                      "Messages",
+                      "ここは平らすぎてピンを追えません (明るさのばらつき %1、2 以上が必要です)。"
+                      "模様や輪郭のあるところに置いてください。"),
+                  TwoDecimals(patch.deviation));
+    return false;
+  }
+  return true;
+}
+
+void Gestures::PinPress(Point at) {
+  const auto refuse = [&](const std::optional<Message>& why) {
+    if (pinRefused) pinRefused(why);
+  };
+  if (const int n = pins.At(at.x, at.y, PinReach())) {
+    pinDragged_ = n;
+    for (const Pin& p : pins.All()) {
+      if (p.number == n) pinBefore_ = p;
+    }
+    gestureMode = kLeftGesture;
+    return;
+  }
+  std::optional<Message> why;
+  if (!PinFits(at, why)) {
+    refuse(why);
+    return;
+  }
+  if (pins.Full()) {
+    refuse(Message(QT_TRANSLATE_NOOP("Messages", "ピンは 1 コマに %1 本までです"), PinSet::kMost));
+    return;
+  }
+  pinDragged_ = pins.Place(at.x, at.y);
+  pinBefore_.reset();
+  gestureMode = kLeftGesture;
+}
+
+void Gestures::PinDrag(Point at) {
+  if (pinDragged_ == 0 || source_.Empty()) return;
+  at.x = std::clamp(at.x, 0, (source_.Width() - 1) * 100);
+  at.y = std::clamp(at.y, 0, (source_.Height() - 1) * 100);
+  // Shown where the pointer is; kept there only if it can be followed there (PinRelease).
+  for (const Pin& p : pins.All()) {
+    if (p.number == pinDragged_ && p.x == at.x && p.y == at.y) return;
+  }
+  pins.Move(pinDragged_, at.x, at.y);
+}
+
+void Gestures::PinRelease(Point at) {
+  const int n = pinDragged_;
+  pinDragged_ = 0;
+  gestureMode = kIdle;
+  if (n == 0) return;
+  PinDrag(at);
+  Pin now;
+  for (const Pin& p : pins.All()) {
+    if (p.number == n) now = p;
+  }
+  // A click on a pin leaves it as it was, key and all.
+  if (pinBefore_ && pinBefore_->x == now.x && pinBefore_->y == now.y) {
+    std::vector<Pin> all = pins.All();
+    for (Pin& p : all) {
+      if (p.number == n) p = *pinBefore_;
+    }
+    pins.Set(std::move(all));
+    pinBefore_.reset();
+    return;
+  }
+  std::optional<Message> why;
+  if (!PinFits({now.x, now.y}, why)) {
+    // Back where it was, or gone when this press placed it.
+    std::vector<Pin> all = pins.All();
+    std::erase_if(all, [&](const Pin& p) { return p.number == n; });
+    if (pinBefore_) all.push_back(*pinBefore_);
+    pins.Set(std::move(all));
+    if (pinRefused) pinRefused(why);
+  }
+  pinBefore_.reset();
 }
 
 std::optional<Point> Gestures::SelectionOffset() const {
@@ -213,6 +325,12 @@ void Gestures::EndMove(Point to) {
 void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int y,
                                  Pressure pressure) {
   const Point p = view_.ToImage(x, y);
+  pointer_ = Point{x, y};
+  if (pinMode) {
+    // Only the left button places and takes pins; nothing draws.
+    if (button == MouseButton::Left && pinDragged_ == 0) PinPress(view_.ToImageHundredths(x, y));
+    return;
+  }
   if (moveMode) {
     // Only a left drag moves; no other press draws anything while the button is down.
     if (button == MouseButton::Left && !moveFrom_) {
@@ -268,6 +386,11 @@ void Gestures::DrawableMouseDown(MouseButton button, Modifiers mods, int x, int 
 
 void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure) {
   const Point p = view_.ToImage(x, y);
+  pointer_ = Point{x, y};
+  if (pinDragged_ != 0) {
+    PinDrag(view_.ToImageHundredths(x, y));
+    return;
+  }
   if (moveFrom_) {
     if (anchorPoint && p == *anchorPoint) return;
     anchorPoint = p;
@@ -282,7 +405,7 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
     ShowSelectBox(p);
     return;
   }
-  if (moveMode || selectMode || !anchorPoint) return;
+  if (moveMode || selectMode || pinMode || !anchorPoint) return;
   const Point a = *anchorPoint;
   const std::optional<Point> r = rubberPoint;
   if (gestureMode == kLeftGesture && mods.shift) {
@@ -322,7 +445,16 @@ void Gestures::DrawableMouseMove(Modifiers mods, int x, int y, Pressure pressure
 
 void Gestures::DrawableMouseUp(MouseButton button, Modifiers mods, int x, int y) {
   const Point p = view_.ToImage(x, y);
+  pointer_ = Point{x, y};
   EndGesture ending(history_);
+  if (pinDragged_ != 0) {
+    if (button == MouseButton::Left) PinRelease(view_.ToImageHundredths(x, y));
+    return;
+  }
+  if (pinMode) {
+    Reset();
+    return;
+  }
   if (moveFrom_) {
     if (button == MouseButton::Left) EndMove(p);
     return;

@@ -9,11 +9,13 @@
 #include <functional>
 #include <optional>
 
+#include "base/message.h"
+#include "canvas/pins.h"
 #include "canvas/selection.h"
 #include "canvas/stabiliser.h"
 #include "canvas/view.h"
-#include "history/history.h"
 #include "controls/pen_controls.h"
+#include "history/history.h"
 #include "strokes/stroke.h"
 #include "ui/ui.h"
 
@@ -26,8 +28,8 @@ class Gestures {
   static constexpr std::uint8_t kRightGesture = 1;
   static constexpr std::uint8_t kIdle = 2;
 
-  Gestures(Layer& effect, DrawContext& ctx, History& history, View& view, PenControls& controls,
-           Screen& screen);
+  Gestures(Layer& effect, const Layer& source, DrawContext& ctx, History& history, View& view,
+           PenControls& controls, Screen& screen);
 
   // A press stores its button number here (so a middle press makes it idle).
   std::uint8_t gestureMode = kIdle;
@@ -54,6 +56,18 @@ class Gestures {
   bool selectMode = false;
   // The gestures selected: outlined on the drawing area; "移動(&M)" moves only them.
   Selection selection;
+
+  // The "ピン(&T)" check button: while it is down a left press on the picture places a pin where
+  // there is none (or takes the one under it), a drag moves it, and nothing draws. It,
+  // "移動(&M)" and "選択(&S)" are never down together.
+  bool pinMode = false;
+  // The frame's pins, shown as numbered crosses over the drawing.
+  PinSet pins;
+  // A pin that cannot be placed or moved there (off the picture, a ninth, a patch too flat to
+  // follow): the owner beeps, and says why when there is a reason.
+  std::function<void(const std::optional<Message>&)> pinRefused;
+  // The pin under the pointer's last position over the drawing area; 0 when there is none.
+  int PinUnderPointer() const;
 
   // `pressure` is the stylus's, for a tablet; it counts only while the pen panel's pressure box
   // is ticked, and only for freehand strokes.
@@ -86,8 +100,17 @@ class Gestures {
   // taken away.
   void ShowSelectBox(Point to);
   void EndSelect(Point to, Modifiers mods);
+  // A pin taken or placed at the press (hundredths), moved along, and kept where it is let go
+  // when the patch there can be followed.
+  void PinPress(Point at);
+  void PinDrag(Point at);
+  void PinRelease(Point at);
+  // Whether a pin can be at `at` (hundredths): on the picture, on a patch that is not flat.
+  bool PinFits(Point at, std::optional<Message>& why) const;
+  std::int32_t PinReach() const;
 
   Layer& effect_;
+  const Layer& source_;
   DrawContext& ctx_;
   History& history_;
   View& view_;
@@ -106,6 +129,11 @@ class Gestures {
   Point selectFromScreen_;
   // The effect layer moved, for the view while a move is dragged.
   Layer moved_;
+  // The pin being dragged (0: none) and how it was before (nothing: placed by this press).
+  int pinDragged_ = 0;
+  std::optional<Pin> pinBefore_;
+  // The pointer's last position on the drawing area (relative to the port), for Delete.
+  std::optional<Point> pointer_;
 };
 
 // A circle as the main window draws it (DrawCircle), with the thickness text committed first as

@@ -327,14 +327,32 @@ void View::HideOutlines(bool hidden) {
   if (hidden) {
     screen_.ShowOnion({});
     screen_.ShowSelection({});
+    screen_.ShowPins({});
   }
   // Put back as they stand when shown again.
   onionSent_ = false;
   selectionSent_ = false;
+  pinsSent_ = false;
+}
+
+void View::SetPins(std::vector<PinMark> pins) {
+  if (pins == pins_) return;
+  pins_ = std::move(pins);
+  pinsSent_ = false;
 }
 
 void View::ShowOnion() {
   if (outlinesHidden_) return;
+  if (!pinsSent_ || pinsZoom_ != zoomRatio) {
+    std::vector<PinMark> shown;
+    for (const PinMark& p : pins_) {
+      shown.push_back({p.number, Point{RoundToInt(p.at.x / 100.0L * zoomRatio),
+                                       RoundToInt(p.at.y / 100.0L * zoomRatio)}});
+    }
+    screen_.ShowPins(shown);
+    pinsSent_ = true;
+    pinsZoom_ = zoomRatio;
+  }
   if (!selectionSent_ || selectionZoom_ != zoomRatio) {
     screen_.ShowSelection(OnScreen(selection_));
     selectionSent_ = true;
@@ -414,6 +432,12 @@ Point View::ToImage(int x, int y) const {
 
 int View::ToScreen(long long v) const {
   return RoundToInt(static_cast<long double>(v) * zoomRatio);
+}
+
+Point View::ToImageHundredths(int x, int y) const {
+  const long double ax = static_cast<long double>(x) + port.x;
+  const long double ay = static_cast<long double>(y) + port.y;
+  return Point{RoundToInt(ax * 100 / zoomRatio), RoundToInt(ay * 100 / zoomRatio)};
 }
 
 namespace {

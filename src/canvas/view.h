@@ -110,8 +110,10 @@ class View {
   // The selected gestures' outlines (picture pixels), shown as the onion skin is, in a colour of
   // their own.
   void SetSelection(std::vector<OnionShape> shapes);
-  // Puts the outlines (onion skin and selection) on the screen when they or the zoom changed
-  // since they were last put there.
+  // The frame's pins (picture pixels in hundredths), marked as the outlines are.
+  void SetPins(std::vector<PinMark> pins);
+  // Puts the outlines (onion skin and selection) and the pins on the screen when they or the
+  // zoom changed since they were last put there.
   void ShowOnion();
   // While hidden (playback shows other frames), the outlines are taken off the screen and put
   // back when shown again.
@@ -134,6 +136,8 @@ class View {
   Point ToImage(int x, int y) const;
   // A picture coordinate on the drawing area: v * zoom, rounded half to even.
   int ToScreen(long long v) const;
+  // ToImage below the pixel: in hundredths of a picture pixel, rounded half to even.
+  Point ToImageHundredths(int x, int y) const;
 
  private:
   void CommitZoomText();
@@ -163,6 +167,9 @@ class View {
   bool outlinesHidden_ = false;
   bool selectionSent_ = true;
   long double selectionZoom_ = 1.0L;
+  std::vector<PinMark> pins_;
+  bool pinsSent_ = true;
+  long double pinsZoom_ = 1.0L;
 };
 
 // The outlines of what a frame's entries drew, where its moves took them: each segment, each

@@ -32,6 +32,10 @@ void FrameWorkflow::CarryClick() {
     dialogs_.Beep();
     return;
   }
+  if (!stored->pins.empty()) {
+    CarryAlongPins(previous, *stored);
+    return;
+  }
   // The strokes where that frame showed them: its moves applied, not carried.
   PrimList carried;
   PenStateList carriedPens;

@@ -5,8 +5,9 @@
 #include <exception>
 #include <utility>
 
-#include "base/paths.h"
 #include "base/durable_file.h"
+#include "base/paths.h"
+#include "frames/frame_names.h"
 #include "strokefile/history_strokes.h"
 #include "strokefile/pixel_checksum.h"
 
@@ -26,9 +27,37 @@ std::string LocalTime(long long seconds) {
 
 }  // namespace
 
-FrameStrokes::FrameStrokes(PictureLayers& layers, History& history, PictureStore& pictures,
-                           UserDialogs& dialogs)
-    : files(pictures), layers_(layers), history_(history), pictures_(pictures), dialogs_(dialogs) {}
+std::int64_t PinFrameNumber(const std::string& output) {
+  return std::max<std::int64_t>(0, SequenceFrameNumber(output));
+}
+
+std::vector<StoredPin> StoredPinsOf(const std::vector<Pin>& pins, std::int64_t frame) {
+  std::vector<StoredPin> stored;
+  for (const Pin& p : pins) {
+    const bool here = p.keyFrame == Pin::kThisFrame;
+    stored.push_back({p.number, p.x, p.y, here ? 10000 : p.score, here ? frame : p.keyFrame,
+                      here ? p.x : p.keyX, here ? p.y : p.keyY});
+  }
+  return stored;
+}
+
+std::vector<Pin> PinsOf(const std::vector<StoredPin>& stored, std::int64_t frame) {
+  std::vector<Pin> pins;
+  for (const StoredPin& p : stored) {
+    pins.push_back({p.number, p.x, p.y, p.score, p.keyFrame == frame ? Pin::kThisFrame : p.keyFrame,
+                    p.keyX, p.keyY});
+  }
+  return pins;
+}
+
+FrameStrokes::FrameStrokes(PictureLayers& layers, History& history, PinSet& pins,
+                           PictureStore& pictures, UserDialogs& dialogs)
+    : files(pictures),
+      layers_(layers),
+      history_(history),
+      pins_(pins),
+      pictures_(pictures),
+      dialogs_(dialogs) {}
 
 // --- The journal.
 
@@ -56,9 +85,10 @@ void FrameStrokes::SyncJournal(const FrameNames& names) noexcept {
     // Names as absolute paths: a restore may run from another working folder.
     JournalFrame frame = CurrentFrame();
     frame.inputName = files.Recorded(frame.inputName);
+    const std::vector<StoredPin> pins = StoredPinsOf(pins_.All(), PinFrameNumber(names.output));
     journal_->Sync(frame, history_.prims,
-                   {files.Recorded(names.output), files.Recorded(names.reference)},
-                   savedPending_, InbetweenInForce(), onDisk);
+                   {files.Recorded(names.output), files.Recorded(names.reference)}, savedPending_,
+                   InbetweenInForce(), onDisk, &pins, TrackedInForce());
     savedPending_ = false;
     journalFailing_ = false;
     for (const std::string& path : removeAfterSync_) RemoveJournalFile(path);
@@ -79,7 +109,9 @@ void FrameStrokes::SyncJournal(const FrameNames& names) noexcept {
 }
 
 void FrameStrokes::EndJournal() {
-  if (journal_ && !history_.prims.empty() && !journalFailing_) journal_->KeepFile();
+  if (journal_ && (!history_.prims.empty() || !pins_.Empty()) && !journalFailing_) {
+    journal_->KeepFile();
+  }
   journal_.reset();
   journalFolder_.clear();
 }
@@ -175,6 +207,10 @@ void FrameStrokes::TakeJournal(const AbandonedJournal& journal) {
   if (SavedSince(journal)) KeepSavedSince(journal);
   history_.ClearHistory();
   RestoreHistory(journal.contents.strokes, history_.prims, history_.pens);
+  const JournalContents& c = journal.contents;
+  pins_.Set(PinsOf(c.pins, PinFrameNumber(c.names ? c.names->output : std::string())));
+  if (c.trackedFrom) SetTracked(*c.trackedFrom);
+  journalTaken_ = true;
   RestoreOrigin(journal);
   if (replayHistory) replayHistory();
   offeredAtStartup_.insert(journal.path);
@@ -236,6 +272,9 @@ bool FrameStrokes::AskAboutJournals() {
 void FrameStrokes::FrameLoaded(const std::string& input, const std::string& pixelsFrom,
                                const std::string& output, const AbandonedJournal* chosen) {
   origin_.reset();
+  tracked_.reset();
+  journalTaken_ = false;
+  pins_.Clear();
   loadedInput_ = input;
   pixelsFrom_ = pixelsFrom;
   checksumValid_ = false;
@@ -305,8 +344,10 @@ void FrameStrokes::RestoreFromStrokeFile(const std::string& output) {
     return;
   }
   known_[path] = HashOf(*text);
-  if (!history_.prims.empty()) return;  // a journal's strokes were taken instead
+  if (!history_.prims.empty() || journalTaken_) return;  // a journal's strokes were taken instead
   RestoreHistory(stored, history_.prims, history_.pens);
+  pins_.Set(PinsOf(stored.pins, PinFrameNumber(output)));
+  if (stored.trackedFrom) SetTracked(*stored.trackedFrom);
   savedPending_ = true;
   if (stored.inbetween) {
     origin_ = stored.inbetween;
@@ -365,7 +406,7 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
     }
   }
 
-  const bool changes = !history_.prims.empty() || effectsOnly;
+  const bool changes = !history_.prims.empty() || effectsOnly || !pins_.Empty();
   // The first save over the picture the strokes are drawn on keeps it: from now on the pixels
   // are read from the backup, which no later save replaces.
   const bool inPlace = files.Same(output, pixelsFrom_);
@@ -389,12 +430,14 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
       files.Same(pixelsFrom_, loadedInput_) ? std::string() : files.Recorded(pixelsFrom_);
 
   std::optional<std::string> text;
-  if (!history_.prims.empty() || !original.empty()) {
+  if (!history_.prims.empty() || !original.empty() || !pins_.Empty()) {
     StoredStrokes stored;
     stored.info = {layers_.source.Width(), layers_.source.Height(), files.Recorded(loadedInput_),
                    SourceChecksum(),       smoothing,               effectsOnly,
                    original,               {}};
     StoreHistory(history_.prims, stored);
+    stored.pins = StoredPinsOf(pins_.All(), PinFrameNumber(output));
+    if (const TrackedOrigin* tracked = TrackedInForce()) stored.trackedFrom = *tracked;
     // An in-between is recorded as one until a hand draws on it.
     if (origin_ && SameStrokes(stored, originStrokes_)) stored.inbetween = origin_;
     text = FormatStrokeFile(stored);
@@ -440,10 +483,30 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
     pixelsFrom_ = output;
     checksumValid_ = false;
   }
-  if (bakedIn) origin_.reset();  // the strokes are in the picture now, and leave the history
+  if (bakedIn) {
+    // The strokes are in the picture now, and leave the history.
+    origin_.reset();
+    tracked_.reset();
+  }
   for (const Message& message : kept) dialogs_.ShowMessage(message);
   if (unsynced) dialogs_.ShowMessage(unsynced->message());
   return Saved::kDone;
+}
+
+// --- Tracked frames.
+
+void FrameStrokes::SetTracked(const TrackedOrigin& origin) {
+  tracked_ = origin;
+  trackedStrokes_ = StoredStrokes();
+  StoreHistory(history_.prims, trackedStrokes_);
+  trackedPins_ = pins_.All();
+}
+
+const TrackedOrigin* FrameStrokes::TrackedInForce() {
+  if (!tracked_ || pins_.All() != trackedPins_) return nullptr;
+  StoredStrokes now;
+  StoreHistory(history_.prims, now);
+  return SameStrokes(now, trackedStrokes_) ? &*tracked_ : nullptr;
 }
 
 // --- In-betweens.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/pins.h"
 #include "canvas/view.h"
 #include "frames/frame_files.h"
 #include "frames/key_pair.h"
@@ -42,12 +43,19 @@ struct FrameNames {
   std::string reference;
 };
 
+// The pins as a stroke file records them, those keyed on this frame numbered `frame`; and
+// back: pins read from the stroke file of frame `frame`, those keyed on it this frame's own.
+std::vector<StoredPin> StoredPinsOf(const std::vector<Pin>& pins, std::int64_t frame);
+std::vector<Pin> PinsOf(const std::vector<StoredPin>& stored, std::int64_t frame);
+// The number a frame's pins are keyed under: its output's frame number, 0 when it has none.
+std::int64_t PinFrameNumber(const std::string& output);
+
 class FrameStrokes {
  public:
   static constexpr std::string_view kJournalQuestion = QT_TRANSLATE_NOOP(
       "Messages", "前回、保存されないまま終了した描画が残っています。復元しますか？");
 
-  FrameStrokes(PictureLayers& layers, History& history, PictureStore& pictures,
+  FrameStrokes(PictureLayers& layers, History& history, PinSet& pins, PictureStore& pictures,
                UserDialogs& dialogs);
   FrameStrokes(const FrameStrokes&) = delete;
   FrameStrokes& operator=(const FrameStrokes&) = delete;
@@ -127,6 +135,14 @@ class FrameStrokes {
   // still give its strokes; false, drawing nothing, otherwise.
   bool DrawInbetween(Layer& effect, DrawContext& ctx);
 
+  // --- Tracked frames.
+  // The history as it now stands, with the pins as they are (a carry along the pins just gave
+  // them), is a frame tracked from `origin`. While both stay so, a save records where it came
+  // from; drawing, or placing, moving or removing a pin, makes it a key of its own.
+  void SetTracked(const TrackedOrigin& origin);
+  // The record, while the history and the pins are exactly the tracked frame's.
+  const TrackedOrigin* TrackedInForce();
+
   // The picture the drawing is made on: its size, the checksum of its pixels and the input name
   // it was loaded as (empty before any input).
   JournalFrame CurrentFrame();
@@ -166,8 +182,16 @@ class FrameStrokes {
 
   PictureLayers& layers_;
   History& history_;
+  PinSet& pins_;
   PictureStore& pictures_;
   UserDialogs& dialogs_;
+
+  // The key the history and pins were tracked from, and what they were then.
+  std::optional<TrackedOrigin> tracked_;
+  StoredStrokes trackedStrokes_;
+  std::vector<Pin> trackedPins_;
+  // The frame's strokes and pins came from a journal at its load: its stroke file gives none.
+  bool journalTaken_ = false;
 
   // The in-between the history holds, its strokes as they were made, and its keys (read when
   // first needed for a frame loaded from its file).

@@ -34,15 +34,15 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 }  // namespace
 
-FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, View& view,
-                             PictureStore& pictures, UserDialogs& dialogs,
-                             SettingsFile& settings)
+FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, PinSet& pins, View& view,
+                             PictureStore& pictures, UserDialogs& dialogs, SettingsFile& settings)
     : inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
       uraOpen(PictureDialog(FileDialog::Kind::OpenPicture, false, false)),
       outputSave(PictureDialog(FileDialog::Kind::SavePicture, false, true)),
-      strokes(layers, history, pictures, dialogs),
+      strokes(layers, history, pins, pictures, dialogs),
       layers_(layers),
       history_(history),
+      pins_(pins),
       view_(view),
       pictures_(pictures),
       dialogs_(dialogs),

@@ -53,8 +53,8 @@ inline constexpr std::string_view kPictureFilter =
 
 class FrameWorkflow {
  public:
-  FrameWorkflow(PictureLayers& layers, History& history, View& view, PictureStore& pictures,
-                UserDialogs& dialogs, SettingsFile& settings);
+  FrameWorkflow(PictureLayers& layers, History& history, PinSet& pins, View& view,
+                PictureStore& pictures, UserDialogs& dialogs, SettingsFile& settings);
 
   // InputFilen, OutputFilen, UraFilen. An empty text means no file.
   NameEdit inputFilen;
@@ -141,7 +141,11 @@ class FrameWorkflow {
 
   // "前コマ引継(&K)" and Ctrl+K: the strokes of the previous frame (the stroke file of the output
   // name's previous frame) appended to the history as ordinary entries and drawn. A beep, and
-  // nothing changes, when the output name has no frame number or there is no such file.
+  // nothing changes, when the output name has no frame number or there is no such file. When
+  // that frame has pins, its pins are followed into this frame instead and the strokes of the
+  // key they were tracked from (or of that frame, when it is their key) move with them: what
+  // `shinestroke track` from that key gives this frame, one step for the undo keys, the pins
+  // this frame's. A pin lost here, or a key that cannot be read, is said, and nothing changes.
   void CarryClick();
 
   // "中割(&I)": on a frame between two keys, the strokes between them at this frame appended to
@@ -217,9 +221,12 @@ class FrameWorkflow {
   bool onionStale_ = false;
   // The previous frame's strokes, parsed; empty when there are none.
   std::optional<StoredStrokes> ReadPreviousStrokes(const std::string& previous);
+  // The carry when the previous frame `previous` (stroke file `stored`) has pins.
+  void CarryAlongPins(const std::string& previous, const StoredStrokes& stored);
 
   PictureLayers& layers_;
   History& history_;
+  PinSet& pins_;
   View& view_;
   PictureStore& pictures_;
   UserDialogs& dialogs_;

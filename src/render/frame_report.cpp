@@ -55,7 +55,18 @@ std::string FrameReportLine(const FrameReport& r) {
   line += ",\"file\":" + JsonString(r.file);
   line += ",\"status\":" + JsonString(r.status);
   line += ",\"ms\":" + std::to_string(r.ms);
-  line += ",\"reason\":" + JsonString(r.reason) + "}\n";
+  line += ",\"reason\":" + JsonString(r.reason);
+  if (r.pins != nullptr) {
+    line += ",\"pins\":[";
+    for (std::size_t i = 0; i < r.pins->size(); ++i) {
+      const StoredPin& p = (*r.pins)[i];
+      if (i > 0) line += ',';
+      line += "{\"n\":" + std::to_string(p.number) + ",\"x\":" + FixedText(p.x, 2) +
+              ",\"y\":" + FixedText(p.y, 2) + ",\"score\":" + FixedText(p.score, 4) + "}";
+    }
+    line += ']';
+  }
+  line += "}\n";
   return line;
 }
 

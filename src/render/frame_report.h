@@ -2,6 +2,10 @@
 //
 //   {"frame":12,"file":"/shot/lit0012.png","status":"written","ms":153,"reason":""}
 //
+// and a tracked frame's with where its pins were found (`shinestroke track`):
+//
+//   {"frame":13,...,"reason":"","pins":[{"n":1,"x":812.25,"y":404.00,"score":0.9731}]}
+//
 // `frame` is the frame's number (null when its name has none), `status` one of "written",
 // "skipped" and "failed", `ms` the milliseconds the frame took, and `reason` why it failed, or,
 // for a frame written whose folder could not be synced after it, "folder not synced: ERROR"; an
@@ -12,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "strokefile/stroke_file.h"
 
 namespace shinestroke {
 
@@ -21,6 +28,8 @@ struct FrameReport {
   std::string_view status;
   std::int64_t ms = 0;
   std::string_view reason;
+  // A tracked frame's pins: their numbers, positions and scores.
+  const std::vector<StoredPin>* pins = nullptr;
 };
 
 // The report's line, with its line end.

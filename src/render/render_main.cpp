@@ -1,4 +1,4 @@
-// shinestroke-render: the renderer behind `shinestroke render` and `shinestroke inbetween`. It
+// shinestroke-render: the renderer behind `shinestroke render`, `inbetween` and `track`. It
 // links Qt's core and image codecs and no widget library, so it runs where there is no display.
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "frames/qt/qt_picture_store.h"
 #include "render/inbetween_command.h"
 #include "render/render.h"
+#include "render/track_command.h"
 
 int main(int argc, char** argv) {
   // Image format plugins (TIFF, WebP, TGA) are found through the application object.
@@ -29,12 +30,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The command: render, unless the first argument names another.
   std::string command = "render";
-  if (!args.empty() && (args[0] == "render" || args[0] == "inbetween")) {
+  if (!args.empty() && (args[0] == "render" || args[0] == "inbetween" || args[0] == "track")) {
     command = args[0];
     args.erase(args.begin());
   }
   try {
     shinestroke::QtPictureStore pictures;
+    if (command == "track") {
+      return shinestroke::RunTrack(args, pictures, std::cout, std::cerr, ::isatty(2) == 1, texts);
+    }
     if (command == "inbetween") {
       return shinestroke::RunInbetween(args, pictures, std::cout, std::cerr, ::isatty(2) == 1,
                                        texts);

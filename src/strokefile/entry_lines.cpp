@@ -284,6 +284,24 @@ void EntryReader::CheckEdit(const Words& words, const StoredEntry& e) {
   if (e.kind == StoredEntry::kErase) erasedBy_.emplace(target, entries.size());
 }
 
+std::string FixedText(std::int64_t units, int decimals) {
+  const auto places = static_cast<std::size_t>(decimals);
+  const std::string digits = std::to_string(units < 0 ? -units : units);
+  std::string out;
+  if (units < 0) out.push_back('-');
+  // At least one digit before the point: 5 hundredths are "0.05".
+  if (digits.size() <= places) out.append(places + 1 - digits.size(), '0');
+  out.append(digits);
+  out.insert(out.size() - places, 1, '.');
+  return out;
+}
+
+std::string PinFields(const StoredPin& p) {
+  return Join({std::to_string(p.number), " ", FixedText(p.x, 2), " ", FixedText(p.y, 2), " ",
+               FixedText(p.score, 4), " ", std::to_string(p.keyFrame), " ", FixedText(p.keyX, 2),
+               " ", FixedText(p.keyY, 2)});
+}
+
 namespace {
 
 // A key's name: a file name without a folder, not empty.
@@ -295,6 +313,55 @@ void ReadKeyName(Words& words, std::string& name) {
 }
 
 }  // namespace
+
+StoredPin ReadPin(Words& words, std::int32_t width, std::int32_t height) {
+  if (width < 1 || height < 1)
+    words.Fail(QT_TRANSLATE_NOOP("Messages", "画像がないのにピンがあります"));
+  StoredPin p;
+  const std::int64_t right = (static_cast<std::int64_t>(width) - 1) * 100;
+  const std::int64_t bottom = (static_cast<std::int64_t>(height) - 1) * 100;
+  p.number = static_cast<std::int32_t>(words.Integer(1, kMaxPins));
+  p.x = static_cast<std::int32_t>(words.Fixed(2, right));
+  p.y = static_cast<std::int32_t>(words.Fixed(2, bottom));
+  p.score = static_cast<std::int32_t>(words.Fixed(4, 10000));
+  p.keyFrame = words.Integer(0, kMaxStoredFrame);
+  p.keyX = static_cast<std::int32_t>(words.Fixed(2, right));
+  p.keyY = static_cast<std::int32_t>(words.Fixed(2, bottom));
+  return p;
+}
+
+TrackedOrigin ReadTrackedFrom(Words& words) {
+  TrackedOrigin o;
+  o.keyFrame = words.Integer(0, kMaxStoredFrame);
+  ReadKeyName(words, o.key);
+  return o;
+}
+
+std::vector<StoredPin> ReadPins(Lines& lines, std::int32_t width, std::int32_t height) {
+  std::vector<StoredPin> pins;
+  bool more = true;
+  while (more) {
+    more = ReadOptionalKeyLine(lines, "pin", [&](Words& w) {
+      const StoredPin pin = ReadPin(w, width, height);
+      if (!pins.empty() && pin.number <= pins.back().number) {
+        w.Fail(Message(QT_TRANSLATE_NOOP("Messages", "ピン %1 はピン %2 より後にあります"),
+                       pin.number, pins.back().number));
+      }
+      pins.push_back(pin);
+    });
+  }
+  return pins;
+}
+
+std::string PinsText(const std::vector<StoredPin>& pins) {
+  std::string out;
+  for (const StoredPin& p : pins) out += Join({"pin ", PinFields(p), "\n"});
+  return out;
+}
+
+std::string TrackedFromText(const TrackedOrigin& o) {
+  return Join({"tracked-from ", std::to_string(o.keyFrame), " ", EscapeName(o.key), "\n"});
+}
 
 // An in-between's header lines, after `inbetween`'s keyword has been seen.
 InbetweenOrigin ReadInbetween(Lines& lines) {

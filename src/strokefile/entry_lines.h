@@ -45,6 +45,16 @@ void ReadSize(Words& words, std::int32_t& width, std::int32_t& height);
 InbetweenOrigin ReadInbetween(Lines& lines);
 std::string InbetweenText(const InbetweenOrigin& o);
 
+// A pin line's fields after its keyword, its positions on a width x height picture; and a
+// `tracked-from` line's.
+StoredPin ReadPin(Words& words, std::int32_t width, std::int32_t height);
+TrackedOrigin ReadTrackedFrom(Words& words);
+// The pin lines of a frame, numbers rising from 1 to kMaxPins, read from the next line on while
+// it is a pin line; and written.
+std::vector<StoredPin> ReadPins(Lines& lines, std::int32_t width, std::int32_t height);
+std::string PinsText(const std::vector<StoredPin>& pins);
+std::string TrackedFromText(const TrackedOrigin& origin);
+
 // The lines a stroke file and a journal share, pens and entries, read into `pens` and `entries`;
 // each file's own lines (end; frame, keep) are left to its parser.
 class EntryReader {

@@ -122,7 +122,8 @@ Journal::~Journal() {
 
 void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names,
                    bool saved, const InbetweenOrigin* origin,
-                   const std::optional<JournalOnDisk>& onDisk) {
+                   const std::optional<JournalOnDisk>& onDisk, const std::vector<StoredPin>* pins,
+                   const TrackedOrigin* tracked) {
   std::string text;
   if (broken_) {
     // Start again from nothing: the file is cut to nothing and everything written anew.
@@ -143,6 +144,8 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     names_ = names;
     origin_.reset();
     onDisk_.reset();
+    pins_.clear();
+    tracked_.reset();
   }
   if (names.output != names_.output) text += "output " + EscapeName(names.output) + "\n";
   if (names.reference != names_.reference) {
@@ -173,6 +176,7 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     if (!equal) break;
     ++same;
   }
+  const bool entriesChanged = same < written_.size() || same < prims.size();
   if (same < written_.size()) {
     text += "keep " + std::to_string(same) + "\n";
     written_.resize(same);
@@ -195,6 +199,20 @@ void Journal::Sync(const JournalFrame& frame, const PrimList& prims, const Journ
     text += EntryLine(stored, it->second.first);
     written_.push_back({p->Kind, p->X0, p->Y0, p->X1, p->Y1, p->Pen, *p->Pen, p->Pressure0,
                         p->Pressure1, p->Flags});
+  }
+  // A change of the entries or the pins ends a tracked history for the reader: its key comes
+  // after them, again whenever it holds again.
+  if (entriesChanged) tracked_.reset();
+  if (pins != nullptr && *pins != pins_) {
+    text += "pins\n" + PinsText(*pins);
+    pins_ = *pins;
+    tracked_.reset();
+  }
+  if (tracked == nullptr) {
+    tracked_.reset();
+  } else if (tracked_ != *tracked) {
+    text += TrackedFromText(*tracked);
+    tracked_ = *tracked;
   }
   if (saved) text += "saved\n";
   if (text.empty()) return;
@@ -314,7 +332,15 @@ JournalContents ParseJournal(std::string_view text) {
     const auto line = lines.Next();
     Words words(*line, lines.Number());
     const std::string_view keyword = words.Word();
-    if (journalVersion >= 4 && keyword == "on-disk") {
+    if (journalVersion >= 5 && keyword == "pins") {
+      words.End();
+      contents.pins = ReadPins(lines, contents.frame.width, contents.frame.height);
+      contents.trackedFrom.reset();
+      unsaved = true;
+    } else if (journalVersion >= 5 && keyword == "tracked-from") {
+      contents.trackedFrom = ReadTrackedFrom(words);
+      words.End();
+    } else if (journalVersion >= 4 && keyword == "on-disk") {
       JournalOnDisk onDisk;
       onDisk.output = words.Hex(16);
       onDisk.strokes = words.Hex(16);
@@ -335,14 +361,19 @@ JournalContents ParseJournal(std::string_view text) {
       contents.names.reset();
       contents.inbetween.reset();
       contents.onDisk.reset();
+      contents.pins.clear();
+      contents.trackedFrom.reset();
       unsaved = false;
     } else if (keyword == "keep") {
       const std::int64_t n = words.Integer(0, static_cast<std::int64_t>(reader.entries.size()));
       words.End();
       reader.Keep(static_cast<std::size_t>(n));
+      contents.trackedFrom.reset();
       unsaved = true;
     } else if (reader.Read(words, keyword)) {
-      unsaved = unsaved || (keyword != "pen" && keyword != "step" && keyword != "stroke");
+      const bool entry = keyword != "pen" && keyword != "step" && keyword != "stroke";
+      if (entry) contents.trackedFrom.reset();
+      unsaved = unsaved || entry;
     } else {
       words.Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は知らない行です"), keyword));
     }
@@ -360,7 +391,7 @@ JournalContents ParseJournal(std::string_view text) {
     }
     e.pen = static_cast<std::uint32_t>(contents.strokes.pens.size() - 1);
   }
-  contents.unsaved = unsaved && !entries.empty();
+  contents.unsaved = unsaved && (!entries.empty() || !contents.pins.empty());
   contents.strokes.grouped = reader.grouped;
   contents.strokes.entries = std::move(entries);
   return contents;

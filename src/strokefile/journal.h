@@ -19,6 +19,10 @@
 //                                                            the stroke file's lines)
 //   on-disk 1a2b3c4d5e6f7081 0000000000000000               (version 4: what the output picture
 //                                                            and its stroke file were on disk)
+//   pins                                                     (version 5: the frame's pins are now
+//   pin 1 812.25 404.00 0.9731 12 800.50 410.75               the pin lines after it, maybe none)
+//   tracked-from 12 out012.png                               (version 5: the history as it stands
+//                                                            is a frame tracked from that key)
 //   pen 1 thickness 30 core ffffff outer 0000ff slopes 50 50 50 core-size 0
 //   step                                                     (a new undo step and gesture)
 //   line 1 100 200 104 203
@@ -28,7 +32,7 @@
 // Pens are numbered for the whole file and any defined pen may be used again. A last line
 // without its line end is a write the crash cut short, and is ignored. Version 1 journals (no
 // output, reference or saved lines), version 2 ones (no edits of gestures) and version 3 ones
-// (no in-between origin or on-disk lines) are still read.
+// (no in-between origin or on-disk lines) and version 4 ones (no pins) are still read.
 //
 // A write that fails leaves the journal to be rewritten whole, from the start of the file, at
 // the next Sync: a crash before then loses what the failed write held, nothing more.
@@ -50,8 +54,9 @@
 namespace shinestroke {
 
 // The version this program writes: 3 adds edits of gestures (erase, shift, repen), 4 an
-// in-between's origin and what the frame's files were on disk.
-inline constexpr int kJournalVersion = 4;
+// in-between's origin and what the frame's files were on disk, 5 the frame's pins and the key a
+// tracked frame came from.
+inline constexpr int kJournalVersion = 5;
 
 // The picture a journal's current history was drawn on.
 struct JournalFrame {
@@ -110,11 +115,14 @@ class Journal {
   // then the new entries with any new pens, and a saved line when `saved` says the history is
   // the one its stroke file holds; synced once when anything was written. An in-between's
   // `origin`, while the history is one, and what the frame's files are on disk are written
-  // after the names when they change. Throws FileError; the next call then writes the whole
+  // after the names when they change. The frame's `pins`, when given, are written after the
+  // entries when they change, and then the key the history was `tracked` from while it is one
+  // (a later entry, cut or pin ends it). Throws FileError; the next call then writes the whole
   // journal afresh.
   void Sync(const JournalFrame& frame, const PrimList& prims, const JournalNames& names = {},
             bool saved = false, const InbetweenOrigin* origin = nullptr,
-            const std::optional<JournalOnDisk>& onDisk = std::nullopt);
+            const std::optional<JournalOnDisk>& onDisk = std::nullopt,
+            const std::vector<StoredPin>* pins = nullptr, const TrackedOrigin* tracked = nullptr);
 
   const std::string& Path() const { return path_; }
   // This journal's file.
@@ -146,6 +154,8 @@ class Journal {
   JournalNames names_;
   std::optional<InbetweenOrigin> origin_;
   std::optional<JournalOnDisk> onDisk_;
+  std::vector<StoredPin> pins_;
+  std::optional<TrackedOrigin> tracked_;
   std::vector<Written> written_;
   // Journal pen numbers of the history's pen copies, by address and value (a freed copy's
   // address may come back for another pen).
@@ -164,8 +174,12 @@ struct JournalContents {
   std::optional<InbetweenOrigin> inbetween;
   // What the frame's files were on disk at its load or last save (version 4).
   std::optional<JournalOnDisk> onDisk;
-  // The history holds strokes that were not saved: drawn, taken back or changed since the frame
-  // was loaded or its strokes were last saved.
+  // The frame's pins (version 5).
+  std::vector<StoredPin> pins;
+  // The key the strokes were tracked from, when the journal says they still are (version 5).
+  std::optional<TrackedOrigin> trackedFrom;
+  // The history holds strokes or pins that were not saved: drawn, taken back or changed since
+  // the frame was loaded or its strokes were last saved.
   bool unsaved = false;
 };
 

@@ -2,6 +2,7 @@
 // words of a line with their checks, each failure naming its line.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -106,6 +107,32 @@ class Words {
     if (!(value >= low && value <= high)) {
       Fail(Message(QT_TRANSLATE_NOOP("Messages", "%1 は範囲外です (%2 から %3)"), word,
                    DecimalText(low), DecimalText(high)));
+    }
+    return value;
+  }
+
+  // A decimal with exactly `decimals` digits after its point and no sign ("812.25"), as whole
+  // units of 10^-decimals, from 0 to `high` units.
+  std::int64_t Fixed(int decimals, std::int64_t high) {
+    const std::string_view word = Word();
+    const std::size_t point = word.find('.');
+    const auto digits = [](std::string_view part) {
+      return !part.empty() &&
+             std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (point == std::string_view::npos || !digits(word.substr(0, point)) ||
+        word.size() - point - 1 != static_cast<std::size_t>(decimals) ||
+        !digits(word.substr(point + 1)) || point > 12) {
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "\"%1\" は小数点以下 %2 桁の数ではありません"),
+                   word, decimals));
+    }
+    std::int64_t value = 0;
+    for (const char c : word) {
+      if (c != '.') value = value * 10 + (c - '0');
+    }
+    if (value > high) {
+      Fail(Message(QT_TRANSLATE_NOOP("Messages", "%1 は範囲外です (%2 から %3)"), word,
+                   FixedText(0, decimals), FixedText(high, decimals)));
     }
     return value;
   }

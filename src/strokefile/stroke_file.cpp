@@ -61,9 +61,22 @@ StoredStrokes ParseStrokeFile(std::string_view text) {
       ReadPenLook(w, pen);
       s.renderedWith = pen;
     });
+  }
+  if (version >= 4) {
+    ReadOptionalKeyLine(lines, "tracked-from",
+                        [&](Words& w) { s.trackedFrom = ReadTrackedFrom(w); });
+    s.pins = ReadPins(lines, s.info.width, s.info.height);
+  }
+  if (version >= 3) {
     Lines ahead = lines;
     const auto next = ahead.Next();
-    if (next && next->starts_with("inbetween ")) s.inbetween = ReadInbetween(lines);
+    if (next && next->starts_with("inbetween ")) {
+      if (s.trackedFrom) {
+        Words(*next, lines.Number() + 1)
+            .Fail(QT_TRANSLATE_NOOP("Messages", "追跡されたコマは中割のコマではありません"));
+      }
+      s.inbetween = ReadInbetween(lines);
+    }
   }
 
   EntryReader reader(EntryReader::PenRule::kLastDefined);

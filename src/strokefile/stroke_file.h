@@ -10,6 +10,8 @@
 //   input-checksum 3f2a9c0d1e4b5a67
 //   smoothing 1
 //   effects-only 0
+//   tracked-from 12 out012.png                   (version 4: tracked from a key, beside it)
+//   pin 1 812.25 404.00 0.9731 12 800.50 410.75  (version 4: a pin, up to eight)
 //   inbetween 12 15 20                           (version 3: an in-between, its keys' frames)
 //   key-first out012.png                         (version 3: its keys, beside it)
 //   key-second out020.png
@@ -47,7 +49,8 @@ namespace shinestroke {
 // needs more (so that earlier programs read it), 2 for a file with moves or stylus pressures, 3
 // for a file with one of the optional header lines (`input-original` for a frame lit in place,
 // where the original's pixels are kept; `rendered-with`; an in-between's origin), gestures that
-// cannot be told from the entries alone, or edits of gestures. Readers take all three.
+// cannot be told from the entries alone, or edits of gestures, 4 for a file with a matte, reveals,
+// pins or the key it was tracked from. Readers take all four.
 inline constexpr int kStrokeFileVersion = 4;
 // The first word of a stroke file.
 inline constexpr std::string_view kStrokeFileMagic = "shinestroke-strokes";
@@ -150,8 +153,41 @@ struct InbetweenOrigin {
   friend bool operator==(const InbetweenOrigin&, const InbetweenOrigin&) = default;
 };
 
+// Pins a frame holds at most, numbered 1 to kMaxPins.
+inline constexpr int kMaxPins = 8;
+
+// A pin: a point of the frame that is followed through the frames' inputs. Positions are in
+// hundredths of a pixel (picture pixels, pixel (0, 0)'s middle at 0, 0; on the picture), the
+// score in ten-thousandths (0 to 1), so that what a file says is exactly what was used.
+struct StoredPin {
+  std::int32_t number = 1;  // 1 .. kMaxPins
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t score = 10000;  // 1 on the pin's key frame
+  // The pin's key frame, where its patch is cut, and where on it: on the key frame itself, the
+  // pin's own position.
+  std::int64_t keyFrame = 0;
+  std::int32_t keyX = 0;
+  std::int32_t keyY = 0;
+  friend bool operator==(const StoredPin&, const StoredPin&) = default;
+};
+
+// The key a frame's strokes were tracked from: its frame number and its output's name, without
+// its folder (the key lies beside the frame, in its sequence). The frame's strokes are the key's
+// moved by its pins' movement from the key to the frame.
+struct TrackedOrigin {
+  std::int64_t keyFrame = 0;
+  std::string key;
+  friend bool operator==(const TrackedOrigin&, const TrackedOrigin&) = default;
+};
+
 struct StoredStrokes {
   StrokeFileInfo info;
+  // For a frame `shinestroke track` or a carry along pins made (and no hand has drawn on since):
+  // the key its strokes came from.
+  std::optional<TrackedOrigin> trackedFrom;
+  // The frame's pins, by number.
+  std::vector<StoredPin> pins;
   // For an in-between the program generated (and no hand has drawn on since): where it came from.
   std::optional<InbetweenOrigin> inbetween;
   // The pen `shinestroke render --pen` last re-coloured the strokes with (its colours, curves
@@ -192,6 +228,12 @@ std::string GroupingLine(const StoredEntry& entry);
 // One pen line and one entry line (an empty entry: "empty"), with their line ends.
 std::string PenLine(std::uint32_t number, const PenState& pen);
 std::string EntryLine(const StoredEntry& entry, std::uint32_t penNumber);
+
+// A pin line without its keyword and line end: "N X Y SCORE K KX KY", positions with exactly two
+// decimals and the score with four.
+std::string PinFields(const StoredPin& pin);
+// A whole number of hundredths or ten-thousandths written with that many decimals ("812.25").
+std::string FixedText(std::int64_t units, int decimals);
 
 // Names in the file are UTF-8 text on one line: "%", control bytes and bytes that are not valid
 // UTF-8 are written as %XX.

@@ -22,7 +22,7 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   const bool version3 = !info.inputOriginal.empty() || strokes.renderedWith || strokes.grouped ||
                         strokes.inbetween || edits;
   const bool version4 =
-      !info.matteName.empty() ||
+      !info.matteName.empty() || strokes.trackedFrom || !strokes.pins.empty() ||
       std::any_of(strokes.entries.begin(), strokes.entries.end(),
                   [](const StoredEntry& e) { return e.kind == StoredEntry::kReveal; });
   const char* version = version4 ? "4" : version3 ? "3" : version2 ? "2" : "1";
@@ -35,6 +35,8 @@ std::string FormatStrokeFile(const StoredStrokes& strokes) {
   out += std::string("smoothing ") + (info.smoothing ? "1" : "0") + "\n";
   out += std::string("effects-only ") + (info.effectsOnly ? "1" : "0") + "\n";
   if (strokes.renderedWith) out += "rendered-with " + PenLookText(*strokes.renderedWith) + "\n";
+  if (strokes.trackedFrom) out += TrackedFromText(*strokes.trackedFrom);
+  out += PinsText(strokes.pins);
   if (strokes.inbetween) out += InbetweenText(*strokes.inbetween);
 
   // File pen numbers, given in the order pens are first used.

@@ -106,6 +106,14 @@ struct OnionShape {
   friend bool operator==(const OnionShape&, const OnionShape&) = default;
 };
 
+// A pin of the frame marked over the drawing area: its number and where it is (in whatever
+// pixels the caller names).
+struct PinMark {
+  int number = 1;
+  Point at;
+  friend bool operator==(const PinMark&, const PinMark&) = default;
+};
+
 // A file dialog's settings and its remembered choice. The dialog shows `fileName` and starts in
 // `initialDir`; on OK it stores the chosen path in `fileName`.
 struct FileDialog {
@@ -150,6 +158,9 @@ class Screen {
   virtual void ShowOnion(const std::vector<OnionShape>& shapes) = 0;
   // The same for the outlines of the selected gestures, in a colour of their own.
   virtual void ShowSelection(const std::vector<OnionShape>& /*shapes*/) {}
+  // Marks the frame's pins (drawing-area pixels) as small numbered crosses over everything the
+  // drawing area shows, in a colour that stands out from the glow, until the next call.
+  virtual void ShowPins(const std::vector<PinMark>& /*pins*/) {}
   // Makes the pen list window visible (modeless, on top) and brings it to the front.
   virtual void ShowPenListWindow() = 0;
 };

@@ -1,11 +1,12 @@
 // Journal reading on arbitrary text: either a clear StrokeFileError, or a last history that,
-// saved as a stroke file for its frame, reads back as the same strokes, pressures included, and
-// replays onto a small layer (stroke_checks.h), as a recovered journal is offered back.
+// saved as a stroke file for its frame, reads back as the same strokes, pressures and pins
+// included, and replays onto a small layer (stroke_checks.h), as a recovered journal is offered
+// back.
 #include <cstdint>
 #include <string_view>
 
-#include "strokefile/journal.h"
 #include "stroke_checks.h"
+#include "strokefile/journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace shinestroke;
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read.strokes.info.height = read.frame.height;
   read.strokes.info.inputName = read.frame.inputName;
   read.strokes.info.inputChecksum = read.frame.checksum;
+  read.strokes.pins = read.pins;
+  read.strokes.trackedFrom = read.trackedFrom;
   fuzz::CheckRoundTrip(read.strokes);
   fuzz::CheckReplay(read.strokes);
   return 0;

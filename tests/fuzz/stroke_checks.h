@@ -1,6 +1,6 @@
 // What the stroke file and journal harnesses check of the strokes they read: that they write back
-// to a stroke file reading as the same strokes, pressures included, and that they replay onto a
-// small layer. Any difference aborts, so the fuzzer reports the input.
+// to a stroke file reading as the same strokes, pressures, pins and tracked key included, and
+// that they replay onto a small layer. Any difference aborts, so the fuzzer reports the input.
 #pragma once
 
 #include <cstdlib>
@@ -16,6 +16,7 @@ inline void CheckRoundTrip(const StoredStrokes& read) {
   const StoredStrokes again = ParseStrokeFile(FormatStrokeFile(read));
   if (!(again.info == read.info) || again.entries.size() != read.entries.size()) std::abort();
   if (again.inbetween != read.inbetween) std::abort();
+  if (again.trackedFrom != read.trackedFrom || again.pins != read.pins) std::abort();
   for (std::size_t i = 0; i < read.entries.size(); ++i) {
     const StoredEntry& a = read.entries[i];
     const StoredEntry& b = again.entries[i];

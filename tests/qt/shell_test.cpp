@@ -381,6 +381,41 @@ class ShellTest : public QObject {
     QCOMPARE(Form().drawable->Grab(), before);
   }
 
+  // "ピン(&T)" puts "移動(&M)" and "選択(&S)" up; a click on the picture puts a numbered yellow
+  // cross there, over the view but never in it, and Delete with the pointer on it takes it away.
+  void pinsAreMarkedOnScreenOnly() {
+    QImage frame(96, 64, QImage::Format_RGB888);
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) {
+        const int v = (x * 37 + y * 91 + (x * y) % 17) % 200;
+        frame.setPixelColor(x, y, QColor(v, v, v));
+      }
+    }
+    const QString first = dir_->filePath(QStringLiteral("p001.bmp"));
+    QVERIFY(frame.save(first, "BMP"));
+    Core().Handle([&] { Core().frames.OpenInputPicture(first.toStdString()); });
+    QTest::mouseClick(Form().select, Qt::LeftButton);
+    QTest::mouseClick(Form().pins, Qt::LeftButton);
+    QVERIFY(Core().gestures.pinMode);
+    QVERIFY(!Form().select->isChecked() && !Form().move->isChecked());
+    const QImage before = Form().drawable->Grab();
+    const Layer view = Core().layers.view;
+    Drag(Qt::LeftButton, Qt::NoModifier, {{40, 30}, {40, 30}});
+    QCOMPARE(Core().gestures.pins.All().size(), std::size_t{1});
+    QVERIFY(Core().history.prims.empty());
+    const QImage marked = Form().drawable->Grab();
+    const QColor arm = marked.pixelColor(44, 30);
+    QVERIFY(arm.red() > 200 && arm.green() > 200 && arm.blue() < 60);
+    QVERIFY(Core().layers.view.Pixel(44, 30) == view.Pixel(44, 30));
+    SendMouse(Form().drawable, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier,
+              QPoint(41, 31));
+    QTest::keyClick(&Form(), Qt::Key_Delete);
+    QVERIFY(Core().gestures.pins.Empty());
+    QCOMPARE(Form().drawable->Grab(), before);
+    QTest::mouseClick(Form().move, Qt::LeftButton);
+    QVERIFY(!Form().pins->isChecked());
+  }
+
   // "手ぶれ補正": the mode and the strength reach the core, each mode shows its own strength,
   // and a drag draws the steadied path.
   void stabiliserControlsReachTheCore() {

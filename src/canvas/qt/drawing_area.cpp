@@ -227,6 +227,45 @@ void DrawingArea::PaintArea(QPainter& painter, const QRect& rect) const {
   PaintOnion(painter, rect, onion_);
   // The selection in bright cyan: unlike the onion skin's magenta, and above it.
   PaintOnion(painter, rect, selection_, QColor(0, 255, 255, 230));
+  PaintPins(painter, rect, pins_);
+}
+
+void DrawingArea::ShowPins(const std::vector<PinMark>& pins) {
+  pins_ = pins;
+  update();
+}
+
+void DrawingArea::PaintPins(QPainter& painter, const QRect& rect,
+                            const std::vector<PinMark>& pins) {
+  if (pins.empty()) return;
+  constexpr int kArm = 6;
+  painter.save();
+  painter.setClipRect(rect);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  QFont font = painter.font();
+  font.setPixelSize(10);
+  font.setBold(true);
+  painter.setFont(font);
+  for (const PinMark& p : pins) {
+    const QPoint c(p.at.x, p.at.y);
+    if (!QRect(c - QPoint(kArm + 2, kArm + 16), c + QPoint(kArm + 24, kArm + 2)).intersects(rect)) {
+      continue;
+    }
+    for (const auto& [colour, width] : {std::pair{QColor(0, 0, 0), 3}, {QColor(255, 255, 0), 1}}) {
+      painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap));
+      painter.drawLine(c.x() - kArm, c.y(), c.x() + kArm, c.y());
+      painter.drawLine(c.x(), c.y() - kArm, c.x(), c.y() + kArm);
+    }
+    const QString number = QString::number(p.number);
+    const QRect label = painter.fontMetrics().boundingRect(number).adjusted(-2, 0, 2, 0);
+    const QRect at =
+        label.translated(c.x() + kArm + 2 - label.left(), c.y() - kArm - label.bottom());
+    painter.fillRect(at, QColor(0, 0, 0, 200));
+    painter.setPen(QColor(255, 255, 0));
+    painter.drawText(at, Qt::AlignCenter, number);
+  }
+  painter.restore();
 }
 
 void DrawingArea::ShowOnion(const std::vector<OnionShape>& shapes) {

@@ -50,6 +50,11 @@ class DrawingArea : public QWidget {
   void ShowOnion(const std::vector<OnionShape>& shapes);
   // The selected gestures' outlines, in a colour of their own, likewise.
   void ShowSelection(const std::vector<OnionShape>& shapes);
+  // The frame's pins, as numbered crosses above everything else, likewise.
+  void ShowPins(const std::vector<PinMark>& pins);
+  // Paints the pins' crosses that reach into `rect`: yellow over a black edge, which stands out
+  // on the glow's light and on dark footage alike, each numbered beside its cross.
+  static void PaintPins(QPainter& painter, const QRect& rect, const std::vector<PinMark>& pins);
   // Paints the outlines that cross `rect` (also for benchmarks): the onion skin's magenta at
   // half strength unless another colour is given; a second key's outlines (colour 1) in green.
   static void PaintOnion(QPainter& painter, const QRect& rect,
@@ -95,6 +100,7 @@ class DrawingArea : public QWidget {
   std::vector<Outline> outlines_;
   std::vector<OnionShape> onion_;
   std::vector<OnionShape> selection_;
+  std::vector<PinMark> pins_;
   bool stylusDown_ = false;  // a stylus stroke is under way
 };
 

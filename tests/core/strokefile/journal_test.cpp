@@ -1,7 +1,6 @@
 #include "strokefile/journal.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -247,11 +246,66 @@ TEST(Journal, RecordsAnInbetweensOriginAndTheFilesOnDisk) {
   EXPECT_EQ(*read.inbetween, origin);
   EXPECT_EQ(read.onDisk, onDisk);
   EXPECT_EQ(read.strokes.entries.size(), 1u);
-  EXPECT_TRUE(ReadBytes(journal.Path()).starts_with("shinestroke-journal 4\n"));
+  EXPECT_TRUE(ReadBytes(journal.Path()).starts_with("shinestroke-journal 5\n"));
   journal.Sync({64, 48, 2, "in2.png"}, h.prims, {"out.png", "ref.png"});
   read = ParseJournal(ReadBytes(journal.Path()));
   EXPECT_FALSE(read.inbetween.has_value());
   EXPECT_FALSE(read.onDisk.has_value());
+}
+
+// Pins are journalled whenever they change, and count as unsaved work; the key a history was
+// tracked from holds until the entries or the pins change, and comes back when it holds again.
+TEST(Journal, KeepsPinsAndTheKeyAFrameWasTrackedFrom) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  const JournalFrame frame{64, 48, 0x1234, "in.png"};
+  const auto read = [&] { return ParseJournal(ReadBytes(journal.Path())); };
+  FakeHistory h;
+  const std::vector<StoredPin> none;
+  std::vector<StoredPin> pins{{1, 1025, 3300, 10000, 7, 1025, 3300}};
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins);
+  EXPECT_EQ(read().pins, pins);
+  EXPECT_TRUE(read().unsaved) << "a frame holding only pins has unsaved work";
+  journal.Sync(frame, h.prims, {}, true, nullptr, std::nullopt, &pins);
+  EXPECT_FALSE(read().unsaved);
+
+  const TrackedOrigin tracked{7, "lit 007.bmp"};
+  h.Add(pkLine, 10, 5);
+  pins = {{1, 1525, 3100, 9120, 7, 1025, 3300}, {2, 6300, 4700, 8800, 7, 6000, 4000}};
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins, &tracked);
+  EXPECT_EQ(read().pins, pins);
+  EXPECT_EQ(read().trackedFrom, tracked);
+  // Drawn on, it is tracked no more; taken back, it is again.
+  h.Add(pkLine, 20, 5);
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins);
+  EXPECT_EQ(read().trackedFrom, std::nullopt);
+  h.prims.resize(1);
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins, &tracked);
+  EXPECT_EQ(read().trackedFrom, tracked);
+  // A pin moved ends it too.
+  pins[1].x -= 100;
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins);
+  EXPECT_EQ(read().pins, pins);
+  EXPECT_EQ(read().trackedFrom, std::nullopt);
+  // Pins removed, and a new frame, forget them.
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &none);
+  EXPECT_TRUE(read().pins.empty());
+  journal.Sync(frame, h.prims, {}, false, nullptr, std::nullopt, &pins);
+  journal.Sync({64, 48, 2, "in2.png"}, h.prims);
+  EXPECT_TRUE(read().pins.empty());
+
+  // A journal's pins are read as a stroke file's: off the picture is refused, with the line.
+  const std::string text = "shinestroke-journal 5\nframe 64 48 0000000000001234 in.png\npins\n";
+  EXPECT_EQ(ParseJournal(text + "pin 1 63.00 47.00 1.0000 7 63.00 47.00\n").pins.size(), 1u);
+  try {
+    ParseJournal(text + "pin 1 64.00 47.00 1.0000 7 63.00 47.00\n");
+    ADD_FAILURE() << "read";
+  } catch (const StrokeFileError& e) {
+    EXPECT_EQ(e.Line(), 4);
+  }
+  // Version 4 journals know no pins.
+  EXPECT_THROW(ParseJournal("shinestroke-journal 4\nframe 64 48 0000000000001234 in.png\npins\n"),
+               StrokeFileError);
 }
 
 // The names follow the frame line and every change of them.

@@ -45,6 +45,8 @@ void ExpectSame(const StoredStrokes& a, const StoredStrokes& b) {
   EXPECT_EQ(a.info, b.info);
   EXPECT_EQ(a.renderedWith, b.renderedWith);
   EXPECT_EQ(a.inbetween, b.inbetween);
+  EXPECT_EQ(a.trackedFrom, b.trackedFrom);
+  EXPECT_EQ(a.pins, b.pins);
   EXPECT_EQ(a.pens, b.pens);
   EXPECT_EQ(a.entries, b.entries);
 }
@@ -223,6 +225,90 @@ TEST(StrokeFile, InbetweenOriginRoundTripsAndBadValuesAreRefused) {
       EXPECT_EQ(e.Line(), c.line) << e.what();
     }
   }
+}
+
+// Pins and the key a frame was tracked from are version 4's lines after effects-only and
+// rendered-with, read back exactly: two decimals for positions, four for the score.
+TEST(StrokeFile, PinsAndTrackedFromRoundTripAndBadValuesAreRefused) {
+  StoredStrokes s = Sample();
+  s.renderedWith = Pen(0, {10, 20, 30}, {200, 100, 0});
+  s.trackedFrom = TrackedOrigin{12, "out 012.png"};
+  s.pins = {{1, 81225, 40400, 9731, 12, 80050, 41075},
+            {3, 0, 107900, 10000, 0, 191900, 5},
+            {8, 191900, 0, 0, 999999999, 0, 0}};
+  const std::string text = FormatStrokeFile(s);
+  EXPECT_EQ(text.substr(0, 22), "shinestroke-strokes 4\n");
+  EXPECT_EQ(text.substr(text.find("effects-only"), text.find("pen 1") - text.find("effects-only")),
+            "effects-only 0\n"
+            "rendered-with core 1e140a outer 0064c8 slopes 50 51 52 core-size 0\n"
+            "tracked-from 12 out 012.png\n"
+            "pin 1 812.25 404.00 0.9731 12 800.50 410.75\n"
+            "pin 3 0.00 1079.00 1.0000 0 1919.00 0.05\n"
+            "pin 8 1919.00 0.00 0.0000 999999999 0.00 0.00\n");
+  ExpectSame(ParseStrokeFile(text), s);
+  // Pins without strokes or a tracked key, and a key without pins.
+  StoredStrokes pinsOnly = Sample();
+  pinsOnly.entries.clear();
+  pinsOnly.pens.clear();
+  pinsOnly.pins = {s.pins[0]};
+  ExpectSame(ParseStrokeFile(FormatStrokeFile(pinsOnly)), pinsOnly);
+  StoredStrokes trackedOnly = Sample();
+  trackedOnly.trackedFrom = s.trackedFrom;
+  ExpectSame(ParseStrokeFile(FormatStrokeFile(trackedOnly)), trackedOnly);
+
+  const std::string head =
+      "shinestroke-strokes 4\nsize 40 30\ninput-name a\ninput-checksum 0000000000000001\n"
+      "smoothing 0\neffects-only 0\n";
+  const std::string pin = "pin 1 1.00 2.00 0.5000 3 4.00 5.00\n";
+  const std::string inbetween =
+      "inbetween 1 2 3\nkey-first a001.png\nkey-second a003.png\neasing linear\n";
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+  } bad[] = {
+      {"in version 3", "shinestroke-strokes 3" + head.substr(21) + pin + "end 0\n", 7},
+      {"number 0", head + "pin 0 1.00 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"number 9", head + "pin 9 1.00 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"a number twice", head + pin + pin + "end 0\n", 8},
+      {"numbers falling", head + "pin 2 1.00 2.00 0.5000 3 4.00 5.00\n" + pin + "end 0\n", 8},
+      {"past the right edge", head + "pin 1 39.01 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"past the bottom", head + "pin 1 1.00 29.01 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"a key point off the picture", head + "pin 1 1.00 2.00 0.5000 3 40.00 5.00\nend 0\n", 7},
+      {"negative", head + "pin 1 -1.00 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"one decimal", head + "pin 1 1.0 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"three decimals", head + "pin 1 1.000 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"no point", head + "pin 1 100 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"an exponent", head + "pin 1 1e1.00 2.00 0.5000 3 4.00 5.00\nend 0\n", 7},
+      {"a score past 1", head + "pin 1 1.00 2.00 1.0001 3 4.00 5.00\nend 0\n", 7},
+      {"a score with two decimals", head + "pin 1 1.00 2.00 0.50 3 4.00 5.00\nend 0\n", 7},
+      {"a key frame past nine digits",
+       head + "pin 1 1.00 2.00 0.5000 1000000000 4.00 5.00\nend 0\n", 7},
+      {"cut short", head + "pin 1 1.00 2.00 0.5000 3 4.00\nend 0\n", 7},
+      {"something after", head + "pin 1 1.00 2.00 0.5000 3 4.00 5.00 6\nend 0\n", 7},
+      {"on a picture of nothing",
+       "shinestroke-strokes 4\nsize 0 0" + head.substr(head.find("\ninput-name")) + pin + "end 0\n",
+       7},
+      {"before the tracked key", head + pin + "tracked-from 3 a003.png\nend 0\n", 8},
+      {"a tracked key in a folder", head + "tracked-from 3 d/a003.png\nend 0\n", 7},
+      {"a tracked key without a name", head + "tracked-from 3 \nend 0\n", 7},
+      {"tracked and an in-between too", head + "tracked-from 3 a003.png\n" + inbetween + "end 0\n",
+       8},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseStrokeFile(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const StrokeFileError& e) {
+      EXPECT_EQ(e.Line(), c.line) << e.what();
+    }
+  }
+  // Eight pins, the most a frame holds.
+  std::string eight = head;
+  for (int n = 1; n <= 8; ++n)
+    eight += "pin " + std::to_string(n) + " 1.00 2.00 0.5000 3 4.00 5.00\n";
+  EXPECT_EQ(ParseStrokeFile(eight + "end 0\n").pins.size(), 8u);
 }
 
 // Names of any bytes survive, and the file stays one line per field of valid UTF-8.
