@@ -951,7 +951,7 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     </message>
     <message>
         <source>キーの入力画像 &quot;%1&quot; にはコマ番号がありません</source>
-        <translation>the key's input picture &quot;%1&quot; has no frame number</translation>
+        <translation>the key&apos;s input picture &quot;%1&quot; has no frame number</translation>
     </message>
     <message>
         <source>ピン %1 (%2) が %3 x %4 の画像の外にあります</source>
@@ -971,7 +971,7 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     </message>
     <message>
         <source>ピン %1 のキーのコマ %2 は &quot;%3&quot; の連番にありません</source>
-        <translation>pin %1's key frame %2 is not in the sequence of &quot;%3&quot;</translation>
+        <translation>pin %1&apos;s key frame %2 is not in the sequence of &quot;%3&quot;</translation>
     </message>
     <message>
         <source>ピン %1 (%2) のまわりは平らすぎて追えません (明るさのばらつき %3、2 以上が必要です)</source>
@@ -1016,6 +1016,38 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     <message>
         <source>キー &quot;%1&quot; の描画は %2 個あります。中割にできるのは %3 個までです</source>
         <translation>Key &quot;%1&quot; holds %2 strokes; in-betweening takes at most %3</translation>
+    </message>
+    <message>
+        <source>表示は 0 から 100 までの % で、小数点以下 2 桁までです: &apos;%1&apos;</source>
+        <translation>A reveal is a per cent from 0 to 100 with at most two decimals: &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>表示の始め %1 が終わり %2 より後です</source>
+        <translation>The reveal starts at %1, after its end %2</translation>
+    </message>
+    <message>
+        <source>マットの大きさが違います</source>
+        <translation>The matte is of another size</translation>
+    </message>
+    <message>
+        <source>キーのマット &quot;%1&quot; の番号からこのコマのマットを名付けられません</source>
+        <translation>The key&apos;s matte &quot;%1&quot; has no number for this frame&apos;s matte</translation>
+    </message>
+    <message>
+        <source>マットを読めません: %1</source>
+        <translation>Cannot read the matte: %1</translation>
+    </message>
+    <message>
+        <source>マット &quot;%1&quot; の大きさ %2 x %3 が入力画像の %4 x %5 と違います</source>
+        <translation>The matte &quot;%1&quot; is %2 x %3, the input picture %4 x %5</translation>
+    </message>
+    <message>
+        <source>マット &quot;%1&quot; の番号からこのコマのマットを名付けられません</source>
+        <translation>The matte &quot;%1&quot; has no number for this frame&apos;s matte</translation>
+    </message>
+    <message>
+        <source>円の表示は 0 から始まります (%1)</source>
+        <translation>A circle&apos;s reveal starts at 0 (%1)</translation>
     </message>
 </context>
 <context>
