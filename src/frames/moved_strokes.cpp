@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/rounding.h"
+#include "history/edits.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {
@@ -40,6 +41,17 @@ PrimList MovedEntries(const PrimList& resolved, const Similarity& motion, PenSta
     out.emplace_back(m);
   }
   return out;
+}
+
+PrimList TrackedEntries(const PrimList& prims, const Similarity& motion, PenStateList& pens) {
+  std::vector<Reveal> reveals;
+  const PrimList whole = WholePaths(prims, &reveals);
+  std::vector<Reveal> kept;  // one for each entry MovedEntries keeps
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const auto& e = whole[i];
+    if (e && IsDrawing(e->Kind) && e->Pen != nullptr) kept.push_back(reveals[i]);
+  }
+  return CutRevealed(MovedEntries(whole, motion, pens), kept);
 }
 
 }  // namespace shinestroke

@@ -14,4 +14,8 @@ namespace shinestroke {
 // left out; gestures keep their flags.
 PrimList MovedEntries(const PrimList& resolved, const Similarity& motion, PenStateList& pens);
 
+// A key's history (its edits unresolved) as a tracked frame draws it: the whole paths moved by
+// `motion` (MovedEntries of WholePaths), then each gesture cut at its reveal.
+PrimList TrackedEntries(const PrimList& prims, const Similarity& motion, PenStateList& pens);
+
 }  // namespace shinestroke

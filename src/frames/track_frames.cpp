@@ -9,6 +9,7 @@
 #include "frames/frame_names.h"
 #include "frames/key_pair.h"
 #include "frames/moved_strokes.h"
+#include "history/edits.h"
 #include "history/history.h"
 #include "pens/pen.h"
 #include "raster/compose.h"
@@ -243,7 +244,7 @@ StoredStrokes TrackedStrokes(const TrackKey& key, const FoundPins& found) {
   PenStateList pens;
   RestoreHistory(key.Strokes(), prims, pens);
   PenStateList movedPens;
-  const PrimList moved = MovedEntries(ResolveMoves(prims), found.motion, movedPens);
+  const PrimList moved = TrackedEntries(prims, found.motion, movedPens);
   // Recorded as a carry records them, so that the window's carry along the pins and a run give
   // the same entries, pens and gestures.
   History history;
@@ -355,10 +356,11 @@ std::optional<Message> WriteTrackedFrame(const TrackKey& key, const TrackTarget&
   // Behind the frame's matte, the key's stepped: never a frame silently without it.
   const MatteLayer* holdout = nullptr;
   if (target.matteMissing) {
-    Fail(target.output,
-         Message(QT_TRANSLATE_NOOP(
-                     "Messages", "キーのマット \"%1\" の番号からこのコマのマットを名付けられません"),
-                 look.matteName));
+    Fail(
+        target.output,
+        Message(QT_TRANSLATE_NOOP(
+                    "Messages", "キーのマット \"%1\" の番号からこのコマのマットを名付けられません"),
+                look.matteName));
   }
   if (!target.matte.empty()) {
     try {
@@ -368,11 +370,12 @@ std::optional<Message> WriteTrackedFrame(const TrackKey& key, const TrackTarget&
            Message(QT_TRANSLATE_NOOP("Messages", "マットを読めません: %1"), MessageOf(e)));
     }
     if (layers.matte.Width() != source.Width() || layers.matte.Height() != source.Height()) {
-      Fail(target.output,
-           Message(QT_TRANSLATE_NOOP(
-                       "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
-                   target.matte, layers.matte.Width(), layers.matte.Height(), source.Width(),
-                   source.Height()));
+      Fail(
+          target.output,
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                  target.matte, layers.matte.Width(), layers.matte.Height(), source.Width(),
+                  source.Height()));
     }
     holdout = &layers.matte;
   }

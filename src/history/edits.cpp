@@ -152,6 +152,27 @@ PrimList WholePaths(const PrimList& prims, std::vector<Reveal>* reveals) {
   return ResolveEdits(prims, nullptr, reveals != nullptr ? reveals : &own);
 }
 
+PrimList CutRevealed(const PrimList& whole, const std::vector<Reveal>& reveals) {
+  PrimList out;
+  out.reserve(whole.size());
+  std::size_t i = 0;
+  while (i < whole.size()) {
+    // One gesture: from an entry that begins one to the next that does.
+    std::size_t end = i + 1;
+    while (end < whole.size() && !(whole[end] && whole[end]->StartsGesture())) ++end;
+    const Reveal r = i < reveals.size() ? reveals[i] : Reveal{};
+    const bool drawing = whole[i] && IsDrawing(whole[i]->Kind);
+    if (!drawing || r.Whole()) {
+      out.insert(out.end(), whole.begin() + static_cast<std::ptrdiff_t>(i),
+                 whole.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+      AppendRevealed(std::span(whole).subspan(i, end - i), r.start, r.end, out);
+    }
+    i = end;
+  }
+  return out;
+}
+
 std::vector<std::size_t> ShownGestures(const PrimList& prims) {
   std::vector<std::size_t> shown;
   const std::unordered_map<std::size_t, GestureEdit> edits = CollectEdits(prims);

@@ -52,6 +52,11 @@ PrimList ResolveEdits(const PrimList& prims, std::vector<std::size_t>* origin = 
 // and interpolate before they cut them. `reveals` as ResolveEdits fills it.
 PrimList WholePaths(const PrimList& prims, std::vector<Reveal>* reveals = nullptr);
 
+// Each gesture of `whole` cut at its reveal (`reveals`, one for each entry of `whole`, as
+// WholePaths gives them, or for each entry left after dropping empties and moves), as
+// ResolveEdits cuts them: whole paths changed first (moved, tracked), then cut.
+PrimList CutRevealed(const PrimList& whole, const std::vector<Reveal>& reveals);
+
 // The gestures an edit may name now, by the position of their first entry, oldest first: every
 // gesture that draws and has not been erased.
 std::vector<std::size_t> ShownGestures(const PrimList& prims);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "history/edits.h"
+#include "history/history.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke {
@@ -51,6 +53,28 @@ TEST(MovedStrokes, PointsThicknessAndRadiusFollowTheMotion) {
     EXPECT_EQ(moved[0]->Pen->thickness, c.movedThickness);
     EXPECT_EQ(p->thickness, c.thickness) << "the key's pen is left as it was";
   }
+}
+
+// A revealed gesture is moved whole, then cut: half of (0, 0)-(5, 0) at twice the size is
+// (0, 0)-(5, 0), where cutting first would give (0, 0)-(4, 0).
+TEST(MovedStrokes, TrackingMovesTheWholePathThenCuts) {
+  History key;
+  PenState pen;
+  pen.thickness = 3;
+  key.RecordPrim(pkLine, 0, 0, 5, 0, pen);
+  key.RecordPrim(pkCircle, 20, 20, 5, 5, pen);
+  RecordReveal(key, {0}, Reveal{0, 5000});
+  RecordReveal(key, {1}, Reveal{0, 5000});
+  PenStateList pens;
+  const PrimList moved = TrackedEntries(key.prims, Similarity{2, 0, 0, 0}, pens);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[0]->Kind, pkLine);
+  EXPECT_EQ(std::vector<int>({moved[0]->X0, moved[0]->Y0, moved[0]->X1, moved[0]->Y1}),
+            std::vector<int>({0, 0, 5, 0}));
+  EXPECT_EQ(moved[1]->Kind, pkCircle);
+  EXPECT_EQ(moved[1]->X1, 5);  // radius 10 moved, then half
+  EXPECT_TRUE(moved[0]->StartsGesture());
+  EXPECT_TRUE(moved[1]->StartsGesture());
 }
 
 }  // namespace
