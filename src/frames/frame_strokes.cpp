@@ -370,7 +370,8 @@ bool FrameStrokes::ChangedOnDisk(const std::string& output) {
 }
 
 FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& picture,
-                                       bool smoothing, bool effectsOnly, bool bakedIn) {
+                                       bool smoothing, bool effectsOnly, bool bakedIn,
+                                       const std::string& matte) {
   const std::string strokesPath = output + std::string(kStrokeFileSuffix);
   // Kept files, said in one message once the save is done.
   std::vector<Message> kept;
@@ -434,7 +435,7 @@ FrameStrokes::Saved FrameStrokes::Save(const std::string& output, const Layer& p
     StoredStrokes stored;
     stored.info = {layers_.source.Width(), layers_.source.Height(), files.Recorded(loadedInput_),
                    SourceChecksum(),       smoothing,               effectsOnly,
-                   original,               {}};
+                   original,               matte.empty() ? std::string() : files.Recorded(matte)};
     StoreHistory(history_.prims, stored);
     stored.pins = StoredPinsOf(pins_.All(), PinFrameNumber(output));
     if (const TrackedOrigin* tracked = TrackedInForce()) stored.trackedFrom = *tracked;

@@ -120,8 +120,9 @@ class FrameStrokes {
   // or cancel). With `bakedIn`, the source layer now holds what was written (the caller swaps it
   // in). A failure throws and leaves the history and the files the program cannot make again as
   // they were; a save whose only fault is a folder that could not be synced is done, and said.
+  // `matte` is the holdout matte the picture was made behind (recorded; empty for none).
   Saved Save(const std::string& output, const Layer& picture, bool smoothing, bool effectsOnly,
-             bool bakedIn);
+             bool bakedIn, const std::string& matte = {});
 
   // --- In-betweens.
   // The history as it now stands (the strokes "中割(&I)" just gave an empty one) is the in-between

@@ -36,7 +36,8 @@ void SetText(NameEdit& edit, const std::string& text) { edit.text = text; }
 
 FrameWorkflow::FrameWorkflow(PictureLayers& layers, History& history, PinSet& pins, View& view,
                              PictureStore& pictures, UserDialogs& dialogs, SettingsFile& settings)
-    : inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
+    : matteOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
+      inputOpen(PictureDialog(FileDialog::Kind::OpenPicture, true, false)),
       uraOpen(PictureDialog(FileDialog::Kind::OpenPicture, false, false)),
       outputSave(PictureDialog(FileDialog::Kind::SavePicture, false, true)),
       strokes(layers, history, pins, pictures, dialogs),
@@ -88,6 +89,7 @@ void FrameWorkflow::LoadSource(const std::string& name, ReadAhead* ahead, bool e
   layers_.effect.Resize(w, h);
   if (!effectBlack) FillLayer(layers_.effect, ColorToTriple(0));
   history_.ClearHistory();
+  LoadMatte(ahead);
   strokes.FrameLoaded(name, from, outputFilen.text, chosen);
 }
 
@@ -99,18 +101,29 @@ const Layer& FrameWorkflow::PictureToSave() {
   const Layer& source = layers_.source;
   const Layer& effect = layers_.effect;
   const bool sameSize = effect.Width() == source.Width() && effect.Height() == source.Height();
+  // The glow behind the matte, when one is in use (LoadMatte gave it the input's size).
+  const MatteLayer* matte = layers_.matte.Empty() ? nullptr : &layers_.matte;
   if (saveOnlyEffects) {
-    if (!smoothing) return effect;
-    AddSmoothed(smoothed_, nullptr, effect);
+    if (!smoothing && matte == nullptr) return effect;
+    if (smoothing) {
+      AddSmoothed(smoothed_, nullptr, effect, matte);
+    } else {
+      AddMatted(smoothed_, nullptr, effect, *matte);
+    }
     return smoothed_;
   }
   if (sameSize) {
     if (smoothing) {
-      AddSmoothed(output_, &source, effect);  // smoothed row by row, no smoothed copy
+      AddSmoothed(output_, &source, effect, matte);  // smoothed row by row, no smoothed copy
+    } else if (matte != nullptr) {
+      AddMatted(output_, &source, effect, *matte);
     } else {
       SumLayers(output_, source, effect);
     }
     return output_;
+  }
+  if (matte != nullptr) {
+    throw MessageError(QT_TRANSLATE_NOOP("Messages", "描画の大きさが入力画像と違うため、マットを使えません"));
   }
   // Layers left at different sizes (by a failed load): the effects are clipped to the input.
   const Layer* effects = &effect;
@@ -126,6 +139,7 @@ const Layer& FrameWorkflow::PictureToSave() {
 
 bool FrameWorkflow::SaveOutput(const std::string& name) {
   if (name.empty()) return true;
+  CheckMatteForSave();  // a matte that cannot be used fails the save, losing nothing
   const Layer& source = layers_.source;
   // Everything is prepared in scratch layers and committed only once the file is written: a
   // failed write leaves the input, the drawing and the history as they were, instead of an
@@ -147,7 +161,8 @@ bool FrameWorkflow::SaveOutput(const std::string& name) {
       dialogs_.ShowMessage(MessageOf(e));
     }
   }
-  switch (strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects)) {
+  const std::string matte = layers_.matte.Empty() ? std::string() : MatteInForce();
+  switch (strokes.Save(name, *written, smoothing, saveOnlyEffects, !saveOnlyEffects, matte)) {
     case FrameStrokes::Saved::kDone:
       break;
     case FrameStrokes::Saved::kReload:
@@ -160,7 +175,7 @@ bool FrameWorkflow::SaveOutput(const std::string& name) {
   }
   if (glowDrawn) {
     try {
-      WriteGlowPass(name, GlowPass::kExr, glow_);
+      WriteGlowPass(name, GlowPass::kExr, glow_, layers_.matte.Empty() ? nullptr : &layers_.matte);
     } catch (const std::exception& e) {
       dialogs_.ShowMessage(MessageOf(e));
     }
@@ -295,7 +310,10 @@ void FrameWorkflow::Step(std::int64_t frames, Which names) {
       // stroke file is not the one the save writes, unless the names do not step.
       const std::string from = strokes.PixelSource(*next, *nextOutput);
       if (!strokes.files.Same(from, outputFilen.text)) {
-        ahead.emplace(pictures_, from, std::move(spare_));
+        // The next frame's matte with it.
+        const std::optional<std::string> matte =
+            MatteInForce().empty() ? std::optional<std::string>() : stepped(MatteInForce());
+        ahead.emplace(pictures_, from, std::move(spare_), matte.value_or(std::string()));
       }
     }
   }
@@ -309,6 +327,7 @@ void FrameWorkflow::Step(std::int64_t frames, Which names) {
   if (inputOutput) {
     step(inputFilen);
     step(outputFilen);
+    step(matteFilen);  // the matte steps with the input
   }
   if (reference) step(uraFilen);
   if (inputOutput) {
@@ -338,6 +357,10 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   const std::string out = settings_.Read(kOutputPictureKey);
   const std::string ref = settings_.Read(kRefPictureKey);
   saveGlowPass = settings_.Read(kGlowPassKey) == "1";
+  useMatte = settings_.Read(kUseMatteKey) == "1";
+  matteFilen.text = matteTyped_ = settings_.Read(kMattePictureKey);
+  matteOpen.fileName = matteFilen.text;
+  matteOpen.initialDir = FolderOf(matteFilen.text);
   inputOpen.fileName = in;
   outputSave.fileName = out;
   uraOpen.fileName = ref;

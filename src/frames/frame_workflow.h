@@ -69,6 +69,25 @@ class FrameWorkflow {
   // smoothed strokes without a ceiling. A per-user setting, kept in the settings file.
   bool saveGlowPass = false;
   void GlowPassClick(bool checked);
+  // "マットを使う": the fourth name, "マット", shows and the glow goes behind the matte it names,
+  // in the view and in every save (frame_matte.cpp). Unticked, as without mattes. The name steps
+  // with the input. "マット表示" tints the area the matte hides in the view.
+  bool useMatte = false;
+  NameEdit matteFilen;
+  FileDialog matteOpen;
+  bool showMatte = false;
+  // Why the matte named cannot be used for this frame (missing, unreadable, of another size):
+  // said once, the view shows the glow unmatted, and every save fails with it until the matte
+  // is mended or its name emptied.
+  std::optional<Message> matteProblem;
+  void UseMatteClick(bool checked);
+  void ShowMatteClick(bool checked);
+  void MatteFilenChange(const std::string& text);
+  void MatteFilenKeyPress(char key);
+  void MatteFilenExit();
+  void MatteRefClick();
+  // The matte the frame is drawn behind: its name, empty when none is used.
+  std::string MatteInForce() const { return useMatte ? matteFilen.text : std::string(); }
   FrameButtons buttons;
   // Said over the drawing, without a dialog, while it holds: a step reached a frame whose input
   // is missing, so the picture just saved is still shown and drawn on. Gone once a frame with
@@ -200,6 +219,14 @@ class FrameWorkflow {
   void LoadSource(const std::string& name, ReadAhead* ahead, bool effectBlack,
                   const AbandonedJournal* chosen = nullptr);
   bool FileExists(const std::string& name) const;
+  // The matte in force read for the frame loaded (or cleared), `ahead` giving it when it read it;
+  // a new problem is said.
+  void LoadMatte(ReadAhead* ahead = nullptr);
+  // Before a save: a matte that could not be used is tried again; throws its problem when it
+  // still cannot.
+  void CheckMatteForSave();
+  // The matte name as last typed or picked, so that leaving the field unchanged writes nothing.
+  std::string matteTyped_;
 
   // The glow pass of a save and the effect layer drawn beside it, kept while the setting is on.
   GlowLayer glow_;

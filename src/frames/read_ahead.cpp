@@ -5,19 +5,31 @@
 
 namespace shinestroke {
 
-ReadAhead::ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch)
+ReadAhead::ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch, std::string matte)
     : pictures_(pictures),
       name_(std::move(name)),
       version_(pictures.FileVersion(name_)),
-      picture_(std::move(scratch)) {
-  if (version_ == 0) return;
+      picture_(std::move(scratch)),
+      matteName_(std::move(matte)),
+      matteVersion_(matteName_.empty() ? 0 : pictures.FileVersion(matteName_)) {
+  if (version_ == 0 && matteVersion_ == 0) return;
   try {
     thread_ = std::thread([this] {
-      try {
-        pictures_.LoadReusing(name_, picture_);
-        read_ = true;
-      } catch (...) {
-        // Left to the load on the user interface's thread, which says what went wrong.
+      // Each read left to the load on the user interface's thread when it fails here, which
+      // says what went wrong.
+      if (version_ != 0) {
+        try {
+          pictures_.LoadReusing(name_, picture_);
+          read_ = true;
+        } catch (...) {
+        }
+      }
+      if (matteVersion_ != 0) {
+        try {
+          pictures_.LoadMatte(matteName_, matte_);
+          matteRead_ = true;
+        } catch (...) {
+        }
       }
     });
   } catch (const std::system_error&) {
@@ -34,6 +46,15 @@ std::optional<Layer> ReadAhead::Take(const std::string& name) {
   if (!read_ || name != name_ || pictures_.FileVersion(name_) != version_) return std::nullopt;
   read_ = false;
   return std::move(picture_);
+}
+
+std::optional<MatteLayer> ReadAhead::TakeMatte(const std::string& name) {
+  if (thread_.joinable()) thread_.join();
+  if (!matteRead_ || name != matteName_ || pictures_.FileVersion(matteName_) != matteVersion_) {
+    return std::nullopt;
+  }
+  matteRead_ = false;
+  return std::move(matte_);
 }
 
 }  // namespace shinestroke

@@ -17,14 +17,17 @@ namespace shinestroke {
 // loaded as usual, which also reports any failure. The thread is joined on every way out.
 class ReadAhead {
  public:
-  // Starts reading `name` into `scratch`'s memory (used when the picture has its size).
-  ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch);
+  // Starts reading `name` into `scratch`'s memory (used when the picture has its size), and
+  // after it the holdout matte `matte` when one is named.
+  ReadAhead(PictureStore& pictures, std::string name, Layer&& scratch, std::string matte = {});
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead();
 
   // The picture of `name`, when it was read ahead and its file has not changed since.
   std::optional<Layer> Take(const std::string& name);
+  // The matte `name`, when it was read ahead and its file has not changed since.
+  std::optional<MatteLayer> TakeMatte(const std::string& name);
 
  private:
   PictureStore& pictures_;
@@ -32,6 +35,10 @@ class ReadAhead {
   const std::uint64_t version_;
   Layer picture_;
   bool read_ = false;
+  const std::string matteName_;
+  const std::uint64_t matteVersion_;
+  MatteLayer matte_;
+  bool matteRead_ = false;
   std::thread thread_;
 };
 

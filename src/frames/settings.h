@@ -19,6 +19,10 @@ inline constexpr std::string_view kRefPictureKey = "RefPictureName";
 inline constexpr std::string_view kLeadsKey = "Leads";
 // "光のみも保存": every save also writes the glow pass beside the output ("1"), or not.
 inline constexpr std::string_view kGlowPassKey = "GlowPass";
+// The holdout matte's name ("マット"), written when it is picked or typed, and "マットを使う" ("1"
+// or "0"), written when it is ticked or unticked.
+inline constexpr std::string_view kMattePictureKey = "MattePictureName";
+inline constexpr std::string_view kUseMatteKey = "UseMatte";
 // "手ぶれ補正": the mode chosen ("Average" or "Rope") and each mode's strength (0 to 100).
 inline constexpr std::string_view kStabiliserModeKey = "StabiliserMode";
 inline constexpr std::string_view kStabiliserAverageKey = "StabiliserAverage";
