@@ -360,6 +360,50 @@
         <source>押している間、クリックでピンを置き、ドラッグで動かします (Delete: ポインタの下のピンを削除)。次のコマで前コマ引継をすると、ピンを追って描画が動きます</source>
         <translation>While down, a click places a pin and a drag moves one (Delete: removes the pin under the pointer). Carrying into the next frame then follows the pins, and the drawing moves with them</translation>
     </message>
+    <message>
+        <source>マットを使う</source>
+        <translation>Use a matte</translation>
+    </message>
+    <message>
+        <source>マット画像の白いところで光を隠します (入力と一緒にコマ送りされます)</source>
+        <translation>Hides the glow where the matte picture is white (it steps with the input)</translation>
+    </message>
+    <message>
+        <source>マット画像ファイル名です。白いところで光が隠れます (アルファのある画像はアルファで)</source>
+        <translation>The matte picture: the glow is hidden where it is white (where it has alpha, by its alpha)</translation>
+    </message>
+    <message>
+        <source>ダイアログでマット画像を指定します</source>
+        <translation>Chooses the matte picture in a dialog</translation>
+    </message>
+    <message>
+        <source>マット表示</source>
+        <translation>Show matte</translation>
+    </message>
+    <message>
+        <source>マットで隠れるところを赤く表示します</source>
+        <translation>Shows the area the matte hides tinted red</translation>
+    </message>
+    <message>
+        <source>選択した描画を、道のりの何 % から表示するか (0 から 100、小数点以下 2 桁まで)</source>
+        <translation>Where along its path the selection starts to show, in per cent (0 to 100, two decimals at most)</translation>
+    </message>
+    <message>
+        <source>選択した描画を、道のりの何 % まで表示するか (円は半径の %)</source>
+        <translation>Where along its path the selection stops showing, in per cent (a circle: of its radius)</translation>
+    </message>
+    <message>
+        <source>マット</source>
+        <translation>Matte</translation>
+    </message>
+    <message>
+        <source>表示 始</source>
+        <translation>Reveal from</translation>
+    </message>
+    <message>
+        <source>表示 終</source>
+        <translation>to</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -1048,6 +1092,18 @@ Reload opens what they wrote (the drawing here is lost). Overwrite keeps what th
     <message>
         <source>円の表示は 0 から始まります (%1)</source>
         <translation>A circle&apos;s reveal starts at 0 (%1)</translation>
+    </message>
+    <message>
+        <source>マット &quot;%1&quot; がありません</source>
+        <translation>The matte &quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>マット &quot;%1&quot; を読めません: %2</source>
+        <translation>Cannot read the matte &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>描画の大きさが入力画像と違うため、マットを使えません</source>
+        <translation>The drawing is of another size than the input picture, so the matte cannot be used</translation>
     </message>
 </context>
 <context>

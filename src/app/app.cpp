@@ -58,12 +58,26 @@ void App::Handle(const std::function<void()>& body) noexcept {
   SyncJournal();
   SyncOnion();
   SyncSelection();
+  SyncRevealRow();
   try {
     playback.Sync();
   } catch (...) {
     // The strip and the cache catch up at the next handler.
   }
   SyncPins();
+}
+
+void App::SyncRevealRow() noexcept {
+  // The reveal's fields show under the drawing area while selecting: the window makes room.
+  const int height = gestures.selectMode ? RevealFields::kRowHeight : 0;
+  if (view.revealRowHeight == height) return;
+  view.revealRowHeight = height;
+  try {
+    view.FitToPicture(layers.source.Width(), layers.source.Height());
+    view.ComposeView();
+  } catch (...) {
+    // The window keeps its size until the next fit.
+  }
 }
 
 void App::SyncPins() noexcept {

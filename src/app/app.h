@@ -173,6 +173,8 @@ class App {
   void SyncOnion() noexcept;
   // The selection kept to the gestures shown, and its outlines to the selection.
   void SyncSelection() noexcept;
+  // The row of the reveal's fields shown while selecting, and the window fitted to it.
+  void SyncRevealRow() noexcept;
   // The pins' marks brought level with the pins.
   void SyncPins() noexcept;
   std::uint64_t pinsShown_ = 0;

@@ -9,9 +9,11 @@
 #include <QSignalBlocker>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/wrapped_controls.h"
 #include "base/qt/translations.h"
+#include "canvas/reveal_fields.h"
 #include "raster/qt/layer_image.h"
 
 namespace shinestroke {
@@ -24,9 +26,7 @@ QFont ShinestrokeFont() {
   return font;
 }
 
-SwatchView::SwatchView(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+SwatchView::SwatchView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void SwatchView::Show(const Layer& layer) {
   image_ = LayerAsImage(layer).copy();
@@ -136,7 +136,8 @@ QLabel* Label(QWidget* parent, const QString& text, QPoint at) {
 QLabel* Heading(QWidget* parent, const QString& text, const char* background, QRect geometry) {
   auto* l = new QLabel(text, parent);
   l->setAlignment(Qt::AlignCenter);
-  l->setStyleSheet(QStringLiteral("color: white; background-color: %1;").arg(QLatin1String(background)));
+  l->setStyleSheet(
+      QStringLiteral("color: white; background-color: %1;").arg(QLatin1String(background)));
   l->setGeometry(geometry);
   return l;
 }
@@ -241,6 +242,24 @@ constexpr CheckRow kOptions[] = {
     {&MainForm::saveAnd, "SaveAnd", QT_TRANSLATE_NOOP("MainForm", "セーブ(&W)"), QT_TRANSLATE_NOOP("MainForm", "画像を送る時に保存します"), true, {80, 4, 80, 18}},
     {&MainForm::smoothing, "Smoothing", QT_TRANSLATE_NOOP("MainForm", "スムージング"), QT_TRANSLATE_NOOP("MainForm", "保存時に加筆部分にのみスムージングをかけます"), true, {160, 4, 88, 18}},
     {&MainForm::saveOnlyEffects, "SaveOnlyEffects", QT_TRANSLATE_NOOP("MainForm", "加筆部分のみセーブ"), QT_TRANSLATE_NOOP("MainForm", "加筆部分（エフェクト）のみ保存します"), false, {250, 4, 150, 18}},
+    {&MainForm::useMatte, "UseMatte", QT_TRANSLATE_NOOP("MainForm", "マットを使う"), QT_TRANSLATE_NOOP("MainForm", "マット画像の白いところで光を隠します (入力と一緒にコマ送りされます)"), false, {402, 4, 104, 18}},
+};
+
+constexpr EditRow kMatteEdit[] = {
+    {&MainForm::matteFilen, "MatteFilen", "", QT_TRANSLATE_NOOP("MainForm", "マット画像ファイル名です。白いところで光が隠れます (アルファのある画像はアルファで)"), {}},
+};
+
+constexpr ButtonRow kMatteButton[] = {
+    {&MainForm::matteRef, "MatteRef", QT_TRANSLATE_NOOP("MainForm", "参照"), QT_TRANSLATE_NOOP("MainForm", "ダイアログでマット画像を指定します"), {}},
+};
+
+constexpr CheckRow kMatteShow[] = {
+    {&MainForm::showMatte, "ShowMatte", QT_TRANSLATE_NOOP("MainForm", "マット表示"), QT_TRANSLATE_NOOP("MainForm", "マットで隠れるところを赤く表示します"), false, {}},
+};
+
+constexpr EditRow kRevealEdits[] = {
+    {&MainForm::revealStart, "RevealStart", "0.00", QT_TRANSLATE_NOOP("MainForm", "選択した描画を、道のりの何 % から表示するか (0 から 100、小数点以下 2 桁まで)"), {}},
+    {&MainForm::revealEnd, "RevealEnd", "100.00", QT_TRANSLATE_NOOP("MainForm", "選択した描画を、道のりの何 % まで表示するか (円は半径の %)"), {}},
 };
 
 constexpr ButtonRow kStepsBack[] = {
@@ -353,8 +372,10 @@ MainForm::MainForm(const ColorGrid& grid) {
   setWindowTitle(QStringLiteral("Shinestroke Version 1.0e-33"));
   BuildLeftColumn(grid);
   BuildTopRow();
+  BuildMatteRow();
   BuildDrawingFrame();
   BuildPlayback();
+  BuildRevealRow();
   // The start-up window: 456 x 410 around a 361 x 281 frame (or as tall as the column), until
   // the first fit.
   drawableFrame->resize(361, 281);
@@ -522,6 +543,41 @@ void MainForm::BuildDrawingFrame() {
   }
 }
 
+void MainForm::BuildMatteRow() {
+  matteLabel_ = Label(this, QCoreApplication::translate("MainForm", "マット"), {});
+  MakeEdits(*this, this, kMatteEdit);
+  for (const CheckRow& r : kMatteShow) {
+    auto* box = new QCheckBox(Tr(r.caption), this);
+    box->setObjectName(QString::fromLatin1(r.name));
+    box->setToolTip(Tr(r.hint));
+    this->*r.field = box;
+  }
+  MakeButtons(*this, this, kMatteButton, false);
+  for (QWidget* w : std::initializer_list<QWidget*>{matteLabel_, matteFilen, showMatte, matteRef}) {
+    w->hide();
+  }
+}
+
+void MainForm::BuildRevealRow() {
+  revealRow = new QWidget(rowBelow);
+  revealRow->setObjectName(QStringLiteral("RevealRow"));
+  auto* from = new QLabel(QCoreApplication::translate("MainForm", "表示 始"), revealRow);
+  auto* to = new QLabel(QCoreApplication::translate("MainForm", "表示 終"), revealRow);
+  MakeEdits(*this, revealRow, kRevealEdits);
+  rowBelow->AddGroup(revealRow, RevealFields::kRowHeight, [=, this](int) {
+    // Caption and field, twice, from the left; the fields hold per cents (their hints say so).
+    int x = 4;
+    for (const auto& [label, edit] : {std::pair{from, revealStart}, std::pair{to, revealEnd}}) {
+      label->adjustSize();
+      label->move(x, 5);
+      x += label->width() + 4;
+      edit->setGeometry(x, 2, 56, 20);
+      x += 56 + 12;
+    }
+  });
+  revealRow->hide();
+}
+
 void MainForm::BuildPlayback() {
   rowBelow = new RowBelowView(this);
   playback = new PlaybackControls(this, drawableFrame, rowBelow);
@@ -578,6 +634,23 @@ void MainForm::LayOutTopRow(int w) {
   inputFilen->setGeometry(156, 26, editWidth, 20);
   outputFilen->setGeometry(156, 48, editWidth, 20);
   uraFilen->setGeometry(156, 70, editWidth, 20);
+  // The matte's row under them, between the step buttons' columns: its name, "マット表示", "参照".
+  matteLabel_->move(130, 95);
+  // "マット表示" as wide as its caption in the wider language, so that either fits.
+  const QFontMetrics m = showMatte->fontMetrics();
+  const int caption = std::max(m.horizontalAdvance(Text("マット表示")),
+                               m.horizontalAdvance(EnglishOf("MainForm", "マット表示")));
+  const int showWidth = caption + 24;
+  const int showX = refX - 4 - showWidth;
+  showMatte->setGeometry(showX, 93, showWidth, 18);
+  matteFilen->setGeometry(156, 92, std::max(20, showX - 4 - 156), 20);
+  matteRef->setGeometry(refX, 92, 33, 20);
+}
+
+void MainForm::ShowMatteRow(bool shown) {
+  for (QWidget* w : std::initializer_list<QWidget*>{matteLabel_, matteFilen, showMatte, matteRef}) {
+    w->setVisible(shown);
+  }
 }
 
 void MainForm::LayOutViewRow(int frameWidth) {
@@ -594,7 +667,7 @@ void MainForm::Fit(const ViewGeometry& g) {
   drawable->SetAreaSize(g.drawableWidth, g.drawableHeight);
   horizontalScroll->hide();
   verticalScroll->hide();
-  drawableFrame->resize(g.frameWidth, g.frameHeight);
+  drawableFrame->setGeometry(80, 96 + g.rowAboveHeight, g.frameWidth, g.frameHeight);
   // The window's outer size rule applies to the client area here; the window manager adds its
   // decorations around it.
   setFixedSize(std::max(g.windowWidth, 1), std::max(g.windowHeight, 1));

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/row_below_view.h"
-#include "controls/qt/commit_edit.h"
 #include "canvas/qt/drawing_area.h"
 #include "controls/color_grid.h"
 #include "controls/qt/color_grid_widget.h"
+#include "controls/qt/commit_edit.h"
 #include "playback/qt/playback_controls.h"
 #include "raster/layer.h"
 #include "ui/ui.h"
@@ -68,6 +68,8 @@ class MainForm : public QWidget {
   // The client width the top row and the view row need to show every control (in either
   // language), and the width the row under the frame needs while it shows the strip.
   int MinimumWidth() const;
+  // The matte's row under the names shown or hidden (the core's fit moves the frame).
+  void ShowMatteRow(bool shown);
   int RowBelowMinWidth() const;
   // Places the row under the frame for the groups it shows now.
   void LayOutRowBelow();
@@ -127,6 +129,12 @@ class MainForm : public QWidget {
   QPushButton* nextIO;
   QPushButton* nextU;
   QPushButton* next;
+  // The holdout matte: "マットを使う" in the top row, and while it is ticked a row under the three
+  // names with the fourth name, its "参照" and "マット表示".
+  QCheckBox* useMatte;
+  CommitEdit* matteFilen;
+  QPushButton* matteRef;
+  QCheckBox* showMatte;
   // View.
   QFrame* drawableFrame;
   QCheckBox* dispRef;
@@ -139,9 +147,14 @@ class MainForm : public QWidget {
   QScrollBar* verticalScroll;
   // The row under the drawing area's frame (the frame strip's row, and what later groups add).
   RowBelowView* rowBelow;
-  // Playback: "再生(&Y)" at the column's foot, "コマ一覧" and the label in the view row, the strip's
-  // row under the frame.
+  // Playback: "再生(&Y)" at the column's foot, "コマ一覧" and the label in the view row, the
+  // strip's row under the frame.
   PlaybackControls* playback;
+  // "表示 始" and "表示 終", the selection's reveal, in the row under the frame while "選択(&S)" is
+  // down.
+  QWidget* revealRow;
+  CommitEdit* revealStart;
+  CommitEdit* revealEnd;
 
   // Closing the window: the handler runs first (releases the drawing; nothing is asked).
   std::function<void()> onClose;
@@ -158,6 +171,8 @@ class MainForm : public QWidget {
   void BuildTopRow();
   void BuildDrawingFrame();
   void BuildPlayback();
+  void BuildMatteRow();
+  void BuildRevealRow();
   void LayOutTopRow(int width);
   void LayOutViewRow(int frameWidth);
   // Stacks the column's foot from below the pen list button down.
@@ -168,6 +183,7 @@ class MainForm : public QWidget {
   QLabel* inputLabel_;
   QLabel* outputLabel_;
   QLabel* uraLabel_;
+  QLabel* matteLabel_;
   QLabel* zoomLabel_;
   ViewGeometry fitted_;
 };

@@ -380,9 +380,8 @@ bool Shell::PlaybackKey(QObject* watched, const QKeyEvent& key, Qt::KeyboardModi
                      (key.key() == Qt::Key_A && mods == Qt::ControlModifier);
   if (edits) return !typing;
   const bool drawingKey =
-      (mods & Qt::ControlModifier) != 0 &&
-      (key.key() == Qt::Key_Z || key.key() == Qt::Key_Y || key.key() == Qt::Key_K ||
-       key.key() == Qt::Key_A);
+      (mods & Qt::ControlModifier) != 0 && (key.key() == Qt::Key_Z || key.key() == Qt::Key_Y ||
+                                            key.key() == Qt::Key_K || key.key() == Qt::Key_A);
   return drawingKey;
 }
 
@@ -497,6 +496,8 @@ void Shell::WireFrames() {
        &FrameWorkflow::OutputFilenExit);
   edit(f.uraFilen, &FrameWorkflow::UraFilenChange, &FrameWorkflow::UraFilenKeyPress,
        &FrameWorkflow::UraFilenExit);
+  edit(f.matteFilen, &FrameWorkflow::MatteFilenChange, &FrameWorkflow::MatteFilenKeyPress,
+       &FrameWorkflow::MatteFilenExit);
   auto click = [this](QPushButton* b, void (FrameWorkflow::*handler)()) {
     connect(b, &QPushButton::clicked, this,
             [this, handler] { Handle([&] { (app_->frames.*handler)(); }); });
@@ -504,6 +505,20 @@ void Shell::WireFrames() {
   click(f.inputRef, &FrameWorkflow::InputRefClick);
   click(f.outPutRef, &FrameWorkflow::OutPutRefClick);
   click(f.uraRef, &FrameWorkflow::UraRefClick);
+  click(f.matteRef, &FrameWorkflow::MatteRefClick);
+  connect(f.useMatte, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->frames.UseMatteClick(on); }); });
+  connect(f.showMatte, &QCheckBox::toggled, this,
+          [this](bool on) { Handle([&] { app_->frames.ShowMatteClick(on); }); });
+  // The reveal's two fields.
+  for (const auto& [field, change] : {std::pair{f.revealStart, &App::RevealStartChange},
+                                      std::pair{f.revealEnd, &App::RevealEndChange}}) {
+    connect(field, &QLineEdit::textEdited, this, [this, change = change](const QString& text) {
+      app_->Handle([&] { (app_.get()->*change)(text.toStdString()); });
+    });
+    field->onEnter = [this] { Handle([&] { app_->RevealKeyPress(kEnterKey); }); };
+    field->onExit = [this] { Handle([&] { app_->RevealExit(); }); };
+  }
   click(f.prev, &FrameWorkflow::PrevClick);
   click(f.next, &FrameWorkflow::NextClick);
   click(f.prevIO, &FrameWorkflow::PrevIOClick);
@@ -612,6 +627,13 @@ void Shell::Sync() {
   SetText(f.inputFilen, a.frames.inputFilen.text);
   SetText(f.outputFilen, a.frames.outputFilen.text);
   SetText(f.uraFilen, a.frames.uraFilen.text);
+  SetCheck(f.useMatte, a.frames.useMatte);
+  SetCheck(f.showMatte, a.frames.showMatte);
+  SetText(f.matteFilen, a.frames.matteFilen.text);
+  f.ShowMatteRow(a.frames.useMatte);
+  SetText(f.revealStart, a.reveal.start);
+  SetText(f.revealEnd, a.reveal.end);
+  f.revealRow->setVisible(a.gestures.selectMode);
   const FrameButtons& b = a.frames.buttons;
   f.prev->setEnabled(b.prev);
   f.next->setEnabled(b.next);
@@ -687,8 +709,8 @@ void Shell::LockForPlayback(bool playing) {
   }
   // Every control but "再生", the zoom and the playback settings; the drawing area and its scroll
   // bars stay (gestures are ignored while playing).
-  const QWidget* allowed[] = {f.zoomDiv2, f.zoomRate, f.zoomMul2, f.drawable, f.horizontalScroll,
-                              f.verticalScroll};
+  const QWidget* allowed[] = {f.zoomDiv2, f.zoomRate,         f.zoomMul2,
+                              f.drawable, f.horizontalScroll, f.verticalScroll};
   for (QWidget* w : f.findChildren<QWidget*>()) {
     const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                          qobject_cast<QAbstractSlider*>(w) || qobject_cast<QComboBox*>(w) ||

@@ -11,6 +11,8 @@
 namespace shinestroke {
 
 struct RevealFields {
+  // Their row under the drawing area, while it shows.
+  static constexpr int kRowHeight = 24;
   std::string start = "0.00";
   std::string end = "100.00";
   // The texts of a reveal, in ten-thousandths: 2500 shows as "25.00".

@@ -207,7 +207,9 @@ void View::FitToPicture(int width, int height) {
   geometry.frameHeight = h + 41;
   geometry.windowWidth = geometry.frameWidth + 93;
   // A short frame leaves the window as tall as its left column needs, below the frame.
-  geometry.windowHeight = std::max(geometry.frameHeight + 125 + rowBelowHeight, columnHeight);
+  const int rows = rowAboveHeight + rowBelowHeight + revealRowHeight;
+  geometry.rowAboveHeight = rowAboveHeight;
+  geometry.windowHeight = std::max(geometry.frameHeight + 125 + rows, columnHeight);
   FitPort(portZoom_);
   screen_.ResizeView(geometry);
   // A window that fits shows the whole area, as the resize alone says.
@@ -227,7 +229,8 @@ void View::FitPort(long double oldZoom) {
     // Never below a small usable drawing area, whatever the screen claims.
     constexpr int kMinPort = 32;
     const int maxWindowWidth = std::max(area->width, kMinPort + 41 + 93);
-    const int maxWindowHeight = std::max(area->height, kMinPort + 41 + 125 + rowBelowHeight);
+    const int rows = rowAboveHeight + rowBelowHeight + revealRowHeight;
+    const int maxWindowHeight = std::max(area->height, kMinPort + 41 + 125 + rows);
     if (geometry.windowWidth > maxWindowWidth) {
       geometry.windowWidth = maxWindowWidth;
       geometry.frameWidth = maxWindowWidth - 93;
@@ -235,8 +238,8 @@ void View::FitPort(long double oldZoom) {
     }
     if (geometry.windowHeight > maxWindowHeight) {
       geometry.windowHeight = maxWindowHeight;
-      if (geometry.frameHeight + 125 + rowBelowHeight > maxWindowHeight) {
-        geometry.frameHeight = maxWindowHeight - 125 - rowBelowHeight;
+      if (geometry.frameHeight + 125 + rows > maxWindowHeight) {
+        geometry.frameHeight = maxWindowHeight - 125 - rows;
         port.height = geometry.frameHeight - 41;
       }
     }

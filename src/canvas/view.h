@@ -80,9 +80,13 @@ class View {
   // set by the window once it is built): the window is at least this wide, its frame widening
   // with it.
   int minWindowWidth = 0;
-  // The height of the row under the drawing area's frame while it shows something (the frame
-  // strip): the window is that much taller, below the frame.
+  // The heights of the groups the row under the drawing area's frame shows (the frame strip's,
+  // the reveal's fields): the window is that much taller, below the frame.
   int rowBelowHeight = 0;
+  int revealRowHeight = 0;
+  // The height of the row under the names (the matte's) while it shows: the frame and the
+  // window's bottom move down by as much.
+  int rowAboveHeight = 0;
   // The client width that row needs while it shows something.
   int rowBelowMinWidth = 0;
 

@@ -30,10 +30,10 @@ void FrameWorkflow::LoadMatte(ReadAhead* ahead) {
     }
     const Layer& source = layers_.source;
     if (!problem && (matte.Width() != source.Width() || matte.Height() != source.Height())) {
-      problem = Message(
-          QT_TRANSLATE_NOOP("Messages",
-                            "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
-          name, matte.Width(), matte.Height(), source.Width(), source.Height());
+      problem =
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages", "マット \"%1\" の大きさ %2 x %3 が入力画像の %4 x %5 と違います"),
+                  name, matte.Width(), matte.Height(), source.Width(), source.Height());
     }
   }
   // A matte that cannot be used leaves the glow unmatted in the view; the saves refuse.
@@ -56,6 +56,9 @@ void FrameWorkflow::UseMatteClick(bool checked) {
   useMatte = checked;
   settings_.Write(kUseMatteKey, checked ? "1" : "0");
   LoadMatte();
+  // The matte's row shows under the names: the frame moves down, the window grows.
+  view_.rowAboveHeight = checked ? kMatteRowHeight : 0;
+  view_.FitToPicture(layers_.source.Width(), layers_.source.Height());
   view_.ComposeView();
 }
 

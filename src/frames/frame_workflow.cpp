@@ -123,7 +123,8 @@ const Layer& FrameWorkflow::PictureToSave() {
     return output_;
   }
   if (matte != nullptr) {
-    throw MessageError(QT_TRANSLATE_NOOP("Messages", "描画の大きさが入力画像と違うため、マットを使えません"));
+    throw MessageError(
+        QT_TRANSLATE_NOOP("Messages", "描画の大きさが入力画像と違うため、マットを使えません"));
   }
   // Layers left at different sizes (by a failed load): the effects are clipped to the input.
   const Layer* effects = &effect;
@@ -154,8 +155,9 @@ bool FrameWorkflow::SaveOutput(const std::string& name) {
   bool glowDrawn = false;
   if (saveGlowPass) {
     try {
-      DrawGlowPass(history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_,
-                   [&](Layer& effect, DrawContext& ctx) { return strokes.DrawInbetween(effect, ctx); });
+      DrawGlowPass(
+          history_.prims, source.Width(), source.Height(), smoothing, glowScratch_, glow_,
+          [&](Layer& effect, DrawContext& ctx) { return strokes.DrawInbetween(effect, ctx); });
       glowDrawn = true;
     } catch (const std::exception& e) {
       dialogs_.ShowMessage(MessageOf(e));
@@ -335,9 +337,11 @@ void FrameWorkflow::Step(std::int64_t frames, Which names) {
     if (!inputFilen.text.empty() && !FileExists(inputFilen.text)) {
       // The frame before stays on the screen, its glow baked in if it was saved: the user must
       // know that what is drawn now lands on it.
-      notice = Message(QT_TRANSLATE_NOOP("Messages",
-                                         "入力画像 \"%1\" がありません。前に保存した画像をそのまま表示しています。"),
-                       inputFilen.text);
+      notice =
+          Message(QT_TRANSLATE_NOOP(
+                      "Messages",
+                      "入力画像 \"%1\" がありません。前に保存した画像をそのまま表示しています。"),
+                  inputFilen.text);
     }
   }
   if (reference) LoadRefImage(uraFilen.text);
@@ -358,6 +362,7 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   const std::string ref = settings_.Read(kRefPictureKey);
   saveGlowPass = settings_.Read(kGlowPassKey) == "1";
   useMatte = settings_.Read(kUseMatteKey) == "1";
+  view_.rowAboveHeight = useMatte ? kMatteRowHeight : 0;
   matteFilen.text = matteTyped_ = settings_.Read(kMattePictureKey);
   matteOpen.fileName = matteFilen.text;
   matteOpen.initialDir = FolderOf(matteFilen.text);

@@ -73,6 +73,8 @@ class FrameWorkflow {
   // in the view and in every save (frame_matte.cpp). Unticked, as without mattes. The name steps
   // with the input. "マット表示" tints the area the matte hides in the view.
   bool useMatte = false;
+  // The matte's row under the three names, while it shows.
+  static constexpr int kMatteRowHeight = 22;
   NameEdit matteFilen;
   FileDialog matteOpen;
   bool showMatte = false;

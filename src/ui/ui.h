@@ -62,6 +62,9 @@ struct ViewGeometry {
   int frameHeight = 281;
   int windowWidth = 456;
   int windowHeight = 410;
+  // The height of the row above the frame under the names (the matte's), which moves the frame
+  // down by as much.
+  int rowAboveHeight = 0;
   friend bool operator==(const ViewGeometry&, const ViewGeometry&) = default;
 };
 

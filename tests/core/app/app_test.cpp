@@ -84,7 +84,7 @@ TEST_F(StartUp, RestoresPicturesAndPenListFromTheSettingsFile) {
   EXPECT_EQ(app.layers.source.Width(), 64);
   EXPECT_EQ(app.layers.effect.Height(), 48);
   EXPECT_EQ(app.layers.ref.Pixel(3, 3), (BgrTriple{90, 90, 90}));
-  EXPECT_EQ(app.view.geometry, (ViewGeometry{64, 48, 105, 89, 198, 214}));
+  EXPECT_EQ(app.view.geometry, (ViewGeometry{64, 48, 105, 89, 198, 214, 0}));
   EXPECT_EQ(app.layers.view.Pixel(0, 0), (BgrTriple{10, 20, 30}));
   EXPECT_TRUE(app.frames.buttons.next && app.frames.buttons.nextIO && app.frames.buttons.nextU);
   EXPECT_EQ(app.penList.penListPath, pens);

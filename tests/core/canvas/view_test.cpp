@@ -208,7 +208,7 @@ TEST_F(ViewTest, LoadingAnInputAlwaysFits) {
   EXPECT_TRUE(screen.resizes.empty());  // start-up keeps its 456 x 410
   Load(320, 240);
   ASSERT_EQ(screen.resizes.size(), 1u);
-  EXPECT_EQ(view.geometry, (ViewGeometry{320, 240, 361, 281, 454, 406}));
+  EXPECT_EQ(view.geometry, (ViewGeometry{320, 240, 361, 281, 454, 406, 0}));
 }
 
 TEST_F(ViewTest, ZoomControls) {
