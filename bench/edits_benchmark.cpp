@@ -130,6 +130,31 @@ void RegisterEditBenchmarks() {
       }
     }
   });
+
+  // 2,000 strokes of 4 segments along the path Replay/2000 draws, each revealed to its half:
+  // the history replayed with its reveals cut, against the same cut paths drawn as plain strokes.
+  for (const bool revealed : {true, false}) {
+    Register(revealed ? "RevealRedraw" : "RevealFresh", "2000",
+             [revealed](benchmark::State& state) {
+               Editing e;
+               App& app = e.app;
+               for (int g = 0; g < 2000; ++g) DrawPathPart(app, g, 4);
+               std::vector<std::pair<std::size_t, Reveal>> halves;
+               for (const std::size_t g : ShownGestures(app.history.prims))
+                 halves.emplace_back(g, Reveal{0, 5000});
+               RecordReveals(app.history, halves);
+               const PrimList withReveals = app.history.prims;
+               const PrimList cut = ResolveEdits(withReveals);
+               app.history.prims = revealed ? withReveals : cut;
+               for (auto _ : state) app.ReplayHistory();
+               // Both draw the same picture.
+               const Layer drawn = app.layers.effect;
+               app.history.prims = revealed ? cut : withReveals;
+               app.ReplayHistory();
+               if (!Same(drawn, app.layers.effect))
+                 state.SkipWithError("the reveals draw other strokes");
+             });
+  }
 }
 
 }  // namespace shinestroke::bench

@@ -12,8 +12,8 @@
 #include "app/app.h"
 #include "bench_util.h"
 #include "disk_folder.h"
-#include "null_ui.h"
 #include "frames/qt/qt_picture_store.h"
+#include "null_ui.h"
 #include "strokefile/stroke_file.h"
 
 namespace shinestroke::bench {
@@ -80,7 +80,9 @@ void FileRoundTrip(benchmark::State& state) {
 // Steps back and forth between two numbered frames, a short stroke drawn before each step. The
 // stroke file of the frame stepped to is removed beforehand, so each step opens a fresh frame,
 // as stepping forward through a sequence does.
-void SaveAndStep(benchmark::State& state) {
+// With `matte`, each frame's glow goes behind its own 24-bit BMP matte, which hides the rows
+// above 400 and is read ahead with the next input.
+void SaveAndStep(benchmark::State& state, bool matte) {
   DiskFolder folder;
   if (!folder.Ok()) {
     state.SkipWithError("no folder for the files");
@@ -100,6 +102,17 @@ void SaveAndStep(benchmark::State& state) {
   app.frames.InputFilenExit();
   app.frames.smoothing = true;
   app.frames.saveAnd = true;
+  if (matte) {
+    Layer hides(kWidth, kHeight);
+    FillLayer(hides, kBlack);
+    for (int y = 0; y < 400; ++y)
+      std::memset(hides.Row(y), 255, 3 * static_cast<std::size_t>(kWidth));
+    pictures.Save(folder.File("m001.bmp"), hides);
+    pictures.Save(folder.File("m002.bmp"), hides);
+    app.Handle([&] { app.frames.UseMatteClick(true); });
+    app.frames.MatteFilenChange(folder.File("m001.bmp"));
+    app.Handle([&] { app.frames.MatteFilenExit(); });
+  }
   int at = 0;  // frame shown: 0 for 001, 1 for 002
   for (auto _ : state) {
     state.PauseTiming();
@@ -140,6 +153,15 @@ void SaveAndStep(benchmark::State& state) {
   for (int x = 0; x < kWidth && saved.Width() == kWidth; ++x) {
     lit += saved.Pixel(x, 500) == frames[0].Pixel(x, 500) ? 0 : 1;
   }
+  // Behind the matte nothing of the stroke shows in the rows it hides (row 300: x = 433).
+  int hidden = 0;
+  for (int x = 0; matte && x < kWidth && saved.Width() == kWidth; ++x) {
+    hidden += saved.Pixel(x, 300) == frames[0].Pixel(x, 300) ? 0 : 1;
+  }
+  if (hidden != 0) {
+    state.SkipWithError("the matte does not hide the stroke");
+    return;
+  }
   if (lit == 0) {
     state.SkipWithError("the output does not hold the stroke");
     return;
@@ -151,7 +173,8 @@ void SaveAndStep(benchmark::State& state) {
 
 void RegisterStepBenchmarks() {
   Register("FileRoundTrip", "4K", FileRoundTrip);
-  Register("SaveAndStep", "4K", SaveAndStep);
+  Register("SaveAndStep", "4K", [](benchmark::State& state) { SaveAndStep(state, false); });
+  Register("SaveAndStep", "4K/matte", [](benchmark::State& state) { SaveAndStep(state, true); });
 }
 
 }  // namespace shinestroke::bench

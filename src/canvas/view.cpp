@@ -54,15 +54,20 @@ std::uint8_t Tinted(std::uint8_t red, std::uint8_t m) {
 // then composed; the tint after.
 void ComposeMattedRow(std::uint8_t* view, const std::uint8_t* source, const std::uint8_t* ref,
                       const std::uint8_t* effect, const std::uint8_t* matte, std::size_t pixels,
-                      bool tint, RowPath path) {
+                      bool tint, bool stream, RowPath path) {
   constexpr std::size_t kRun = 512;
   std::uint8_t matted[3 * kRun];
   for (std::size_t done = 0; done < pixels; done += kRun) {
     const std::size_t n = std::min(kRun, pixels - done);
     const std::size_t at = 3 * done;
-    std::memcpy(matted, effect + at, 3 * n);
-    MatteRow(matted, matte + done, n);
-    ComposeBytes(view + at, source + at, ref != nullptr ? ref + at : nullptr, matted, 3 * n, false,
+    // A run without glow has nothing to matte: most of a frame's effect layer is black.
+    const std::uint8_t* shown = effect + at;
+    if (!RowIsBlack(shown, 3 * n)) {
+      std::memcpy(matted, shown, 3 * n);
+      MatteRow(matted, matte + done, n);
+      shown = matted;
+    }
+    ComposeBytes(view + at, source + at, ref != nullptr ? ref + at : nullptr, shown, 3 * n, stream,
                  path);
     if (tint) {
       for (std::size_t i = 0; i < n; ++i)
@@ -123,15 +128,14 @@ void ComposeRect(PictureLayers& layers, bool showRef, PixelRect rect, RowPath pa
   const std::size_t offset = 3 * static_cast<std::size_t>(r.Left);
   const std::size_t bytes = 3 * static_cast<std::size_t>(r.Right - r.Left + 1);
   const bool matted = Matted(layers);
-  const bool stream =
-      !matted && bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
+  const bool stream = bytes * static_cast<std::size_t>(r.Bottom - r.Top + 1) >= kStreamBytes;
   auto rows = [&](int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
       if (matted) {
         ComposeMattedRow(layers.view.Row(y) + offset, layers.source.Row(y) + offset,
                          showRef ? layers.ref.Row(y) + offset : nullptr,
                          layers.effect.Row(y) + offset, layers.matte.Row(y) + r.Left, bytes / 3,
-                         layers.tintMatte, path);
+                         layers.tintMatte, stream, path);
         continue;
       }
       ComposeBytes(layers.view.Row(y) + offset, layers.source.Row(y) + offset,

@@ -52,13 +52,13 @@ void SumLayers(Layer& sum, const Layer& a, const Layer& b, RowPath path) {
   }
 }
 
-namespace {
-
 bool RowIsBlack(const std::uint8_t* row, std::size_t n) {
   std::uint8_t any = 0;
   for (std::size_t i = 0; i < n; ++i) any |= row[i];  // vectorised; no early exit to branch on
   return any == 0;
 }
+
+namespace {
 
 // One row of SmoothLayer, written to `out` instead of in place: `up` is the smoothed row above,
 // `cur` and `dn` the unsmoothed row and the one below. The same two passes as SmoothLayer.

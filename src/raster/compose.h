@@ -47,6 +47,9 @@ void SmoothLayerReference(Layer& layer);
 // where that lies off the source. Both layers must have the same size.
 void CopyShifted(const Layer& source, Layer& target, int dx, int dy);
 
+// Whether n bytes are all zero.
+bool RowIsBlack(const std::uint8_t* row, std::size_t n);
+
 // The rectangle clamped to both layers; Right < Left or Bottom < Top when nothing remains.
 PixelRect ClampToLayers(PixelRect rect, const Layer& a, const Layer& b);
 

@@ -22,11 +22,13 @@ MatteLayer MatteOfLuma(const Layer& picture) {
 }
 
 void MatteRow(std::uint8_t* glow, const std::uint8_t* matte, std::size_t pixels) {
-  // Whole rows with no tests: the compiler keeps the division by 255 as a multiply and a shift.
+  // In 16 bits: t = glow x (255 - m) + 127 is at most 65152, and t div 255 is exactly
+  // (t + 1 + (t >> 8)) >> 8 there, which vectorises where a division does not.
   for (std::size_t i = 0; i < pixels; ++i) {
-    const unsigned through = 255u - matte[i];
+    const auto through = static_cast<std::uint16_t>(255u - matte[i]);
     for (int c = 0; c < 3; ++c) {
-      glow[3 * i + c] = static_cast<std::uint8_t>((glow[3 * i + c] * through + 127u) / 255u);
+      const auto t = static_cast<std::uint16_t>(glow[3 * i + c] * through + 127u);
+      glow[3 * i + c] = static_cast<std::uint8_t>((t + 1u + (t >> 8)) >> 8);
     }
   }
 }
