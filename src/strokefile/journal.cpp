@@ -318,7 +318,7 @@ JournalContents ParseJournal(std::string_view text) {
   if (journalVersion >= 2) reader.ReadGrouping();
   // Edits of gestures come with version 3.
   if (journalVersion < 3) reader.NoEdits();
-  if (journalVersion >= 4) reader.ReadReveals();
+  if (journalVersion >= 5) reader.ReadReveals();
   // Version 1 journals say nothing of saves: their strokes count as unsaved.
   bool unsaved = false;
   while (true) {
