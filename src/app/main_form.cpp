@@ -14,6 +14,7 @@
 #include "app/wrapped_controls.h"
 #include "base/qt/translations.h"
 #include "canvas/reveal_fields.h"
+#include "controls/qt/instant_button.h"
 #include "raster/qt/layer_image.h"
 
 namespace shinestroke {
@@ -55,22 +56,6 @@ void ColorStrip::SetColor(ColorValue c) {
 }
 
 namespace {
-
-// A push button whose accelerator clicks it at once. Qt's own shows the button pressed for
-// 100 ms before clicking, a wait every Alt+N frame step would pay.
-class InstantButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
-      click();
-      return true;
-    }
-    return QPushButton::event(event);
-  }
-};
 
 // The drawing area's scroll bars: a dark thumb on a light groove, with the arrows at both ends.
 // In the style's own colours the thumb is the lighter part, nearly the window's colour, and users

@@ -19,6 +19,7 @@
 
 #include "app/recovery_dialog.h"
 #include "base/qt/translations.h"
+#include "controls/qt/quiet_set.h"
 
 namespace shinestroke {
 
@@ -572,41 +573,6 @@ void Shell::WirePenList() {
   };
   p.onHide = [this] { Handle([&] { app_->penList.FormClose(); }); };
 }
-
-namespace {
-
-void SetText(QLineEdit* edit, const std::string& text) {
-  const QString q = QString::fromStdString(text);
-  if (edit->text() == q) return;
-  const QSignalBlocker quiet(edit);
-  edit->setText(q);
-}
-
-void SetSlider(QSlider* slider, int position) {
-  if (slider->value() == position) return;
-  const QSignalBlocker quiet(slider);
-  slider->setValue(position);
-}
-
-void SetCheck(QCheckBox* box, bool checked) {
-  if (box->isChecked() == checked) return;
-  const QSignalBlocker quiet(box);
-  box->setChecked(checked);
-}
-
-void SetIndex(QComboBox* box, int index) {
-  if (box->currentIndex() == index) return;
-  const QSignalBlocker quiet(box);
-  box->setCurrentIndex(index);
-}
-
-void SetValue(QSpinBox* box, int value) {
-  if (box->value() == value) return;
-  const QSignalBlocker quiet(box);
-  box->setValue(value);
-}
-
-}  // namespace
 
 void Shell::Sync() {
   MainForm& f = *form_;

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "base/qt/translations.h"
+#include "controls/qt/instant_button.h"
+#include "controls/qt/quiet_set.h"
 
 namespace shinestroke {
 namespace {
@@ -38,21 +40,6 @@ constexpr const char* kCacheHint =
     QT_TRANSLATE_NOOP("Playback", "再生のために読み込んだコマを持っておくメモリーの大きさです");
 
 QString Tr(const char* source) { return QCoreApplication::translate("Playback", source); }
-
-// A button whose accelerator clicks it at once, without Qt's 100 ms of showing it pressed.
-class InstantButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
-      click();
-      return true;
-    }
-    return QPushButton::event(event);
-  }
-};
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption, const char* hint) {
   auto* box = new QCheckBox(Tr(caption), parent);
@@ -197,23 +184,6 @@ void PlaybackControls::Wire(Playback& playback, Runner run, Runner light,
   strip->onWheel = [this, p](int delta) { light_([p, delta] { p->StripWheel(delta); }); };
   strip->onResize = [this, p](int width) { light_([p, width] { p->StripResized(width); }); };
 }
-
-namespace {
-
-void SetText(QLineEdit* edit, const std::string& text) {
-  const QString q = QString::fromStdString(text);
-  if (edit->text() == q) return;
-  const QSignalBlocker quiet(edit);
-  edit->setText(q);
-}
-
-void SetCheck(QAbstractButton* box, bool checked) {
-  if (box->isChecked() == checked) return;
-  const QSignalBlocker quiet(box);
-  box->setChecked(checked);
-}
-
-}  // namespace
 
 void PlaybackControls::Sync() {
   if (playback_ == nullptr) return;
