@@ -3,6 +3,7 @@
 #pragma once
 
 #include "raster/layer.h"
+#include "raster/matte_layer.h"
 
 namespace shinestroke {
 
@@ -22,5 +23,7 @@ ShownSize ShownSizeFor(int pictureWidth, int pictureHeight, int areaWidth, int a
 // is fitted inside, keeping its proportions, and centred, with black around it. Each target pixel
 // takes the source pixel under its centre, so a target of the source's size is a plain copy.
 void ScaleToFit(const Layer& source, Layer& target);
+// The same for a holdout matte, so that a picture's matte scales onto its picture's pixels.
+void ScaleToFit(const MatteLayer& source, MatteLayer& target);
 
 }  // namespace shinestroke

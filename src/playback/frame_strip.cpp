@@ -94,13 +94,21 @@ FrameMark FrameStrip::Mark(std::size_t index) {
   return *marks_[index];
 }
 
-bool FrameStrip::SetCurrent(const Layer& source, const Layer& effect) {
+bool FrameStrip::SetCurrent(const Layer& source, const Layer& effect, const MatteLayer* matte) {
   if (!sequence_) return false;
   auto thumb = std::make_shared<Layer>(thumb_.width, thumb_.height);
   ScaleToFit(source, *thumb);
   if (effect.Width() == source.Width() && effect.Height() == source.Height()) {
     Layer drawn(thumb_.width, thumb_.height);
     ScaleToFit(effect, drawn);
+    // Behind the frame's matte, as its next save puts it.
+    if (matte != nullptr && matte->Width() == source.Width() &&
+        matte->Height() == source.Height()) {
+      MatteLayer small(thumb_.width, thumb_.height);
+      ScaleToFit(*matte, small);
+      for (int y = 0; y < drawn.Height(); ++y)
+        MatteRow(drawn.Row(y), small.Row(y), static_cast<std::size_t>(drawn.Width()));
+    }
     for (int y = 0; y < thumb->Height(); ++y) {
       std::uint8_t* to = thumb->Row(y);
       const std::uint8_t* add = drawn.Row(y);

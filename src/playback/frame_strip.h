@@ -65,9 +65,9 @@ class FrameStrip {
   // The cache key of the file the frame shows (FrameFiles::Key of ShownFile).
   const std::string& Key(std::size_t index) const { return keys_.at(index); }
 
-  // The current frame's thumbnail from what it shows now (input with the drawing); true when it
-  // changed.
-  bool SetCurrent(const Layer& source, const Layer& effect);
+  // The current frame's thumbnail from what it shows now (input with the drawing, behind its
+  // matte when it has one); true when it changed.
+  bool SetCurrent(const Layer& source, const Layer& effect, const MatteLayer* matte = nullptr);
   // Asks the decoders for the thumbnails in view that are missing.
   void Request();
   // A decoder's result: a thumbnail asked for here.

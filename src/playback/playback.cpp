@@ -108,7 +108,8 @@ void Playback::Sync() {
                       layers_.source.Height());
     if (strip.Frames()) keptInView_ = strip.Frames()->current;
   }
-  strip.SetCurrent(layers_.source, layers_.effect);
+  strip.SetCurrent(layers_.source, layers_.effect,
+                   layers_.matte.Empty() ? nullptr : &layers_.matte);
   // The frame outlined is kept in view when it changes; the wheel scrolls freely meanwhile.
   if (strip.Frames()) {
     const std::size_t outlined = Playing() ? player.ShownIndex() : strip.Frames()->current;
