@@ -75,6 +75,26 @@ TEST(Journal, KeepsMovesAndPressures) {
   EXPECT_EQ(read.entries[1].kind, StoredEntry::kMove);
 }
 
+// A reveal is journalled like any edit (version 5), and a journal older than reveals refuses one.
+TEST(Journal, KeepsReveals) {
+  TempDir dir;
+  Journal journal(dir.File("state"));
+  const JournalFrame frame{64, 48, 0x1234, "in.png"};
+  FakeHistory h;
+  h.Add(pkLine, 10, 5);
+  h.prims.emplace_back(MakePrim(pkReveal, 0, 0, 1250, 8000, &h.pens.back()));
+  journal.Sync(frame, h.prims);
+  const std::string text = ReadBytes(journal.Path());
+  const StoredStrokes read = ParseJournal(text).strokes;
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[1].kind, StoredEntry::kReveal);
+  EXPECT_EQ(read.entries[1].x1, 1250);
+  EXPECT_EQ(read.entries[1].y1, 8000);
+  std::string older = text;
+  older.replace(older.find(" 5\n"), 3, " 4\n");
+  EXPECT_THROW(ParseJournal(older), StrokeFileError);
+}
+
 // The journal follows the history through drawing, undo, clearing and a new frame; what it
 // reads back is always the history of the frame last synced.
 TEST(Journal, FollowsTheHistory) {
