@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +33,24 @@ class CommandArgs {
   std::size_t at_ = static_cast<std::size_t>(-1);
   bool options_ = true;
 };
+
+// What every renderer command does first with its parsed arguments: for bad usage, the reason
+// (when there are arguments at all) and the usage on `err`, exit status 2; for --help, the usage
+// on `out`, 0; nothing when the command is to run.
+template <class Command>
+std::optional<int> UsageOrHelp(const std::optional<Command>& command, const std::string& problem,
+                               const std::vector<std::string>& args, std::string_view name,
+                               std::string_view usage, std::ostream& out, std::ostream& err) {
+  if (!command) {
+    if (!problem.empty() && !args.empty()) err << "shinestroke " << name << ": " << problem << "\n";
+    err << usage;
+    return 2;
+  }
+  if (command->help) {
+    out << usage;
+    return 0;
+  }
+  return std::nullopt;
+}
 
 }  // namespace shinestroke

@@ -101,14 +101,9 @@ int RunInbetween(const std::vector<std::string>& args, PictureStore& pictures, s
                  std::ostream& err, bool terminal, const RenderTexts& texts) {
   std::string problem;
   const std::optional<InbetweenCommand> command = ParseInbetweenCommand(args, &problem);
-  if (!command) {
-    if (!problem.empty() && !args.empty()) err << "shinestroke inbetween: " << problem << "\n";
-    err << kInbetweenUsage;
-    return 2;
-  }
-  if (command->help) {
-    out << kInbetweenUsage;
-    return 0;
+  if (const std::optional<int> status =
+          UsageOrHelp(command, problem, args, "inbetween", kInbetweenUsage, out, err)) {
+    return *status;
   }
   std::optional<KeyFrames> keys;
   try {

@@ -8,6 +8,7 @@
 #include "frames/frame_files.h"
 #include "frames/frame_names.h"
 #include "pens/pen_list.h"
+#include "render/command_args.h"
 #include "render/frame_report.h"
 #include "render/progress.h"
 #include "render/render_workers.h"
@@ -46,14 +47,9 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
               std::ostream& err, bool terminal, const RenderTexts& texts) {
   std::string problem;
   const std::optional<RenderCommand> command = ParseRenderCommand(args, &problem);
-  if (!command) {
-    if (!problem.empty() && !args.empty()) err << "shinestroke render: " << problem << "\n";
-    err << kRenderUsage;
-    return 2;
-  }
-  if (command->help) {
-    out << kRenderUsage;
-    return 0;
+  if (const std::optional<int> status =
+          UsageOrHelp(command, problem, args, "render", kRenderUsage, out, err)) {
+    return *status;
   }
   std::optional<FrameSequence> sequence;
   if (command->frames) {

@@ -218,14 +218,9 @@ int RunTrack(const std::vector<std::string>& args, PictureStore& pictures, std::
              std::ostream& err, bool terminal, const RenderTexts& texts) {
   std::string problem;
   const std::optional<TrackCommand> command = ParseTrackCommand(args, &problem);
-  if (!command) {
-    if (!problem.empty() && !args.empty()) err << "shinestroke track: " << problem << "\n";
-    err << kTrackUsage;
-    return 2;
-  }
-  if (command->help) {
-    out << kTrackUsage;
-    return 0;
+  if (const std::optional<int> status =
+          UsageOrHelp(command, problem, args, "track", kTrackUsage, out, err)) {
+    return *status;
   }
   std::optional<TrackKey> key;
   try {
