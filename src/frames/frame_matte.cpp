@@ -68,16 +68,20 @@ void FrameWorkflow::ShowMatteClick(bool checked) {
   view_.ComposeView();
 }
 
-void FrameWorkflow::MatteFilenChange(const std::string& text) { matteFilen.text = text; }
+void FrameWorkflow::MatteFilenChange(const std::string& text) {
+  matteFilen.text = text;
+  matteEdited_ = true;
+}
 
 void FrameWorkflow::MatteFilenKeyPress(char key) {
   if (key == kEnterKey) MatteFilenExit();
 }
 
 void FrameWorkflow::MatteFilenExit() {
-  if (matteFilen.text == matteTyped_) return;
+  // Only a name typed is written: one a step gave the field is not.
+  if (!matteEdited_) return;
   CheckSettingValue(matteFilen.text);
-  matteTyped_ = matteFilen.text;
+  matteEdited_ = false;
   settings_.Write(kMattePictureKey, matteFilen.text);
   LoadMatte();
   view_.ComposeView();
@@ -88,7 +92,7 @@ void FrameWorkflow::MatteRefClick() {
   const std::string chosen = matteOpen.fileName;
   CheckSettingValue(chosen);  // refused before anything changes
   matteFilen.text = chosen;
-  matteTyped_ = chosen;
+  matteEdited_ = false;
   settings_.Write(kMattePictureKey, chosen);
   matteOpen.initialDir = FolderOf(chosen);
   LoadMatte();

@@ -363,7 +363,7 @@ void FrameWorkflow::FormShow(const std::string& picture) {
   saveGlowPass = settings_.Read(kGlowPassKey) == "1";
   useMatte = settings_.Read(kUseMatteKey) == "1";
   view_.rowAboveHeight = useMatte ? kMatteRowHeight : 0;
-  matteFilen.text = matteTyped_ = settings_.Read(kMattePictureKey);
+  matteFilen.text = settings_.Read(kMattePictureKey);
   matteOpen.fileName = matteFilen.text;
   matteOpen.initialDir = FolderOf(matteFilen.text);
   inputOpen.fileName = in;

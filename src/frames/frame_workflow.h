@@ -227,8 +227,8 @@ class FrameWorkflow {
   // Before a save: a matte that could not be used is tried again; throws its problem when it
   // still cannot.
   void CheckMatteForSave();
-  // The matte name as last typed or picked, so that leaving the field unchanged writes nothing.
-  std::string matteTyped_;
+  // The matte's name was typed since it was last taken: leaving the field takes it.
+  bool matteEdited_ = false;
 
   // The glow pass of a save and the effect layer drawn beside it, kept while the setting is on.
   GlowLayer glow_;

@@ -92,7 +92,9 @@ int RunRender(const std::vector<std::string>& args, PictureStore& pictures, std:
     return n >= 0 ? std::optional(n) : std::nullopt;
   };
   // --matte names the first frame's matte; the others' are stepped from it as frame names step.
-  const std::int64_t firstNumber = SequenceFrameNumber(RenderTargetFor(fileAt(0)).output);
+  // The frame the command names (with --frames, the sequence's FILE, not the range's first).
+  const std::int64_t firstNumber =
+      SequenceFrameNumber(RenderTargetFor(command->files.front()).output);
   const auto matteAt = [&](std::int64_t i,
                            const RenderTarget& target) -> std::optional<std::string> {
     if (!command->matte) return std::nullopt;

@@ -162,6 +162,9 @@ TEST_F(MatteWorkflow, TheSettingsKeepTheMatte) {
   EXPECT_NE(after.find("UseMatte=1"), std::string::npos) << after;
   Line();
   app.Handle([&] { app.frames.NextIOClick(); });
+  // Stepped to m002, and the field left without typing: nothing written.
+  EXPECT_EQ(app.frames.matteFilen.text, Matte(2));
+  app.Handle([&] { app.frames.MatteFilenExit(); });
   EXPECT_NE(ReadBytes(Ini()).find("MattePictureName=" + Matte(1)), std::string::npos);
   testing::FakeScreen screen2;
   testing::FakeDialogs dialogs2;

@@ -396,6 +396,10 @@ TEST_F(Render, MattesHideTheGlowFrameByFrame) {
             std::string::npos);
   // Again without --matte: the recorded matte, the same bytes; skipped while nothing is newer.
   const std::string first = ReadBytes(a);
+  // A range named by its second frame steps the matte from that frame: frame 1 takes m001.
+  std::filesystem::remove(a);
+  EXPECT_EQ(Run({"--matte", Path("m002.bmp"), "--frames", "1-2", b}), 0) << lastErrors;
+  EXPECT_EQ(ReadBytes(a), first);
   std::filesystem::remove(a);
   EXPECT_EQ(Run({a}), 0) << lastErrors;
   EXPECT_EQ(ReadBytes(a), first);
