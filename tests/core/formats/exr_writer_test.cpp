@@ -74,6 +74,23 @@ void ExpectHalf(half got, float want, int x, int y, char channel) {
   EXPECT_TRUE(got.isFinite()) << "(" << x << ", " << y << ") " << channel;
 }
 
+// Every pixel of an open EXR as interleaved red, green, blue halves.
+std::vector<half> ReadHalves(Imf::InputFile& file, int width, int height) {
+  std::vector<half> pixels(3 * static_cast<std::size_t>(width) * height);
+  Imf::FrameBuffer frame;
+  const std::size_t xStride = 3 * sizeof(half), yStride = xStride * width;
+  for (int c = 0; c < 3; ++c) {
+    frame.insert(
+        c == 0   ? "R"
+        : c == 1 ? "G"
+                 : "B",
+        Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
+  }
+  file.setFrameBuffer(frame);
+  file.readPixels(0, height - 1);
+  return pixels;
+}
+
 TEST(ExrWriter, ReadsBackWithOpenExr) {
   TempDir dir;
   const std::string path = dir.File("frame0001.glow.exr");
@@ -98,18 +115,7 @@ TEST(ExrWriter, ReadsBackWithOpenExr) {
   ASSERT_EQ(window.max.x, width - 1);
   ASSERT_EQ(window.max.y, height - 1);
 
-  std::vector<half> pixels(3 * static_cast<std::size_t>(width) * height);
-  Imf::FrameBuffer frame;
-  const std::size_t xStride = 3 * sizeof(half), yStride = xStride * width;
-  for (int c = 0; c < 3; ++c) {
-    frame.insert(
-        c == 0   ? "R"
-        : c == 1 ? "G"
-                 : "B",
-        Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
-  }
-  file.setFrameBuffer(frame);
-  file.readPixels(0, height - 1);
+  const std::vector<half> pixels = ReadHalves(file, width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int i = (x + 3 * y) % kCount;
@@ -136,18 +142,7 @@ TEST(ExrWriter, MattedByTheHoldout) {
   }
   WriteGlowExr(path, glow, &matte);
   Imf::InputFile file(path.c_str());
-  std::vector<half> pixels(3 * static_cast<std::size_t>(width) * height);
-  Imf::FrameBuffer frame;
-  const std::size_t xStride = 3 * sizeof(half), yStride = xStride * width;
-  for (int c = 0; c < 3; ++c) {
-    frame.insert(
-        c == 0   ? "R"
-        : c == 1 ? "G"
-                 : "B",
-        Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
-  }
-  file.setFrameBuffer(frame);
-  file.readPixels(0, height - 1);
+  const std::vector<half> pixels = ReadHalves(file, width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int i = (x + 3 * y) % kCount;
